@@ -1,0 +1,23 @@
+#include "app/headless_driver.h"
+
+#include <cstdio>
+
+#include "platform/engine.h"
+
+
+namespace legion::app {
+
+namespace {
+constexpr float kFrame = 1.0f / 60.0f;
+}
+
+int RunHeadless(const Options& options) {
+
+    Engine engine;
+    const int frames = options.frames < 0 ? 600 : options.frames;
+    for (int i = 0; i < frames; ++i) engine.Tick(kFrame);
+    std::printf("legion: headless run of %d frames finished\n", frames);
+    return 0;
+}
+
+}  // namespace legion::app

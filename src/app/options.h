@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace legion::app {
+
+// What the command line asked for.
+struct Options {
+    bool headless = false;
+    bool probeDisplay = false;
+    int frames = -1;  // -1: play until the game ends or the window closes
+    uint64_t seed = 1;
+    std::string dataDir;  // empty: the user's data folder
+};
+
+// Parses argv. Returns an exit code when the program should stop at once (help, version,
+// a bad argument), or nothing when it should go on with the options.
+std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+
+}  // namespace legion::app

@@ -1,0 +1,435 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+
+#include "platform/engine_module.h"
+#include "platform/scene.h"
+#include "platform/scene_object.h"
+#include "platform/tween_system.h"
+
+namespace legion {
+
+namespace {
+Engine* current = nullptr;
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
+
+Engine::Engine() : routines(time), tweens(std::make_unique<TweenSystem>(time)) { current = this; }
+
+Engine::~Engine() {
+    // Every object goes through its disable and destroy hooks before the services they use.
+    while (!scenes.empty()) DestroyScene(*scenes.back());
+    tweens.reset();
+    if (current == this) current = nullptr;
+}
+
+Engine* Engine::Current() { return current; }
+
+void Destroy(Object& target, float delay) {
+    if (Engine* e = Engine::Current()) e->Destroy(target, delay);
+}
+
+// ---------------------------------------------------------------------------------- frame
+
+void Engine::Tick(float dt) {
+    if (dt < 0.0f) dt = 0.0f;
+    time.unscaledDeltaTime = dt;
+    time.deltaTime = std::min(dt, time.maximumDeltaTime) * time.timeScale;
+    time.realTime += dt;
+    time.gameTime += time.deltaTime;
+    ++time.frameCount;
+    time.clock->AdvanceFrame(dt);
+
+    for (EngineModule* m : modules) m->ReadInput();
+    for (EngineModule* m : modules) m->CompleteSceneRequests();
+    StartPending();
+    RunPhysics();
+    for (EngineModule* m : modules) m->DispatchPointer();
+    ForEachActive([](Component& c) { c.OnFrame(); });
+    routines.RunFrame();
+    RunDelayedCalls();
+    tweens->Update();
+    for (EngineModule* m : modules) m->Animate(time.deltaTime);
+    ForEachActive([](Component& c) { c.OnLateFrame(); });
+    for (EngineModule* m : modules) m->LateFrame();
+    for (EngineModule* m : modules) m->UpdateVisibility();
+    for (EngineModule* m : modules) m->Draw();
+    routines.RunEndOfFrame();
+    for (EngineModule* m : modules) m->EndFrame();
+    ProcessDestruction();
+}
+
+void Engine::RunPhysics() {
+    const float step = time.fixedDeltaTime;
+    time.physicsAccumulator += time.deltaTime;
+    int steps = 0;
+    while (time.physicsAccumulator + kTimeEpsilon >= step) {
+        if (steps == time.maxPhysicsStepsPerFrame) {
+            time.physicsAccumulator = 0.0;  // drop what cannot be caught up rather than spiral
+            break;
+        }
+        time.physicsAccumulator -= step;
+        ++steps;
+        time.inPhysicsStep = true;
+        ForEachActive([](Component& c) { c.OnPhysicsStep(); });
+        for (EngineModule* m : modules) m->BeforePhysicsStep(step);
+        for (EngineModule* m : modules) m->PhysicsStep(step);
+        time.inPhysicsStep = false;
+    }
+    if (time.physicsAccumulator < 0.0) time.physicsAccumulator = 0.0;
+}
+
+template <class Fn>
+void Engine::ForEachActive(Fn&& fn) {
+    ++iterating;
+    // Index-based: hooks may enable components, which appends to the list.
+    for (size_t i = 0; i < active.size(); ++i) {
+        if (Component* c = active[i]) fn(*c);
+    }
+    --iterating;
+    if (iterating == 0 && activeHasHoles) CompactActive();
+}
+
+void Engine::CompactActive() {
+    size_t out = 0;
+    for (Component* c : active) {
+        if (!c) continue;
+        c->activeIndex = static_cast<int32_t>(out);
+        active[out++] = c;
+    }
+    active.resize(out);
+    activeHasHoles = false;
+}
+
+void Engine::StartPending() {
+    // Components made live during these hooks wait for the next frame.
+    std::vector<Component*> now;
+    now.swap(pending);
+    for (Component* c : now) {
+        if (!c) continue;
+        c->pendingIndex = -1;
+    }
+    for (Component* c : now) {
+        if (!c || !c->live || c->started || c->pendingIndex != -1) continue;
+        c->started = true;
+        AddActive(*c);
+        c->OnFirstFrame();
+    }
+    if (pending.empty()) {
+        now.clear();
+        pending.swap(now);  // keep the capacity, so steady frames allocate nothing
+    }
+}
+
+void Engine::AddModule(EngineModule& module) { modules.push_back(&module); }
+
+void Engine::RemoveModule(EngineModule& module) {
+    modules.erase(std::remove(modules.begin(), modules.end(), &module), modules.end());
+}
+
+size_t Engine::LiveComponentCount() const {
+    return static_cast<size_t>(std::count_if(active.begin(), active.end(), [](const Component* c) { return c; }));
+}
+
+// ---------------------------------------------------------------------------------- scenes
+
+Scene& Engine::CreateScene(const std::string& name) {
+    scenes.push_back(std::make_unique<Scene>(*this, name));
+    Scene& s = *scenes.back();
+    if (!activeScene) activeScene = &s;
+    return s;
+}
+
+void Engine::DestroyScene(Scene& scene) {
+    while (!scene.roots.empty()) DestroyObjectTree(*scene.roots.back());
+    if (activeScene == &scene) activeScene = nullptr;
+    if (persistentScene == &scene) persistentScene = nullptr;
+    scenes.erase(std::remove_if(scenes.begin(), scenes.end(), [&scene](const auto& s) { return s.get() == &scene; }),
+                 scenes.end());
+    if (!activeScene) {
+        for (const auto& s : scenes) {
+            if (s.get() != persistentScene) {
+                activeScene = s.get();
+                break;
+            }
+        }
+    }
+}
+
+Scene* Engine::FindScene(const std::string& name) const {
+    for (const auto& s : scenes) {
+        if (s->Name() == name) return s.get();
+    }
+    return nullptr;
+}
+
+Scene& Engine::ActiveScene() {
+    if (!activeScene) activeScene = &CreateScene("Untitled");
+    return *activeScene;
+}
+
+void Engine::SetActiveScene(Scene& scene) { activeScene = &scene; }
+
+Scene& Engine::PersistentScene() {
+    if (!persistentScene) {
+        Scene* previous = activeScene;
+        persistentScene = &CreateScene("KeepAcrossLoads");
+        activeScene = previous;
+    }
+    return *persistentScene;
+}
+
+void Engine::KeepAcrossLoads(SceneObject& object) {
+    SceneObject& root = object.GetTransform().Root()->GetSceneObject();
+    Scene& keep = PersistentScene();
+    if (&root.GetScene() == &keep) return;
+    std::unique_ptr<SceneObject> owned = root.Detach();
+    root.SetSceneRecursive(keep);
+    keep.roots.push_back(std::move(owned));
+}
+
+// ---------------------------------------------------------------------------------- lifecycle
+
+void Engine::BeginBatch() { ++batchDepth; }
+
+void Engine::EndBatch() {
+    if (batchDepth == 0 || --batchDepth > 0) return;
+    std::vector<Ref<Component>> made;
+    made.swap(batch);
+    for (const Ref<Component>& ref : made) {
+        Component* c = ref.Get();
+        if (c && !c->created && !c->destroyed && c->owner->ActiveInHierarchy()) Awaken(*c);
+    }
+}
+
+void Engine::ComponentAdded(Component& c) {
+    if (InBatch()) {
+        batch.emplace_back(&c);
+        return;
+    }
+    if (c.owner->ActiveInHierarchy()) Awaken(c);
+}
+
+void Engine::Awaken(Component& c) {
+    c.created = true;
+    c.OnCreated();
+    if (c.enabled && !c.destroyed && c.owner->ActiveInHierarchy()) GoLive(c);
+}
+
+void Engine::GoLive(Component& c) {
+    if (c.live || c.destroyed) return;
+    c.live = true;
+    c.OnEnabled();
+    if (!c.live) return;  // it switched itself off again
+    if (c.started) {
+        AddActive(c);
+    } else {
+        AddPending(c);
+    }
+}
+
+void Engine::GoDormant(Component& c) {
+    if (!c.live) return;
+    c.live = false;
+    RemovePending(c);
+    RemoveActive(c);
+    c.OnDisabled();
+}
+
+void Engine::ComponentEnabledChanged(Component& c) {
+    if (!c.created || c.destroyed || !c.owner->ActiveInHierarchy()) return;
+    if (c.enabled) {
+        GoLive(c);
+    } else {
+        GoDormant(c);
+    }
+}
+
+void Engine::ObjectActivationChanged(SceneObject& root, bool wasActive) {
+    const bool nowActive = root.ActiveInHierarchy();
+    if (nowActive == wasActive || InBatch()) return;
+    // Only the part of the tree whose own switches are on changes state.
+    std::vector<SceneObject*> affected;
+    std::vector<SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        if (o != &root && !o->activeSelf) continue;
+        affected.push_back(o);
+        for (Transform* child : o->transform.Children()) stack.push_back(&child->GetSceneObject());
+    }
+    for (SceneObject* o : affected) {
+        if (!nowActive) routines.StopOwnedBy(o->GetHandle());
+        std::vector<Ref<Component>> list;
+        for (const auto& c : o->components) list.emplace_back(c.get());
+        for (const Ref<Component>& ref : list) {
+            Component* c = ref.Get();
+            if (!c || c->destroyed) continue;
+            if (nowActive != o->ActiveInHierarchy()) break;  // a hook switched it back
+            if (!nowActive) {
+                GoDormant(*c);
+            } else if (!c->created) {
+                Awaken(*c);
+            } else if (c->enabled) {
+                GoLive(*c);
+            }
+        }
+    }
+}
+
+void Engine::AddActive(Component& c) {
+    if (c.activeIndex >= 0) return;
+    c.activeIndex = static_cast<int32_t>(active.size());
+    active.push_back(&c);
+}
+
+void Engine::RemoveActive(Component& c) {
+    if (c.activeIndex < 0) return;
+    active[static_cast<size_t>(c.activeIndex)] = nullptr;
+    c.activeIndex = -1;
+    activeHasHoles = true;
+    if (iterating == 0) CompactActive();
+}
+
+void Engine::AddPending(Component& c) {
+    if (c.pendingIndex >= 0) return;
+    c.pendingIndex = static_cast<int32_t>(pending.size());
+    pending.push_back(&c);
+}
+
+void Engine::RemovePending(Component& c) {
+    if (c.pendingIndex < 0) return;
+    pending[static_cast<size_t>(c.pendingIndex)] = nullptr;
+    c.pendingIndex = -1;
+}
+
+// ---------------------------------------------------------------------------------- destruction
+
+void Engine::Destroy(Object& target, float delay) {
+    if (target.destroyRequested) return;
+    if (delay > 0.0f) {
+        delayedDestroys.push_back({target.GetHandle(), time.gameTime + delay});
+        return;
+    }
+    target.destroyRequested = true;
+    destroyQueue.push_back(target.GetHandle());
+}
+
+void Engine::DestroyNow(Object& target) {
+    if (auto* object = dynamic_cast<SceneObject*>(&target)) {
+        DestroyObjectTree(*object);
+    } else if (auto* component = dynamic_cast<Component*>(&target)) {
+        DestroyComponent(*component);
+    } else if (auto* transform = dynamic_cast<Transform*>(&target)) {
+        DestroyObjectTree(transform->GetSceneObject());
+    }
+}
+
+void Engine::FlushDestroyed() { ProcessDestruction(); }
+
+void Engine::ProcessDestruction() {
+    for (auto it = delayedDestroys.begin(); it != delayedDestroys.end();) {
+        if (time.gameTime + kTimeEpsilon >= it->due) {
+            if (Object* o = Object::Resolve(it->target)) Destroy(*o);
+            it = delayedDestroys.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Destroy hooks may ask for more destruction; it all happens in this frame.
+    std::vector<Handle> now;
+    while (!destroyQueue.empty()) {
+        now.swap(destroyQueue);
+        for (const Handle h : now) {
+            if (Object* o = Object::Resolve(h)) DestroyNow(*o);
+        }
+        now.clear();
+    }
+}
+
+void Engine::DestroyObjectTree(SceneObject& root) {
+    std::vector<SceneObject*> tree;
+    std::vector<SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->destroyRequested = true;
+        tree.push_back(o);
+        for (Transform* child : o->transform.Children()) stack.push_back(&child->GetSceneObject());
+    }
+    const Ref<SceneObject> rootRef(&root);
+    for (SceneObject* o : tree) {
+        routines.StopOwnedBy(o->GetHandle());
+        for (const auto& c : o->components) GoDormant(*c);
+    }
+    for (SceneObject* o : tree) {
+        for (const auto& c : o->components) {
+            if (c->destroyed) continue;
+            c->destroyed = true;
+            RemovePending(*c);
+            RemoveActive(*c);
+            if (c->created) c->OnDestroyed();
+        }
+    }
+    if (!rootRef) return;
+    std::unique_ptr<SceneObject> owned = root.Detach();
+    if (Transform* parent = root.transform.Parent()) {
+        auto& siblings = parent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &root.transform), siblings.end());
+        root.transform.parent = nullptr;
+    }
+    owned.reset();
+}
+
+void Engine::DestroyComponent(Component& c) {
+    const Ref<Component> ref(&c);
+    c.destroyRequested = true;
+    GoDormant(c);
+    routines.StopOwnedBy(c.GetHandle());
+    if (!c.destroyed) {
+        c.destroyed = true;
+        RemovePending(c);
+        RemoveActive(c);
+        if (c.created) c.OnDestroyed();
+    }
+    if (!ref) return;
+    auto& list = c.owner->components;
+    list.erase(std::remove_if(list.begin(), list.end(), [&c](const auto& p) { return p.get() == &c; }), list.end());
+}
+
+// ---------------------------------------------------------------------------------- delayed calls
+
+void Engine::CallLater(Component& owner, float delay, std::function<void()> fn) {
+    calls.push_back({Ref<Component>(&owner), time.gameTime + std::max(0.0f, delay), std::move(fn)});
+}
+
+void Engine::CancelCalls(const Component& owner) {
+    const Handle h = owner.GetHandle();
+    calls.erase(std::remove_if(calls.begin(), calls.end(), [h](const DelayedCall& d) { return d.owner.GetHandle() == h; }),
+                calls.end());
+}
+
+void Engine::RunDelayedCalls() {
+    if (calls.empty()) return;
+    // Take out what is due first: calls made from inside a call wait for a later frame.
+    size_t keep = 0;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        DelayedCall& d = calls[i];
+        if (!d.owner) continue;
+        if (time.gameTime + kTimeEpsilon >= d.due) {
+            callsDue.push_back(std::move(d));
+        } else {
+            if (keep != i) calls[keep] = std::move(d);
+            ++keep;
+        }
+    }
+    calls.resize(keep);
+    std::stable_sort(callsDue.begin(), callsDue.end(),
+                     [](const DelayedCall& a, const DelayedCall& b) { return a.due < b.due; });
+    for (DelayedCall& d : callsDue) {
+        if (d.owner) d.fn();
+    }
+    callsDue.clear();
+}
+
+}  // namespace legion

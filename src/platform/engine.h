@@ -1,0 +1,133 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/object.h"
+#include "platform/ref.h"
+#include "platform/routine_scheduler.h"
+#include "platform/time.h"
+
+namespace legion {
+
+class EngineModule;
+class Scene;
+class SceneObject;
+class TweenSystem;
+
+// The frame loop and the owner of scenes, lifetimes, routines, delayed calls and tweens.
+// One engine exists at a time; Engine::Current() names it.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* Current();
+
+    // One frame of dt seconds of real time (see docs/architecture.md for the order of phases).
+    void Tick(float dt);
+
+    Time& GetTime() { return time; }
+    const Time& GetTime() const { return time; }
+    RoutineScheduler& Routines() { return routines; }
+    TweenSystem& Tweens() { return *tweens; }
+
+    // Modules take part in the frame in the order they were added; the engine does not own them.
+    void AddModule(EngineModule& module);
+    void RemoveModule(EngineModule& module);
+
+    // Scenes.
+    Scene& CreateScene(const std::string& name);
+    void DestroyScene(Scene& scene);  // destroys every object in it now
+    Scene* FindScene(const std::string& name) const;
+    const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes; }
+    Scene& ActiveScene();  // made on demand when no scene exists yet
+    void SetActiveScene(Scene& scene);
+    // The scene of objects that survive scene loads and unloads.
+    Scene& PersistentScene();
+    void KeepAcrossLoads(SceneObject& root);
+
+    // Lifetimes: destruction takes effect at the end of the frame, or after delay seconds of game time.
+    void Destroy(Object& target, float delay = 0.0f);
+    void DestroyNow(Object& target);
+    void FlushDestroyed();  // applies pending destruction at once; used outside Tick
+
+    // Objects built in a batch (a loaded scene, an instantiated template) get their created and
+    // enabled hooks only when the batch ends, once every object and reference is in place.
+    void BeginBatch();
+    void EndBatch();
+    bool InBatch() const { return batchDepth > 0; }
+
+    // Delayed calls in game time, owned by a component.
+    void CallLater(Component& owner, float delay, std::function<void()> fn);
+    void CancelCalls(const Component& owner);
+
+    size_t LiveComponentCount() const;  // components taking part in frames
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    struct DelayedCall {
+        Ref<Component> owner;
+        double due = 0.0;
+        std::function<void()> fn;
+    };
+    struct DelayedDestroy {
+        Handle target;
+        double due = 0.0;
+    };
+
+    // Lifecycle, driven by SceneObject and Component.
+    void ComponentAdded(Component& c);
+    void ComponentEnabledChanged(Component& c);
+    void ObjectActivationChanged(SceneObject& root, bool wasActive);
+    void Awaken(Component& c);
+    void GoLive(Component& c);
+    void GoDormant(Component& c);
+    void AddActive(Component& c);
+    void RemoveActive(Component& c);
+    void AddPending(Component& c);
+    void RemovePending(Component& c);
+    void DestroyObjectTree(SceneObject& object);
+    void DestroyComponent(Component& c);
+
+    void StartPending();
+    void RunPhysics();
+    template <class Fn>
+    void ForEachActive(Fn&& fn);
+    void CompactActive();
+    void RunDelayedCalls();
+    void ProcessDestruction();
+
+    Time time;
+    RoutineScheduler routines;
+    std::unique_ptr<TweenSystem> tweens;
+    std::vector<EngineModule*> modules;
+    std::vector<std::unique_ptr<Scene>> scenes;
+    Scene* activeScene = nullptr;
+    Scene* persistentScene = nullptr;
+
+    std::vector<Component*> active;   // components whose per-frame hooks run; nulls are holes
+    std::vector<Component*> pending;  // components waiting for their first frame; nulls are holes
+    int iterating = 0;                // nesting depth of walks over `active`
+    bool activeHasHoles = false;
+
+    int batchDepth = 0;
+    std::vector<Ref<Component>> batch;
+
+    std::vector<DelayedCall> calls;
+    std::vector<DelayedCall> callsDue;
+    std::vector<Handle> destroyQueue;
+    std::vector<DelayedDestroy> delayedDestroys;
+};
+
+// Destruction through the current engine, as game code asks for it.
+void Destroy(Object& target, float delay = 0.0f);
+
+}  // namespace legion

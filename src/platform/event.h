@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace legion {
+
+// Identifies a lambda subscription for removal.
+struct EventToken {
+    uint64_t id = 0;
+    bool operator==(const EventToken&) const = default;
+};
+
+// A multicast list of callbacks. Invoke calls a snapshot of the list in subscription order,
+// so callbacks may add or remove subscriptions (their own included) while it runs; delegates
+// whose target has been destroyed are skipped.
+template <class... Args>
+class Event {
+public:
+    // Subscribes target->method. Duplicates are allowed and are called once per registration.
+    template <class T>
+    void Add(T* target, void (T::*method)(Args...)) {
+        Delegate d;
+        d.target = target ? static_cast<const Object*>(target)->GetHandle() : Handle{};
+        d.hasTarget = true;
+        d.methodKey = KeyOf(method);
+        d.call = [target, method](Args... args) { (target->*method)(args...); };
+        Mutable().push_back(std::move(d));
+    }
+
+    // Drops the most recent registration equal to target->method; does nothing if none is.
+    template <class T>
+    void Remove(T* target, void (T::*method)(Args...)) {
+        const Handle h = target ? static_cast<const Object*>(target)->GetHandle() : Handle{};
+        const MethodKey key = KeyOf(method);
+        const List& current = *list;
+        for (size_t i = current.size(); i-- > 0;) {
+            const Delegate& d = current[i];
+            if (d.hasTarget && d.target == h && d.methodKey == key) {
+                List& editable = Mutable();
+                editable.erase(editable.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+        }
+    }
+
+    // Subscribes a callable. With an owner, it is skipped once the owner is destroyed.
+    EventToken Add(std::function<void(Args...)> fn, const Object* owner = nullptr) {
+        Delegate d;
+        d.target = owner ? owner->GetHandle() : Handle{};
+        d.hasTarget = owner != nullptr;
+        d.token = ++nextToken;
+        d.call = std::move(fn);
+        Mutable().push_back(std::move(d));
+        return {d.token};
+    }
+
+    void Remove(EventToken token) {
+        const List& current = *list;
+        for (size_t i = current.size(); i-- > 0;) {
+            if (current[i].token != 0 && current[i].token == token.id) {
+                List& editable = Mutable();
+                editable.erase(editable.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+        }
+    }
+
+    void Clear() { list = std::make_shared<List>(); }
+
+    void Invoke(Args... args) const {
+        if (list->empty()) return;
+        // Holding the snapshot keeps it alive; any change made by a callback copies first.
+        const std::shared_ptr<const List> snapshot = list;
+        for (const Delegate& d : *snapshot) {
+            if (d.hasTarget && Object::Resolve(d.target) == nullptr) continue;
+            d.call(args...);
+        }
+    }
+
+    size_t Count() const { return list->size(); }
+    bool Empty() const { return list->empty(); }
+
+private:
+    using MethodKey = std::array<unsigned char, 2 * sizeof(void*)>;
+
+    struct Delegate {
+        Handle target;
+        bool hasTarget = false;
+        MethodKey methodKey{};
+        uint64_t token = 0;
+        std::function<void(Args...)> call;
+    };
+    using List = std::vector<Delegate>;
+
+    template <class M>
+    static MethodKey KeyOf(M method) {
+        static_assert(sizeof(M) <= sizeof(MethodKey));
+        MethodKey key{};
+        std::memcpy(key.data(), &method, sizeof(M));
+        return key;
+    }
+
+    // Copy on write: a snapshot held by a running Invoke is never changed under it.
+    List& Mutable() {
+        if (list.use_count() > 1) list = std::make_shared<List>(*list);
+        return *list;
+    }
+
+    std::shared_ptr<List> list = std::make_shared<List>();
+    uint64_t nextToken = 0;
+};
+
+}  // namespace legion

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace legion {
+
+// A generation-checked handle: the slot index and the generation the slot had when the
+// target was registered. Reading it after the target is gone gives null, never a dangling pointer.
+struct Handle {
+    uint32_t index = 0;
+    uint32_t generation = 0;  // 0 is never issued, so a default handle is always null
+
+    bool operator==(const Handle&) const = default;
+};
+
+// Base of everything a Ref<T> can point at: scene objects, transforms and components.
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    Handle GetHandle() const { return handle; }
+    // True from the destruction request until the object is actually removed.
+    bool IsDestroyRequested() const { return destroyRequested; }
+
+    // The live object behind a handle, or null once it is destroyed.
+    static Object* Resolve(Handle h);
+
+private:
+    friend class Engine;
+    bool destroyRequested = false;
+    Handle handle;
+};
+
+}  // namespace legion

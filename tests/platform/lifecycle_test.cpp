@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/scene_object.h"
+#include "support/recorder.h"
+
+namespace legion {
+namespace {
+
+using test::Recorder;
+using Journal = std::vector<std::string>;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct LifecycleTest : ::testing::Test {
+    Journal journal;  // outlives the engine, whose teardown still runs hooks
+    Engine engine;
+    Scene& scene = engine.CreateScene("Test");
+};
+
+TEST_F(LifecycleTest, HooksRunInOrderAcrossTheFirstFrames) {
+    SceneObject& o = scene.CreateObject("a");
+    o.AddComponent<Recorder>(journal, "a");
+    EXPECT_EQ(journal, (Journal{"a:created", "a:enabled"}));
+    engine.Tick(kFrame);
+    EXPECT_EQ(journal, (Journal{"a:created", "a:enabled", "a:first", "a:frame", "a:late"}));
+    journal.clear();
+    engine.Tick(kFrame);
+    EXPECT_EQ(journal, (Journal{"a:frame", "a:late"}));
+}
+
+// Adds a recorder to its own object from its every-frame hook, once.
+class Spawner : public Component {
+public:
+    explicit Spawner(Journal& j) : journal(j) {}
+    Journal& journal;
+    bool done = false;
+
+protected:
+    void OnFrame() override {
+        if (done) return;
+        done = true;
+        GetSceneObject().AddComponent<Recorder>(journal, "late-comer");
+    }
+};
+
+TEST_F(LifecycleTest, ComponentAddedDuringAFrameStartsOnTheNext) {
+    SceneObject& o = scene.CreateObject("a");
+    o.AddComponent<Spawner>(journal);
+    engine.Tick(kFrame);
+    EXPECT_EQ(journal, (Journal{"late-comer:created", "late-comer:enabled"}));
+    journal.clear();
+    engine.Tick(kFrame);
+    EXPECT_EQ(journal, (Journal{"late-comer:first", "late-comer:frame", "late-comer:late"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectsRunNoHooksUntilActivated) {
+    SceneObject& parent = scene.CreateObject("parent");
+    parent.SetActive(false);
+    SceneObject& child = parent.CreateChild("child");
+    auto& r = child.AddComponent<Recorder>(journal, "c");
+    engine.Tick(kFrame);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_FALSE(child.ActiveInHierarchy());
+    parent.SetActive(true);
+    EXPECT_EQ(journal, (Journal{"c:created", "c:enabled"}));
+    engine.Tick(kFrame);
+    EXPECT_EQ(r.frames, 1);
+    journal.clear();
+    parent.SetActive(false);
+    engine.Tick(kFrame);
+    EXPECT_EQ(journal, (Journal{"c:disabled"}));
+    EXPECT_EQ(r.frames, 1);
+}
+
+TEST_F(LifecycleTest, DisabledComponentSkipsFramesButObjectStaysActive) {
+    SceneObject& o = scene.CreateObject("a");
+    auto& r = o.AddComponent<Recorder>(journal, "a");
+    engine.Tick(kFrame);
+    r.SetEnabled(false);
+    engine.Tick(kFrame);
+    EXPECT_EQ(r.frames, 1);
+    r.SetEnabled(true);
+    engine.Tick(kFrame);
+    EXPECT_EQ(r.frames, 2);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "a:first"), 1);
+}
+
+TEST_F(LifecycleTest, DestructionTakesEffectAtTheEndOfTheFrameWithChildren) {
+    SceneObject& parent = scene.CreateObject("parent");
+    SceneObject& child = parent.CreateChild("child");
+    parent.AddComponent<Recorder>(journal, "p");
+    child.AddComponent<Recorder>(journal, "c");
+    engine.Tick(kFrame);
+    Ref<SceneObject> parentRef(&parent);
+    Ref<SceneObject> childRef(&child);
+    journal.clear();
+
+    engine.Destroy(parent);
+    EXPECT_TRUE(parentRef);  // still there until the frame ends
+    engine.Tick(kFrame);
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(journal, (Journal{"p:frame", "c:frame", "p:late", "c:late", "p:disabled", "c:disabled", "p:destroyed",
+                                "c:destroyed"}));
+    EXPECT_EQ(scene.RootCount(), 0u);
+}
+
+TEST_F(LifecycleTest, DelayedDestructionCountsGameTime) {
+    SceneObject& o = scene.CreateObject("a");
+    Ref<SceneObject> ref(&o);
+    engine.Destroy(o, 1.0f);
+    engine.GetTime().SetTimeScale(0.5f);
+    for (int i = 0; i < 100; ++i) engine.Tick(kFrame);  // 0.83 s of game time
+    EXPECT_TRUE(ref);
+    for (int i = 0; i < 30; ++i) engine.Tick(kFrame);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
+    SceneObject& o = scene.CreateObject("a");
+    auto& r = o.AddComponent<Recorder>(journal, "a");
+    Ref<Recorder> ref(&r);
+    engine.Destroy(r);
+    engine.Tick(kFrame);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(o.GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(journal.back(), "a:destroyed");
+}
+
+TEST_F(LifecycleTest, RefReadsNullOnceItsTargetIsGoneEvenWhenTheSlotIsReused) {
+    Ref<SceneObject> stale;
+    {
+        SceneObject& o = scene.CreateObject("a");
+        stale = Ref<SceneObject>(&o);
+        engine.Destroy(o);
+        engine.FlushDestroyed();
+    }
+    SceneObject& fresh = scene.CreateObject("b");  // likely takes the freed slot
+    EXPECT_FALSE(stale);
+    EXPECT_EQ(stale.Get(), nullptr);
+    EXPECT_EQ(Ref<SceneObject>(&fresh).Get(), &fresh);
+}
+
+TEST_F(LifecycleTest, BatchDefersCreatedHooksUntilEveryObjectExists) {
+    engine.BeginBatch();
+    SceneObject& a = scene.CreateObject("a");
+    a.AddComponent<Recorder>(journal, "a");
+    SceneObject& b = scene.CreateObject("b");
+    b.AddComponent<Recorder>(journal, "b");
+    b.SetActive(false);
+    EXPECT_TRUE(journal.empty());
+    engine.EndBatch();
+    EXPECT_EQ(journal, (Journal{"a:created", "a:enabled"}));
+}
+
+TEST_F(LifecycleTest, LookupInChildrenHonoursInactiveObjects) {
+    SceneObject& root = scene.CreateObject("root");
+    SceneObject& hidden = root.CreateChild("hidden");
+    hidden.AddComponent<Recorder>(journal, "h");
+    hidden.SetActive(false);
+    EXPECT_EQ(root.GetComponentInChildren<Recorder>(), nullptr);
+    EXPECT_NE(root.GetComponentInChildren<Recorder>(true), nullptr);
+    std::vector<Recorder*> all;
+    root.GetComponentsInChildren(all, true);
+    EXPECT_EQ(all.size(), 1u);
+    EXPECT_EQ(hidden.GetComponentInParent<Recorder>(), all[0]);
+}
+
+TEST_F(LifecycleTest, ObjectsKeptAcrossLoadsSurviveTheirScene) {
+    SceneObject& keep = scene.CreateObject("keep");
+    SceneObject& lose = scene.CreateObject("lose");
+    Ref<SceneObject> keepRef(&keep), loseRef(&lose);
+    engine.KeepAcrossLoads(keep);
+    engine.DestroyScene(scene);
+    EXPECT_TRUE(keepRef);
+    EXPECT_FALSE(loseRef);
+    EXPECT_EQ(&keep.GetScene(), &engine.PersistentScene());
+}
+
+TEST_F(LifecycleTest, PhysicsStepsFollowGameTimeWithACap) {
+    SceneObject& o = scene.CreateObject("a");
+    auto& r = o.AddComponent<Recorder>(journal, "a");
+    engine.Tick(kFrame);  // first frame: starts the component
+    r.steps = 0;
+    for (int i = 0; i < 60; ++i) engine.Tick(kFrame);
+    EXPECT_EQ(r.steps, 50);  // one second of 0.02 s steps
+    engine.GetTime().SetTimeScale(0.1f);
+    r.steps = 0;
+    for (int i = 0; i < 60; ++i) engine.Tick(kFrame);
+    EXPECT_EQ(r.steps, 5);
+    engine.GetTime().SetTimeScale(1.0f);
+    r.steps = 0;
+    engine.Tick(5.0f);  // a stall counts as at most a third of a second
+    EXPECT_LE(r.steps, engine.GetTime().MaxPhysicsStepsPerFrame());
+}
+
+TEST_F(LifecycleTest, DelayedCallsRunInGameTimeAndDieWithTheirOwner) {
+    SceneObject& o = scene.CreateObject("a");
+    auto& r = o.AddComponent<Recorder>(journal, "a");
+    int calls = 0;
+    r.CallLater(0.5f, [&calls] { ++calls; });
+    r.CallLater(0.5f, [&calls] { calls += 10; });
+    engine.GetTime().SetTimeScale(0.5f);
+    for (int i = 0; i < 59; ++i) engine.Tick(kFrame);
+    EXPECT_EQ(calls, 0);
+    engine.Tick(kFrame);
+    EXPECT_EQ(calls, 11);
+    r.CallLater(0.1f, [&calls] { ++calls; });
+    engine.Destroy(o);
+    for (int i = 0; i < 30; ++i) engine.Tick(kFrame);
+    EXPECT_EQ(calls, 11);
+}
+
+}  // namespace
+}  // namespace legion
