@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/engine.h"
-
+#include "platform/random.h"
 
 namespace legion::app {
 
@@ -12,7 +12,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 }
 
 int RunHeadless(const Options& options) {
-
+    Random::Shared().Seed(options.seed);
     Engine engine;
     const int frames = options.frames < 0 ? 600 : options.frames;
     for (int i = 0; i < frames; ++i) engine.Tick(kFrame);
