@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include <cstdio>
+
 #include <CLI/CLI.hpp>
 
 namespace legion::app {
@@ -12,12 +14,30 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     cli.add_option("--frames", out.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     cli.add_option("--seed", out.seed, "Seed of the random generator (headless runs)");
     cli.add_option("--data-dir", out.dataDir, "Folder for stored settings (default: $XDG_DATA_HOME/legion)");
+    cli.add_flag("--fullscreen", out.fullscreen, "Fill the screen");
+    std::string size;
+    cli.add_option("--size", size, "Window size as WIDTHxHEIGHT (default 540x960)")
+        ->check([](const std::string& value) -> std::string {
+            int w = 0, h = 0;
+            char x = 0;
+            if (std::sscanf(value.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
+                w > 16384 || h > 16384) {
+                return "expected WIDTHxHEIGHT, each from 64 to 16384, such as 540x960";
+            }
+            return {};
+        });
+    cli.add_option("--screenshot", out.screenshot, "Render --frames frames (default 60), save the last as a PNG, exit");
     cli.add_flag("--probe-display", out.probeDisplay, "Exit 0 if a window can be opened here")->group("");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
+    if (!size.empty()) {
+        char x = 0;
+        std::sscanf(size.c_str(), "%d%c%d", &out.width, &x, &out.height);
+    }
+    if (!out.screenshot.empty() && out.frames < 0) out.frames = 60;
     return std::nullopt;
 }
 

@@ -13,6 +13,10 @@ struct Options {
     int frames = -1;  // -1: play until the game ends or the window closes
     uint64_t seed = 1;
     std::string dataDir;  // empty: the user's data folder
+    bool fullscreen = false;
+    int width = 540;
+    int height = 960;
+    std::string screenshot;  // with frames: render that many frames, save the last, exit
 };
 
 // Parses argv. Returns an exit code when the program should stop at once (help, version,
