@@ -5,6 +5,7 @@
 #include "platform/audio.h"
 #include "platform/engine_module.h"
 #include "platform/input.h"
+#include "platform/overlay.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
 #include "platform/tween_system.h"
@@ -20,8 +21,10 @@ Engine::Engine()
     : routines(time),
       tweens(std::make_unique<TweenSystem>(time)),
       input(std::make_unique<Input>()),
+      overlay(std::make_unique<Overlay>(*input)),
       audio(std::make_unique<Audio>()) {
     AddModule(*input);
+    AddModule(*overlay);
     current = this;
 }
 

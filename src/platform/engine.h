@@ -16,6 +16,7 @@ namespace legion {
 class Audio;
 class EngineModule;
 class Input;
+class Overlay;
 class Scene;
 class SceneObject;
 class TweenSystem;
@@ -39,6 +40,7 @@ public:
     RoutineScheduler& Routines() { return routines; }
     TweenSystem& Tweens() { return *tweens; }
     Input& GetInput() { return *input; }
+    Overlay& GetOverlay() { return *overlay; }
     Audio& GetAudio() { return *audio; }
 
     // Modules take part in the frame in the order they were added. The engine owns its own
@@ -114,6 +116,7 @@ private:
     RoutineScheduler routines;
     std::unique_ptr<TweenSystem> tweens;
     std::unique_ptr<Input> input;
+    std::unique_ptr<Overlay> overlay;
     std::unique_ptr<Audio> audio;
     std::vector<EngineModule*> modules;
     std::vector<std::unique_ptr<Scene>> scenes;
