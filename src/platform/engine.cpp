@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/audio.h"
 #include "platform/engine_module.h"
+#include "platform/input.h"
+#include "platform/overlay.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
 #include "platform/tween_system.h"
@@ -14,7 +17,16 @@ Engine* current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
-Engine::Engine() : routines(time), tweens(std::make_unique<TweenSystem>(time)) { current = this; }
+Engine::Engine()
+    : routines(time),
+      tweens(std::make_unique<TweenSystem>(time)),
+      input(std::make_unique<Input>()),
+      overlay(std::make_unique<Overlay>(*input)),
+      audio(std::make_unique<Audio>()) {
+    AddModule(*input);
+    AddModule(*overlay);
+    current = this;
+}
 
 Engine::~Engine() {
     // Every object goes through its disable and destroy hooks before the services they use.

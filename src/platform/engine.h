@@ -13,7 +13,10 @@
 
 namespace legion {
 
+class Audio;
 class EngineModule;
+class Input;
+class Overlay;
 class Scene;
 class SceneObject;
 class TweenSystem;
@@ -36,8 +39,12 @@ public:
     const Time& GetTime() const { return time; }
     RoutineScheduler& Routines() { return routines; }
     TweenSystem& Tweens() { return *tweens; }
+    Input& GetInput() { return *input; }
+    Overlay& GetOverlay() { return *overlay; }
+    Audio& GetAudio() { return *audio; }
 
-    // Modules take part in the frame in the order they were added; the engine does not own them.
+    // Modules take part in the frame in the order they were added. The engine owns its own
+    // services (input, overlay); modules added from outside stay their owner's.
     void AddModule(EngineModule& module);
     void RemoveModule(EngineModule& module);
 
@@ -108,6 +115,9 @@ private:
     Time time;
     RoutineScheduler routines;
     std::unique_ptr<TweenSystem> tweens;
+    std::unique_ptr<Input> input;
+    std::unique_ptr<Overlay> overlay;
+    std::unique_ptr<Audio> audio;
     std::vector<EngineModule*> modules;
     std::vector<std::unique_ptr<Scene>> scenes;
     Scene* activeScene = nullptr;

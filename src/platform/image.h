@@ -1,16 +1,19 @@
 #pragma once
 
+#include <memory>
+
 #include <glm/vec4.hpp>
 
-#include "platform/component.h"
+#include "platform/graphic.h"
+#include "platform/sprite.h"
 
 namespace legion {
 
-// An overlay image: a coloured rectangle that may catch the pointer.
-class Image : public Component {
+// An overlay picture: a sprite tinted by a colour, or a plain coloured rectangle without one.
+class Image : public Graphic {
 public:
     glm::vec4 color{1.0f};
-    bool catchesPointer = true;
+    std::shared_ptr<Sprite> sprite;
 
     float Alpha() const { return color.a; }
     void SetAlpha(float a) { color.a = a; }

@@ -1,0 +1,25 @@
+#include "platform/audio.h"
+
+#include <algorithm>
+#include <string>
+
+namespace legion {
+
+namespace {
+// Written so that NaN, which fails every comparison, comes out as silence.
+float ClampUnit(float value) { return value > 0.0f ? std::min(value, 1.0f) : 0.0f; }
+}  // namespace
+
+void Audio::SetVolume(float value) { volume = ClampUnit(value); }
+
+void Audio::PlaySound(std::string_view name, float soundVolume) {
+    pending.push_back({std::string(name), ClampUnit(soundVolume)});
+}
+
+void Audio::TakePendingSounds(std::vector<SoundRequest>& out) {
+    out.clear();
+    // Swapping hands both sides' capacity back and forth, so a steady mixer allocates nothing.
+    out.swap(pending);
+}
+
+}  // namespace legion

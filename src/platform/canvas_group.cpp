@@ -1,0 +1,18 @@
+#include "platform/canvas_group.h"
+
+#include "platform/scene_object.h"
+
+namespace legion {
+
+float CanvasGroup::CombinedAlpha(const SceneObject& object) {
+    float alpha = 1.0f;
+    for (const SceneObject* o = &object; o; o = o->Parent()) {
+        for (const auto& c : o->Components()) {
+            const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+            if (group && group->Enabled()) alpha *= group->alpha;
+        }
+    }
+    return alpha;
+}
+
+}  // namespace legion
