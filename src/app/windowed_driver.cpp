@@ -6,10 +6,15 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/audio_mixer.h"
 #include "app/gl_renderer.h"
 #include "app/png_file.h"
 #include "app/window.h"
+#include "platform/audio.h"
+#include "platform/device_input_source.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/overlay.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/settings_store.h"
@@ -45,6 +50,46 @@ std::filesystem::path NextScreenshotName(const std::filesystem::path& folder) {
     }
 }
 
+// Mouse and fingers go to the pointer; fingers the system also reports as a mouse are dropped.
+void FeedPointer(const SDL_Event& event, const Window& window, DeviceInputSource& device) {
+    const WindowMetrics& m = window.Metrics();
+    auto mouse = [&m](int x, int y) { return glm::vec2(MousePointToPointer(static_cast<float>(x), static_cast<float>(y), m)); };
+    auto finger = [&m](float x, float y) { return glm::vec2(FingerToPointer(x, y, m)); };
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+                device.MouseButtonDown(mouse(event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+                device.MouseButtonUp(mouse(event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID) device.MouseMoved(mouse(event.motion.x, event.motion.y));
+            break;
+        case SDL_FINGERDOWN: device.FingerDown(event.tfinger.fingerId, finger(event.tfinger.x, event.tfinger.y)); break;
+        case SDL_FINGERMOTION: device.FingerMoved(event.tfinger.fingerId, finger(event.tfinger.x, event.tfinger.y)); break;
+        case SDL_FINGERUP: device.FingerUp(event.tfinger.fingerId, finger(event.tfinger.x, event.tfinger.y)); break;
+        case SDL_KEYDOWN:
+            if (!event.key.repeat && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK))
+                device.EscapePressed();
+            break;
+        default: break;
+    }
+}
+
+// Every WAV under assets/sounds plays by its file name without the extension.
+void LoadSounds(AudioMixer& mixer) {
+    const std::filesystem::path folder = std::filesystem::path(LEGION_ASSET_DIR) / "sounds";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.path().extension() != ".wav") continue;
+        if (const std::string error = mixer.Load(entry.path().stem().string(), entry.path()); !error.empty()) {
+            Log::Warning(error);
+        }
+    }
+}
+
 }  // namespace
 
 bool CanOpenWindow() {
@@ -71,6 +116,16 @@ int RunWindowed(const Options& options) {
     // A screenshot run steps like the headless game, so the same command gives the same picture.
     const bool fixedStep = !options.screenshot.empty();
     if (!fixedStep) engine.GetTime().SetClock(std::make_unique<RealClock>());
+    DeviceInputSource& device = engine.GetInput().UseSource<DeviceInputSource>();
+    engine.GetOverlay().SetScreenSize(window.DrawableWidth(), window.DrawableHeight());
+
+    AudioMixer mixer;
+    // A screenshot run is silent: it may run where no sound card exists.
+    if (!fixedStep) {
+        if (const std::string audioError = mixer.Open(); !audioError.empty()) Log::Warning(audioError + "; playing silently");
+    }
+    LoadSounds(mixer);
+    std::vector<SoundRequest> sounds;
 
     bool running = true;
     bool focused = true;
@@ -84,8 +139,12 @@ int RunWindowed(const Options& options) {
             if (event.type == SDL_WINDOWEVENT) {
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused = false;
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
-                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window.RefreshMetrics();
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    window.RefreshMetrics();
+                    engine.GetOverlay().SetScreenSize(window.DrawableWidth(), window.DrawableHeight());
+                }
             }
+            FeedPointer(event, window, device);
             if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12) {
                 SaveScreenshot(renderer, window, NextScreenshotName(DataDir(options) / "screenshots"));
             }
@@ -98,6 +157,9 @@ int RunWindowed(const Options& options) {
             continue;
         }
         engine.Tick(fixedStep ? kFixedFrame : std::min(elapsed, 0.25f));
+        mixer.SetMasterVolume(engine.GetAudio().Volume());
+        engine.GetAudio().TakePendingSounds(sounds);
+        for (const SoundRequest& request : sounds) mixer.Play(request.name, request.volume);
         renderer.Render(engine, window.DrawableWidth(), window.DrawableHeight());
         ++frame;
         if (options.frames >= 0 && frame >= options.frames) {
