@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine_module.h"
+#include "platform/particle_simulation.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
 #include "platform/tween_system.h"
@@ -14,7 +15,13 @@ Engine* current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
-Engine::Engine() : routines(time), tweens(std::make_unique<TweenSystem>(time)) { current = this; }
+Engine::Engine()
+    : routines(time),
+      tweens(std::make_unique<TweenSystem>(time)),
+      particles(std::make_unique<ParticleSimulation>()) {
+    current = this;
+    AddModule(*particles);
+}
 
 Engine::~Engine() {
     // Every object goes through its disable and destroy hooks before the services they use.
