@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/camera_rig.h"
 #include "platform/engine_module.h"
 #include "platform/particle_simulation.h"
 #include "platform/scene.h"
@@ -18,9 +19,11 @@ constexpr double kTimeEpsilon = 1e-6;
 Engine::Engine()
     : routines(time),
       tweens(std::make_unique<TweenSystem>(time)),
-      particles(std::make_unique<ParticleSimulation>()) {
+      particles(std::make_unique<ParticleSimulation>()),
+      cameraRig(std::make_unique<CameraRig>(time)) {
     current = this;
     AddModule(*particles);
+    AddModule(*cameraRig);
 }
 
 Engine::~Engine() {

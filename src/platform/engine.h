@@ -13,6 +13,7 @@
 
 namespace legion {
 
+class CameraRig;
 class EngineModule;
 class ParticleSimulation;
 class Scene;
@@ -38,6 +39,7 @@ public:
     RoutineScheduler& Routines() { return routines; }
     TweenSystem& Tweens() { return *tweens; }
     ParticleSimulation& Particles() { return *particles; }
+    CameraRig& Cameras() { return *cameraRig; }
 
     // Modules take part in the frame in the order they were added; the engine does not own them.
     void AddModule(EngineModule& module);
@@ -111,6 +113,7 @@ private:
     RoutineScheduler routines;
     std::unique_ptr<TweenSystem> tweens;
     std::unique_ptr<ParticleSimulation> particles;
+    std::unique_ptr<CameraRig> cameraRig;
     std::vector<EngineModule*> modules;
     std::vector<std::unique_ptr<Scene>> scenes;
     Scene* activeScene = nullptr;
