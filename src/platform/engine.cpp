@@ -5,9 +5,11 @@
 #include "platform/camera_rig.h"
 #include "platform/engine_module.h"
 #include "platform/particle_simulation.h"
+#include "platform/render_world.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
 #include "platform/tween_system.h"
+#include "platform/visibility_system.h"
 
 namespace legion {
 
@@ -20,10 +22,14 @@ Engine::Engine()
     : routines(time),
       tweens(std::make_unique<TweenSystem>(time)),
       particles(std::make_unique<ParticleSimulation>()),
-      cameraRig(std::make_unique<CameraRig>(time)) {
+      cameraRig(std::make_unique<CameraRig>(time)),
+      renderWorld(std::make_unique<RenderWorld>(*cameraRig, *particles)),
+      visibility(std::make_unique<VisibilitySystem>(*renderWorld, *cameraRig)) {
     current = this;
     AddModule(*particles);
     AddModule(*cameraRig);
+    AddModule(*visibility);
+    AddModule(*renderWorld);
 }
 
 Engine::~Engine() {

@@ -16,9 +16,11 @@ namespace legion {
 class CameraRig;
 class EngineModule;
 class ParticleSimulation;
+class RenderWorld;
 class Scene;
 class SceneObject;
 class TweenSystem;
+class VisibilitySystem;
 
 // The frame loop and the owner of scenes, lifetimes, routines, delayed calls and tweens.
 // One engine exists at a time; Engine::Current() names it.
@@ -40,6 +42,8 @@ public:
     TweenSystem& Tweens() { return *tweens; }
     ParticleSimulation& Particles() { return *particles; }
     CameraRig& Cameras() { return *cameraRig; }
+    VisibilitySystem& Visibility() { return *visibility; }
+    RenderWorld& Render() { return *renderWorld; }
 
     // Modules take part in the frame in the order they were added; the engine does not own them.
     void AddModule(EngineModule& module);
@@ -114,6 +118,8 @@ private:
     std::unique_ptr<TweenSystem> tweens;
     std::unique_ptr<ParticleSimulation> particles;
     std::unique_ptr<CameraRig> cameraRig;
+    std::unique_ptr<RenderWorld> renderWorld;
+    std::unique_ptr<VisibilitySystem> visibility;
     std::vector<EngineModule*> modules;
     std::vector<std::unique_ptr<Scene>> scenes;
     Scene* activeScene = nullptr;
