@@ -3,12 +3,17 @@
 #include <algorithm>
 
 #include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/camera_rig.h"
 #include "platform/engine_module.h"
 #include "platform/input.h"
 #include "platform/overlay.h"
+#include "platform/particle_simulation.h"
+#include "platform/render_world.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
 #include "platform/tween_system.h"
+#include "platform/visibility_system.h"
 
 namespace legion {
 
@@ -22,10 +27,22 @@ Engine::Engine()
       tweens(std::make_unique<TweenSystem>(time)),
       input(std::make_unique<Input>()),
       overlay(std::make_unique<Overlay>(*input)),
-      audio(std::make_unique<Audio>()) {
-    AddModule(*input);
-    AddModule(*overlay);
+      audio(std::make_unique<Audio>()),
+      particles(std::make_unique<ParticleSimulation>()),
+      cameraRig(std::make_unique<CameraRig>(time)),
+      renderWorld(std::make_unique<RenderWorld>(*cameraRig, *particles)),
+      visibility(std::make_unique<VisibilitySystem>(*renderWorld, *cameraRig)) {
     current = this;
+    // Phase order is the frame's; within a phase, this order. The rig moves the camera in the
+    // late phase before the overlay's position constraints read it.
+    AddModule(*input);
+    AddModule(*particles);
+    AddModule(*cameraRig);
+    AddModule(*overlay);
+    AddModule(*visibility);
+    AddModule(*renderWorld);
+    CameraRig* rig = cameraRig.get();
+    overlay->SetWorldToScreen([rig](const glm::vec3& world) { return rig->Main().WorldToScreen(world); });
 }
 
 Engine::~Engine() {

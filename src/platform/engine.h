@@ -14,12 +14,20 @@
 namespace legion {
 
 class Audio;
+class CameraRig;
 class EngineModule;
 class Input;
 class Overlay;
+class ParticleSimulation;
+class RenderWorld;
+class VisibilitySystem;
+class CameraRig;
+class ParticleSimulation;
+class RenderWorld;
 class Scene;
 class SceneObject;
 class TweenSystem;
+class VisibilitySystem;
 
 // The frame loop and the owner of scenes, lifetimes, routines, delayed calls and tweens.
 // One engine exists at a time; Engine::Current() names it.
@@ -42,9 +50,13 @@ public:
     Input& GetInput() { return *input; }
     Overlay& GetOverlay() { return *overlay; }
     Audio& GetAudio() { return *audio; }
+    ParticleSimulation& Particles() { return *particles; }
+    CameraRig& Cameras() { return *cameraRig; }
+    VisibilitySystem& Visibility() { return *visibility; }
+    RenderWorld& Render() { return *renderWorld; }
 
     // Modules take part in the frame in the order they were added. The engine owns its own
-    // services (input, overlay); modules added from outside stay their owner's.
+    // services; modules added from outside (the window's renderer) stay their owner's.
     void AddModule(EngineModule& module);
     void RemoveModule(EngineModule& module);
 
@@ -118,6 +130,10 @@ private:
     std::unique_ptr<Input> input;
     std::unique_ptr<Overlay> overlay;
     std::unique_ptr<Audio> audio;
+    std::unique_ptr<ParticleSimulation> particles;
+    std::unique_ptr<CameraRig> cameraRig;
+    std::unique_ptr<RenderWorld> renderWorld;
+    std::unique_ptr<VisibilitySystem> visibility;
     std::vector<EngineModule*> modules;
     std::vector<std::unique_ptr<Scene>> scenes;
     Scene* activeScene = nullptr;

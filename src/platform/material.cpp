@@ -1,5 +1,7 @@
 #include "platform/material.h"
 
+#include "platform/texture.h"
+
 namespace legion {
 
 namespace {
@@ -37,6 +39,19 @@ void Material::SetTextureOffset(const std::string& property, const glm::vec2& of
         *o = offset;
     } else {
         offsets.emplace_back(property, offset);
+    }
+}
+
+std::shared_ptr<Texture> Material::GetTexture(const std::string& property) const {
+    const std::shared_ptr<Texture>* t = FindProperty(textures, property);
+    return t ? *t : nullptr;
+}
+
+void Material::SetTexture(const std::string& property, std::shared_ptr<Texture> texture) {
+    if (std::shared_ptr<Texture>* t = FindProperty(textures, property)) {
+        *t = std::move(texture);
+    } else {
+        textures.emplace_back(property, std::move(texture));
     }
 }
 

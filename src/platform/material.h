@@ -10,9 +10,12 @@
 
 namespace legion {
 
-// Drawing parameters shared by renderers: named colours (such as "_Color") and texture
-// offsets by property. Renderers hold materials through shared pointers; a component that
-// recolours one object asks its renderer for a copy first, so other objects keep theirs.
+class Texture;
+
+// Drawing parameters shared by renderers: named colours (such as "_Color"), textures and
+// their offsets by property (the main one is "_MainTex"), and whether it blends. Renderers
+// hold materials through shared pointers; a component that recolours one object asks its
+// renderer for a copy first, so other objects keep theirs.
 class Material {
 public:
     explicit Material(std::string materialName = "Material") : name(std::move(materialName)) {}
@@ -28,12 +31,27 @@ public:
     glm::vec2 GetTextureOffset(const std::string& property = "_MainTex") const;
     void SetTextureOffset(const std::string& property, const glm::vec2& offset);
 
+    std::shared_ptr<Texture> GetTexture(const std::string& property = "_MainTex") const;  // null when absent
+    void SetTexture(const std::string& property, std::shared_ptr<Texture> texture);
+    void SetTexture(std::shared_ptr<Texture> texture) { SetTexture("_MainTex", std::move(texture)); }
+
+    // Transparent materials are drawn after the opaque ones, back to front, blended by alpha.
+    bool IsTransparent() const { return transparent; }
+    void SetTransparent(bool value) { transparent = value; }
+
+    // Everything set, for the renderer.
+    const std::vector<std::pair<std::string, glm::vec4>>& Colors() const { return colors; }
+    const std::vector<std::pair<std::string, glm::vec2>>& TextureOffsets() const { return offsets; }
+    const std::vector<std::pair<std::string, std::shared_ptr<Texture>>>& Textures() const { return textures; }
+
     std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
 
 private:
     std::string name;
     std::vector<std::pair<std::string, glm::vec4>> colors;
     std::vector<std::pair<std::string, glm::vec2>> offsets;
+    std::vector<std::pair<std::string, std::shared_ptr<Texture>>> textures;
+    bool transparent = false;
 };
 
 }  // namespace legion

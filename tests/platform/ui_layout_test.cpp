@@ -150,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, CentredTest,
 
 TEST(UiLayoutTest, WorldPointToCentredCanvasNeedsACamera) {
     OverlayScene ui;
+    ui.overlay.SetWorldToScreen(nullptr);  // the engine plugs in its main camera; take it away
     EXPECT_FALSE(ui.overlay.WorldToCanvas(ui.canvas, {0, 0, 0}).has_value());
     ui.overlay.SetWorldToScreen([](const glm::vec3& w) { return glm::vec3(270 + w.x, 480 + w.y, 10); });
     const std::optional<glm::vec2> p = ui.overlay.WorldToCanvas(ui.canvas, {27, -48, 0});

@@ -1,0 +1,49 @@
+#include "platform/renderer.h"
+
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/render_world.h"
+#include "platform/scene_object.h"
+#include "platform/visibility_system.h"
+
+namespace legion {
+
+std::shared_ptr<Material> Renderer::SharedMaterial(size_t slot) const {
+    return slot < materials.size() ? materials[slot] : nullptr;
+}
+
+void Renderer::EnsureSlot(size_t slot) {
+    if (slot >= materials.size()) {
+        Log::Warning("renderer on '" + GetSceneObject().Name() + "' had no material slot " + std::to_string(slot) +
+                     "; added one");
+        materials.resize(slot + 1);
+    }
+    if (ownCopies.size() < materials.size()) ownCopies.resize(materials.size());
+}
+
+const std::shared_ptr<Material>& Renderer::OwnMaterial(size_t slot) {
+    EnsureSlot(slot);
+    std::shared_ptr<Material>& current = materials[slot];
+    // A slot filled from outside since the copy was made holds someone else's material again.
+    if (!current || ownCopies[slot].lock() != current) {
+        current = current ? current->Clone() : std::make_shared<Material>();
+        ownCopies[slot] = current;
+    }
+    return current;
+}
+
+void Renderer::SetMaterial(size_t slot, std::shared_ptr<Material> material) {
+    if (slot >= materials.size()) materials.resize(slot + 1);
+    materials[slot] = std::move(material);
+}
+
+void Renderer::OnEnabled() { GetEngine().Render().AddRenderer(*this); }
+
+void Renderer::OnDisabled() {
+    GetEngine().Render().RemoveRenderer(*this);
+    GetEngine().Visibility().RendererLeft(*this);
+}
+
+}  // namespace legion

@@ -1,0 +1,57 @@
+#include "platform/skinned_mesh_renderer.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/scene_object.h"
+
+namespace legion {
+
+glm::mat4 SkinnedMeshRenderer::BoneMatrix(size_t bone) const {
+    if (bone < bones.size()) {
+        if (const Transform* t = bones[bone].Get()) return t->LocalToWorld();
+    }
+    return GetTransform().LocalToWorld();
+}
+
+void SkinnedMeshRenderer::BoneMatrices(std::vector<glm::mat4>& out) const {
+    out.clear();
+    const size_t count = mesh ? std::max(mesh->BoneCount(), bones.size()) : bones.size();
+    for (size_t b = 0; b < count; ++b) out.push_back(BoneMatrix(b));
+}
+
+Bounds SkinnedMeshRenderer::WorldBounds() const {
+    if (!mesh) return {};
+    Bounds world;
+    for (size_t b = 0; b < mesh->BoneCount(); ++b) world.Encapsulate(mesh->BoneBounds(b).Transformed(BoneMatrix(b)));
+    return world;
+}
+
+std::string SkinnedMeshRenderer::BoneName(size_t slot) const {
+    if (slot >= bones.size()) return {};
+    const Transform* t = bones[slot].Get();
+    return t ? t->GetSceneObject().Name() : std::string();
+}
+
+std::vector<std::string> SkinnedMeshRenderer::TakeBonesByName(const std::vector<Ref<Transform>>& source) {
+    std::unordered_map<std::string, Ref<Transform>> byName;
+    for (const Ref<Transform>& bone : source) {
+        if (const Transform* t = bone.Get()) byName[t->GetSceneObject().Name()] = bone;
+    }
+    std::vector<std::string> missing;
+    for (Ref<Transform>& slot : bones) {
+        const Transform* current = slot.Get();
+        if (!current) continue;
+        const std::string& name = current->GetSceneObject().Name();
+        const auto found = byName.find(name);
+        if (found == byName.end()) {
+            missing.push_back(name);
+            slot.Reset();
+        } else {
+            slot = found->second;
+        }
+    }
+    return missing;
+}
+
+}  // namespace legion

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "platform/mesh.h"
+#include "platform/ref.h"
+#include "platform/renderer.h"
+#include "platform/transform.h"
+
+namespace legion {
+
+// Draws a mesh whose parts follow bones: each vertex is placed in the space of the bone its
+// mesh part is bound to (by index into `bones`). A missing or empty bone slot leaves its
+// parts on the renderer's own object.
+class SkinnedMeshRenderer : public Renderer {
+public:
+    SkinnedMeshRenderer() : Renderer(RendererKind::SkinnedMesh) {}
+
+    std::shared_ptr<Mesh> mesh;
+    std::vector<Ref<Transform>> bones;
+
+    Bounds WorldBounds() const override;
+
+    // The world matrix of every bone the mesh uses, in bone index order.
+    void BoneMatrices(std::vector<glm::mat4>& out) const;
+    glm::mat4 BoneMatrix(size_t bone) const;
+
+    // The name of the bone in a slot (its object's name), empty for an empty or missing slot.
+    std::string BoneName(size_t slot) const;
+    // Fills every slot with the source bone of the same name (the last one when names repeat).
+    // Slots whose name the source lacks become empty; their names come back. Empty slots stay empty.
+    std::vector<std::string> TakeBonesByName(const std::vector<Ref<Transform>>& source);
+};
+
+}  // namespace legion

@@ -1,0 +1,89 @@
+#include "platform/texture.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+#include "platform/log.h"
+
+namespace legion {
+
+namespace {
+
+std::atomic<uint64_t> nextTextureId{1};
+
+uint8_t ToByte(float value) { return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+
+}  // namespace
+
+Texture::Texture(std::string textureName, int w, int h, std::vector<uint8_t> rgba)
+    : id(nextTextureId.fetch_add(1)), name(std::move(textureName)), width(w), height(h), pixels(std::move(rgba)) {
+    const bool fits = w > 0 && h > 0 && pixels.size() == static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    if (!fits) {
+        Log::Error("texture '" + name + "': " + std::to_string(pixels.size()) + " bytes do not make " +
+                   std::to_string(w) + " x " + std::to_string(h) + " RGBA pixels; using white");
+        width = height = 1;
+        pixels.assign(4, 255);
+    }
+}
+
+std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
+    int w = 0;
+    int h = 0;
+    int channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!data) {
+        Log::Error("texture '" + path + "' could not be read: " + stbi_failure_reason());
+        return nullptr;
+    }
+    std::vector<uint8_t> rgba(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(data);
+    return std::make_shared<Texture>(path, w, h, std::move(rgba));
+}
+
+std::shared_ptr<Texture> Texture::Solid(const std::string& name, int size, const glm::vec4& color) {
+    const int side = std::max(1, size);
+    auto texture = std::make_shared<Texture>(name, side, side, std::vector<uint8_t>(static_cast<size_t>(side * side) * 4));
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) texture->SetPixel(x, y, color);
+    }
+    return texture;
+}
+
+std::shared_ptr<Texture> Texture::SoftDisc(const std::string& name, int size, const glm::vec4& color) {
+    const int side = std::max(1, size);
+    auto texture = std::make_shared<Texture>(name, side, side, std::vector<uint8_t>(static_cast<size_t>(side * side) * 4));
+    const float half = static_cast<float>(side) * 0.5f;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f - half) / half;
+            const float dy = (static_cast<float>(y) + 0.5f - half) / half;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float fade = std::clamp(1.0f - r, 0.0f, 1.0f);
+            texture->SetPixel(x, y, {color.r, color.g, color.b, color.a * fade * fade * (3.0f - 2.0f * fade)});
+        }
+    }
+    return texture;
+}
+
+glm::vec4 Texture::PixelAt(int x, int y) const {
+    const size_t i = (static_cast<size_t>(std::clamp(y, 0, height - 1)) * static_cast<size_t>(width) +
+                      static_cast<size_t>(std::clamp(x, 0, width - 1))) * 4;
+    return glm::vec4(pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]) / 255.0f;
+}
+
+void Texture::SetPixel(int x, int y, const glm::vec4& color) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    pixels[i] = ToByte(color.r);
+    pixels[i + 1] = ToByte(color.g);
+    pixels[i + 2] = ToByte(color.b);
+    pixels[i + 3] = ToByte(color.a);
+    ++version;
+}
+
+}  // namespace legion

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+namespace legion {
+
+// An RGBA8 pixel buffer, rows from the top. Sprites and materials share it; the renderer
+// uploads it once per id and version.
+class Texture {
+public:
+    // Pixels must hold width * height * 4 bytes; anything else gives a 1 x 1 white texture.
+    Texture(std::string textureName, int width, int height, std::vector<uint8_t> rgba);
+
+    // Null, with a message naming the file and the reason, when the file cannot be read.
+    static std::shared_ptr<Texture> LoadPng(const std::string& path);
+    // A filled square, and a round blob fading to clear at its rim (blob shadows, sparks).
+    static std::shared_ptr<Texture> Solid(const std::string& name, int size, const glm::vec4& color);
+    static std::shared_ptr<Texture> SoftDisc(const std::string& name, int size, const glm::vec4& color);
+
+    uint64_t Id() const { return id; }
+    uint64_t Version() const { return version; }
+    const std::string& Name() const { return name; }
+    int Width() const { return width; }
+    int Height() const { return height; }
+    const std::vector<uint8_t>& Pixels() const { return pixels; }
+
+    glm::vec4 PixelAt(int x, int y) const;  // 0 to 1 per channel; clamped to the edges
+    void SetPixel(int x, int y, const glm::vec4& color);
+
+private:
+    uint64_t id;
+    uint64_t version = 0;
+    std::string name;
+    int width;
+    int height;
+    std::vector<uint8_t> pixels;
+};
+
+}  // namespace legion

@@ -1,0 +1,44 @@
+#include "platform/virtual_camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtx/norm.hpp>
+
+#include "platform/camera_rig.h"
+#include "platform/engine.h"
+
+namespace legion {
+
+CameraPose VirtualCamera::Pose() const {
+    const Transform& t = GetTransform();
+    return {t.Position(), t.Rotation(), fieldOfView};
+}
+
+void VirtualCamera::UpdatePose(float dt) {
+    Transform& t = GetTransform();
+    if (const Transform* target = follow.Get()) {
+        const glm::vec3 wanted = target->Position() + followOffset;
+        if (!placed || followDamping <= 0.0f) {
+            t.SetPosition(wanted);
+        } else {
+            // Exponential approach, so the lag is the same at any frame rate.
+            const float keep = std::exp(-std::max(dt, 0.0f) / followDamping);
+            t.SetPosition(wanted + (t.Position() - wanted) * keep);
+        }
+    }
+    if (const Transform* target = lookAt.Get()) {
+        const glm::vec3 toTarget = target->Position() - t.Position();
+        if (glm::length2(toTarget) > 1e-10f) t.LookAt(target->Position());
+    }
+    placed = true;
+}
+
+void VirtualCamera::OnEnabled() {
+    placed = false;
+    GetEngine().Cameras().AddCamera(*this);
+}
+
+void VirtualCamera::OnDisabled() { GetEngine().Cameras().RemoveCamera(*this); }
+
+}  // namespace legion

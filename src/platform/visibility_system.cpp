@@ -1,0 +1,57 @@
+#include "platform/visibility_system.h"
+
+#include "platform/camera_rig.h"
+#include "platform/frustum.h"
+#include "platform/render_world.h"
+#include "platform/renderer.h"
+#include "platform/scene_object.h"
+
+namespace legion {
+
+VisibilitySystem::VisibilitySystem(const RenderWorld& renderWorld, const CameraRig& cameraRig)
+    : render(renderWorld), rig(cameraRig) {}
+
+void VisibilitySystem::RendererLeft(Renderer& renderer) {
+    if (!renderer.visible) return;
+    renderer.visible = false;
+    changes.push_back({Ref<SceneObject>(&renderer.GetSceneObject()), false});
+}
+
+void VisibilitySystem::UpdateVisibility() {
+    const Frustum frustum(rig.Main().ViewProjection());
+    size_t count = 0;
+    for (const Ref<Renderer>& ref : render.Renderers()) {
+        Renderer* r = ref.Get();
+        if (!r) continue;
+        const bool inView = frustum.Intersects(r->WorldBounds());
+        count += inView ? 1 : 0;
+        if (inView == r->visible) continue;
+        r->visible = inView;
+        changes.push_back({Ref<SceneObject>(&r->GetSceneObject()), inView});
+    }
+    visibleCount = count;
+    // Hooks come after the whole pass: they may switch renderers off, which queues more changes.
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const Change change = changes[i];
+        Tell(change);
+    }
+    changes.clear();
+}
+
+void VisibilitySystem::Tell(const Change& change) {
+    const SceneObject* object = change.object.Get();
+    if (!object || !object->ActiveInHierarchy()) return;
+    listeners.clear();
+    for (const auto& c : object->Components()) listeners.emplace_back(c.get());
+    for (size_t i = 0; i < listeners.size(); ++i) {
+        Component* c = listeners[i].Get();
+        if (!c || !c->IsActiveAndEnabled()) continue;
+        if (change.visible) {
+            ComponentHooks::BecameVisible(*c);
+        } else {
+            ComponentHooks::BecameInvisible(*c);
+        }
+    }
+}
+
+}  // namespace legion

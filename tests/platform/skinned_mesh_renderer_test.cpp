@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+#include "platform/mesh_builder.h"
+#include "platform/scene.h"
+#include "platform/scene_object.h"
+#include "platform/skinned_mesh_renderer.h"
+
+namespace legion {
+namespace {
+
+// A rig of named bones, each a root object of the scene.
+struct BoneSwapTest : ::testing::Test {
+    Engine engine;
+    Scene& scene = engine.CreateScene("Test");
+
+    std::vector<Ref<Transform>> Rig(const std::vector<std::string>& names) {
+        std::vector<Ref<Transform>> bones;
+        for (const std::string& name : names) bones.emplace_back(&scene.CreateObject(name).GetTransform());
+        return bones;
+    }
+    SkinnedMeshRenderer& Skin(const std::vector<Ref<Transform>>& bones) {
+        auto& skin = scene.CreateObject("skin").AddComponent<SkinnedMeshRenderer>();
+        skin.bones = bones;
+        return skin;
+    }
+};
+
+TEST_F(BoneSwapTest, EachSlotTakesTheSourceBoneOfItsName) {
+    SkinnedMeshRenderer& body = Skin(Rig({"hips", "spine", "head"}));
+    const auto source = Rig({"head", "hips", "arm", "spine"});
+    EXPECT_TRUE(body.TakeBonesByName(source).empty());
+    ASSERT_EQ(body.bones.size(), 3u);
+    EXPECT_EQ(body.bones[0], source[1]);
+    EXPECT_EQ(body.bones[1], source[3]);
+    EXPECT_EQ(body.bones[2], source[0]);
+}
+
+TEST_F(BoneSwapTest, MissingNamesEmptyTheirSlotsAndComeBack) {
+    SkinnedMeshRenderer& body = Skin(Rig({"hips", "tail", "head"}));
+    const auto source = Rig({"hips", "head"});
+    EXPECT_EQ(body.TakeBonesByName(source), (std::vector<std::string>{"tail"}));
+    EXPECT_EQ(body.bones[0], source[0]);
+    EXPECT_FALSE(body.bones[1]);
+    EXPECT_EQ(body.bones[2], source[1]);
+}
+
+TEST_F(BoneSwapTest, LaterSourceBonesOfTheSameNameWinAndEmptySourceEntriesAreSkipped) {
+    SkinnedMeshRenderer& body = Skin(Rig({"hand"}));
+    auto source = Rig({"hand", "hand"});
+    source.insert(source.begin() + 1, Ref<Transform>());
+    body.TakeBonesByName(source);
+    EXPECT_EQ(body.bones[0], source[2]);
+}
+
+TEST_F(BoneSwapTest, EmptySlotsStayEmptyWithoutComplaint) {
+    SkinnedMeshRenderer& body = Skin({Ref<Transform>()});
+    EXPECT_TRUE(body.TakeBonesByName(Rig({"hips"})).empty());
+    EXPECT_FALSE(body.bones[0]);
+}
+
+TEST_F(BoneSwapTest, PartsFollowTheirBonesAndFallBackToTheRendererObject) {
+    const auto bones = Rig({"left", "right"});
+    MeshPart part;
+    part.size = {1, 1, 1};
+    part.bone = 0;
+    MeshBuilder builder;
+    builder.Add(part);
+    part.bone = 1;
+    builder.Add(part);
+    SkinnedMeshRenderer& skin = Skin(bones);
+    skin.mesh = builder.Build("two boxes");
+    bones[0]->SetPosition({-10, 0, 0});
+    bones[1]->SetPosition({10, 0, 0});
+    EXPECT_EQ(skin.WorldBounds().Min(), glm::vec3(-10.5f, -0.5f, -0.5f));
+    EXPECT_EQ(skin.WorldBounds().Max(), glm::vec3(10.5f, 0.5f, 0.5f));
+
+    skin.GetTransform().SetPosition({0, 3, 0});
+    skin.bones[1].Reset();
+    EXPECT_EQ(skin.WorldBounds().Max(), glm::vec3(0.5f, 3.5f, 0.5f));
+    std::vector<glm::mat4> matrices;
+    skin.BoneMatrices(matrices);
+    ASSERT_EQ(matrices.size(), 2u);
+    EXPECT_EQ(glm::vec3(matrices[1][3]), glm::vec3(0, 3, 0));
+}
+
+}  // namespace
+}  // namespace legion
