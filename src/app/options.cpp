@@ -12,6 +12,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     cli.add_option("--frames", out.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     cli.add_option("--seed", out.seed, "Seed of the random generator (headless runs)");
     cli.add_option("--data-dir", out.dataDir, "Folder for stored settings (default: $XDG_DATA_HOME/legion)");
+    cli.add_option("--deploy-config", out.deployConfig,
+                   "JSON file with the deployment's service settings; the environment wins over it")
+        ->option_text("FILE");
     cli.add_flag("--probe-display", out.probeDisplay, "Exit 0 if a window can be opened here")->group("");
     try {
         cli.parse(argc, argv);
