@@ -13,15 +13,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <cstdio>
-#include <ctime>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <system_error>
 
 #include "platform/log.h"
+#include "platform/utc_time.h"
 #include "platform/whole_file.h"
 
 namespace legion {
@@ -35,18 +33,6 @@ namespace {
 constexpr std::size_t maxMarkBytes = 64;
 // Hundreds of thousands of events: far more than a player makes between two deliveries.
 constexpr std::size_t maxOutboxBytes = 64 << 20;
-
-std::string UtcTimestamp(std::chrono::system_clock::time_point when) {
-    const auto millis = std::chrono::floor<std::chrono::milliseconds>(when.time_since_epoch()).count();
-    const std::time_t seconds = static_cast<std::time_t>(millis / 1000);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    std::array<char, 40> text{};
-    const std::size_t length = std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%S", &utc);
-    std::array<char, 8> fraction{};
-    std::snprintf(fraction.data(), fraction.size(), ".%03dZ", static_cast<int>(millis % 1000));
-    return std::string(text.data(), length) + fraction.data();
-}
 
 // Why a line is not an event, or nothing when it is one that follows `previous`.
 std::optional<std::string> LineProblem(const Json& event, uint64_t previous) {

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/attribution_client.h"
+#include "platform/deployment_settings.h"
 #include "platform/engine_module.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
+#include "platform/settings_store.h"
 #include "platform/tween_system.h"
 
 namespace legion {
@@ -14,7 +17,16 @@ Engine* current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
-Engine::Engine() : routines(time), tweens(std::make_unique<TweenSystem>(time)) { current = this; }
+Engine::Engine()
+    : routines(time),
+      tweens(std::make_unique<TweenSystem>(time)),
+      attribution(std::make_unique<AttributionClient>()),
+      deployment(std::make_unique<DeploymentSettings>()),
+      dataDir(SettingsStore::DefaultDataDir()) {
+    current = this;
+    attribution->SetDataDir(dataDir);
+    AddModule(*attribution);
+}
 
 Engine::~Engine() {
     // Every object goes through its disable and destroy hooks before the services they use.
@@ -120,6 +132,13 @@ void Engine::StartPending() {
         pending.swap(now);  // keep the capacity, so steady frames allocate nothing
     }
 }
+
+void Engine::SetDataDir(const std::filesystem::path& folder) {
+    dataDir = folder;
+    attribution->SetDataDir(folder);
+}
+
+void Engine::SetDeployment(const DeploymentSettings& settings) { *deployment = settings; }
 
 void Engine::AddModule(EngineModule& module) { modules.push_back(&module); }
 

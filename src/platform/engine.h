@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,8 @@
 
 namespace legion {
 
+class AttributionClient;
+class DeploymentSettings;
 class EngineModule;
 class Scene;
 class SceneObject;
@@ -36,6 +39,14 @@ public:
     const Time& GetTime() const { return time; }
     RoutineScheduler& Routines() { return routines; }
     TweenSystem& Tweens() { return *tweens; }
+    AttributionClient& Attribution() { return *attribution; }
+
+    // Where the game keeps what outlives a run (the user's data folder unless set), and the
+    // deployment's service settings. The executable sets both before play.
+    const std::filesystem::path& DataDir() const { return dataDir; }
+    void SetDataDir(const std::filesystem::path& folder);
+    const DeploymentSettings& Deployment() const { return *deployment; }
+    void SetDeployment(const DeploymentSettings& settings);
 
     // Modules take part in the frame in the order they were added; the engine does not own them.
     void AddModule(EngineModule& module);
@@ -108,6 +119,9 @@ private:
     Time time;
     RoutineScheduler routines;
     std::unique_ptr<TweenSystem> tweens;
+    std::unique_ptr<AttributionClient> attribution;
+    std::unique_ptr<DeploymentSettings> deployment;
+    std::filesystem::path dataDir;
     std::vector<EngineModule*> modules;
     std::vector<std::unique_ptr<Scene>> scenes;
     Scene* activeScene = nullptr;
