@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/deployment_settings.h"
 #include "platform/engine.h"
 #include "platform/random.h"
 
@@ -14,6 +15,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 int RunHeadless(const Options& options) {
     Random::Shared().Seed(options.seed);
     Engine engine;
+    if (!options.dataDir.empty()) engine.SetDataDir(options.dataDir);
+    engine.SetDeployment(DeploymentSettings::Load(options.deployConfig));
     const int frames = options.frames < 0 ? 600 : options.frames;
     for (int i = 0; i < frames; ++i) engine.Tick(kFrame);
     std::printf("legion: headless run of %d frames finished\n", frames);
