@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/deployment_settings.h"
 #include "platform/engine.h"
 #include "platform/random.h"
 #include "platform/settings_store.h"
@@ -18,6 +19,8 @@ int RunHeadless(const Options& options) {
     // Opening the store reports and sets aside a damaged file before play begins.
     SettingsStore settings(SettingsStore::DefaultFile(dataDir));
     Engine engine;
+    if (!options.dataDir.empty()) engine.SetDataDir(options.dataDir);
+    engine.SetDeployment(DeploymentSettings::Load(options.deployConfig));
     const int frames = options.frames < 0 ? 600 : options.frames;
     for (int i = 0; i < frames; ++i) engine.Tick(kFrame);
     std::printf("legion: headless run of %d frames finished\n", frames);

@@ -27,6 +27,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
             return {};
         });
     cli.add_option("--screenshot", out.screenshot, "Render --frames frames (default 60), save the last as a PNG, exit");
+    cli.add_option("--deploy-config", out.deployConfig,
+                   "JSON file with the deployment's service settings; the environment wins over it")
+        ->option_text("FILE");
     cli.add_flag("--probe-display", out.probeDisplay, "Exit 0 if a window can be opened here")->group("");
     try {
         cli.parse(argc, argv);

@@ -12,7 +12,8 @@ struct Options {
     bool probeDisplay = false;
     int frames = -1;  // -1: play until the game ends or the window closes
     uint64_t seed = 1;
-    std::string dataDir;  // empty: the user's data folder
+    std::string dataDir;       // empty: the user's data folder
+    std::string deployConfig;  // empty: deployment settings come from the environment only
     bool fullscreen = false;
     int width = 540;
     int height = 960;

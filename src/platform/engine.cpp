@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/attribution_client.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/camera_rig.h"
+#include "platform/deployment_settings.h"
 #include "platform/engine_module.h"
 #include "platform/input.h"
 #include "platform/overlay.h"
@@ -12,6 +14,7 @@
 #include "platform/render_world.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
+#include "platform/settings_store.h"
 #include "platform/tween_system.h"
 #include "platform/visibility_system.h"
 
@@ -31,10 +34,15 @@ Engine::Engine()
       particles(std::make_unique<ParticleSimulation>()),
       cameraRig(std::make_unique<CameraRig>(time)),
       renderWorld(std::make_unique<RenderWorld>(*cameraRig, *particles)),
-      visibility(std::make_unique<VisibilitySystem>(*renderWorld, *cameraRig)) {
+      visibility(std::make_unique<VisibilitySystem>(*renderWorld, *cameraRig)),
+      attribution(std::make_unique<AttributionClient>()),
+      deployment(std::make_unique<DeploymentSettings>()),
+      dataDir(SettingsStore::DefaultDataDir()) {
     current = this;
+    attribution->SetDataDir(dataDir);
     // Phase order is the frame's; within a phase, this order. The rig moves the camera in the
     // late phase before the overlay's position constraints read it.
+    AddModule(*attribution);
     AddModule(*input);
     AddModule(*particles);
     AddModule(*cameraRig);
@@ -149,6 +157,13 @@ void Engine::StartPending() {
         pending.swap(now);  // keep the capacity, so steady frames allocate nothing
     }
 }
+
+void Engine::SetDataDir(const std::filesystem::path& folder) {
+    dataDir = folder;
+    attribution->SetDataDir(folder);
+}
+
+void Engine::SetDeployment(const DeploymentSettings& settings) { *deployment = settings; }
 
 void Engine::AddModule(EngineModule& module) { modules.push_back(&module); }
 

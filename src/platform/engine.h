@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,15 +14,13 @@
 
 namespace legion {
 
+class AttributionClient;
 class Audio;
 class CameraRig;
+class DeploymentSettings;
 class EngineModule;
 class Input;
 class Overlay;
-class ParticleSimulation;
-class RenderWorld;
-class VisibilitySystem;
-class CameraRig;
 class ParticleSimulation;
 class RenderWorld;
 class Scene;
@@ -54,6 +53,14 @@ public:
     CameraRig& Cameras() { return *cameraRig; }
     VisibilitySystem& Visibility() { return *visibility; }
     RenderWorld& Render() { return *renderWorld; }
+    AttributionClient& Attribution() { return *attribution; }
+
+    // Where the game keeps what outlives a run (the user's data folder unless set), and the
+    // deployment's service settings. The executable sets both before play.
+    const std::filesystem::path& DataDir() const { return dataDir; }
+    void SetDataDir(const std::filesystem::path& folder);
+    const DeploymentSettings& Deployment() const { return *deployment; }
+    void SetDeployment(const DeploymentSettings& settings);
 
     // Modules take part in the frame in the order they were added. The engine owns its own
     // services; modules added from outside (the window's renderer) stay their owner's.
@@ -134,6 +141,9 @@ private:
     std::unique_ptr<CameraRig> cameraRig;
     std::unique_ptr<RenderWorld> renderWorld;
     std::unique_ptr<VisibilitySystem> visibility;
+    std::unique_ptr<AttributionClient> attribution;
+    std::unique_ptr<DeploymentSettings> deployment;
+    std::filesystem::path dataDir;
     std::vector<EngineModule*> modules;
     std::vector<std::unique_ptr<Scene>> scenes;
     Scene* activeScene = nullptr;

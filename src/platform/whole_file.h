@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace legion {
+
+// A small file read whole. `present` is false when there is no such file, which is not a problem.
+struct WholeFile {
+    bool present = false;
+    std::string text;
+    std::string problem;  // set when the file is there but could not be read
+};
+
+// Reads a regular file of at most maxBytes.
+WholeFile ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes);
+
+// Makes `text` the content of `file` by writing file.tmp, flushing it to disk and renaming it over
+// the file, so a reader only ever sees the old whole or the new whole. Creates the folder if needed.
+// Returns what went wrong, or nothing.
+std::optional<std::string> ReplaceWholeFile(const std::filesystem::path& file, std::string_view text);
+
+// A path as messages show it.
+std::string QuotedPath(const std::filesystem::path& path);
+
+}  // namespace legion
