@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/animation_system.h"
 #include "platform/engine_module.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
@@ -14,11 +15,17 @@ Engine* current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
-Engine::Engine() : routines(time), tweens(std::make_unique<TweenSystem>(time)) { current = this; }
+Engine::Engine()
+    : routines(time), tweens(std::make_unique<TweenSystem>(time)), animation(std::make_unique<AnimationSystem>()) {
+    current = this;
+    AddModule(*animation);
+}
 
 Engine::~Engine() {
     // Every object goes through its disable and destroy hooks before the services they use.
     while (!scenes.empty()) DestroyScene(*scenes.back());
+    RemoveModule(*animation);
+    animation.reset();
     tweens.reset();
     if (current == this) current = nullptr;
 }

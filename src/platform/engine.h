@@ -13,6 +13,7 @@
 
 namespace legion {
 
+class AnimationSystem;
 class EngineModule;
 class Scene;
 class SceneObject;
@@ -36,6 +37,7 @@ public:
     const Time& GetTime() const { return time; }
     RoutineScheduler& Routines() { return routines; }
     TweenSystem& Tweens() { return *tweens; }
+    AnimationSystem& Animation() { return *animation; }
 
     // Modules take part in the frame in the order they were added; the engine does not own them.
     void AddModule(EngineModule& module);
@@ -108,6 +110,7 @@ private:
     Time time;
     RoutineScheduler routines;
     std::unique_ptr<TweenSystem> tweens;
+    std::unique_ptr<AnimationSystem> animation;
     std::vector<EngineModule*> modules;
     std::vector<std::unique_ptr<Scene>> scenes;
     Scene* activeScene = nullptr;
