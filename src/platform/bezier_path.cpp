@@ -69,18 +69,16 @@ bool BezierPath::IsCurrent() const {
 }
 
 void BezierPath::Rebuild() const {
-    scratch.clear();
-    for (const Transform* child : GetTransform().Children()) {
-        if (BezierPoint* p = child->GetSceneObject().GetComponent<BezierPoint>()) scratch.push_back(p);
-    }
     points.clear();
-    for (BezierPoint* p : scratch) {
-        points.push_back({Ref<BezierPoint>(p), p->GetTransform().Version(), p->handleIn, p->handleOut, p->handleStyle});
+    for (const Transform* child : GetTransform().Children()) {
+        if (BezierPoint* p = child->GetSceneObject().GetComponent<BezierPoint>()) {
+            points.push_back({Ref<BezierPoint>(p), child->Version(), p->handleIn, p->handleOut, p->handleStyle});
+        }
     }
     segments.clear();
-    for (size_t i = 0; i + 1 < scratch.size(); ++i) {
-        const BezierPoint& from = *scratch[i];
-        const BezierPoint& to = *scratch[i + 1];
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const BezierPoint& from = *points[i].point;
+        const BezierPoint& to = *points[i + 1].point;
         Segment s;
         s.start = from.Position();
         s.end = to.Position();

@@ -53,7 +53,6 @@ private:
     mutable std::vector<PointState> points;
     mutable std::vector<Segment> segments;
     mutable std::vector<float> distances;  // arc length at every sample, from the first point
-    mutable std::vector<BezierPoint*> scratch;
 };
 
 }  // namespace legion
