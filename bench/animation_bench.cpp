@@ -21,12 +21,12 @@ const std::vector<std::string> kBones = {
     "hips/spine/arm_r", "hips/spine/arm_r/hand_r", "hips/spine/arm_r/hand_r/sword", "hips/leg_l", "hips/leg_r"};
 
 // Every bone turns through five keys and the hips also bob, as the footman's run does.
-std::shared_ptr<AnimationClip> Clip(const std::string& name, float length, float swing) {
-    auto clip = std::make_shared<AnimationClip>();
+std::shared_ptr<MotionClip> Clip(const std::string& name, float length, float swing) {
+    auto clip = std::make_shared<MotionClip>();
     clip->name = name;
     clip->length = length;
     for (size_t b = 0; b < kBones.size(); ++b) {
-        AnimationClip::Track track;
+        MotionClip::Track track;
         track.path = kBones[b];
         for (int k = 0; k <= 4; ++k) {
             const float angle = (k % 2 == 0 ? 1.0f : -1.0f) * swing * static_cast<float>(b + 1) / kBones.size();
@@ -44,9 +44,9 @@ std::shared_ptr<AnimationController> Controller(float fadeSeconds) {
     auto c = std::make_shared<AnimationController>();
     c->parameters.resize(2);
     c->parameters[0].name = "State";
-    c->parameters[0].type = AnimatorParameterType::Int;
+    c->parameters[0].type = ParameterKind::Int;
     c->parameters[1].name = "RunCycleOffset";
-    c->parameters[1].type = AnimatorParameterType::Float;
+    c->parameters[1].type = ParameterKind::Float;
     AnimationController::Layer& base = c->layers.emplace_back();
     base.name = "Base";
     base.states.resize(2);
@@ -54,12 +54,12 @@ std::shared_ptr<AnimationController> Controller(float fadeSeconds) {
     base.states[0].clip = Clip("idle", 2.0f, 5.0f);
     base.states[1].name = "Run";
     base.states[1].clip = Clip("run", 0.6f, 35.0f);
-    base.states[1].cycleOffsetParameter = 1;
+    base.states[1].startPhaseParameter = 1;
     for (int from = 0; from < 2; ++from) {
         AnimationController::Transition t;
         t.destination = 1 - from;
         t.duration = fadeSeconds;
-        t.conditions.push_back({0, AnimatorConditionMode::Equals, static_cast<float>(1 - from)});
+        t.conditions.push_back({0, ParameterTest::Equals, static_cast<float>(1 - from)});
         base.states[static_cast<size_t>(from)].transitions.push_back(t);
     }
     return c;

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "platform/animation_clip.h"
+#include "platform/motion_clip.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 
@@ -13,7 +13,7 @@ namespace legion {
 // Holding the clip keeps the method name alive even if a receiver swaps the player's asset.
 struct AnimationEventCall {
     Ref<Component> player;
-    std::shared_ptr<const AnimationClip> clip;
+    std::shared_ptr<const MotionClip> clip;
     size_t event = 0;
 };
 

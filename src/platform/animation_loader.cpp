@@ -24,8 +24,8 @@ using Json = nlohmann::json;
 namespace {
 
 using Controller = AnimationController;
-using Type = AnimatorParameterType;
-using Mode = AnimatorConditionMode;
+using Type = ParameterKind;
+using Check = ParameterTest;
 
 std::string Join(const std::string& place, std::string_view key) {
     return place.empty() ? std::string(key) : place + "." + std::string(key);
@@ -195,20 +195,20 @@ void ReadKeys(const Json& track, std::string_view channel, const std::string& pl
     }
 }
 
-void ReadTrack(const Json& value, const std::string& place, Reader& r, AnimationClip& clip) {
+void ReadTrack(const Json& value, const std::string& place, Reader& r, MotionClip& clip) {
     if (!r.Fields(value, place, {"path", "position", "rotation", "scale"})) return;
-    AnimationClip::Track track;
+    MotionClip::Track track;
     if (!r.String(value, "path", place, track.path, true)) return;
-    for (const AnimationClip::Track& other : clip.tracks) {
+    for (const MotionClip::Track& other : clip.tracks) {
         if (other.path == track.path) {
             r.Error(Join(place, "path"), "a second track for " + Quoted(track.path));
             return;
         }
     }
-    auto vec3 = [&r](const Json& k, const std::string& at, AnimationClip::Vec3Key& key) {
+    auto vec3 = [&r](const Json& k, const std::string& at, MotionClip::Vec3Key& key) {
         return r.Vec3(k, "value", at, key.value);
     };
-    auto euler = [&r](const Json& k, const std::string& at, AnimationClip::RotationKey& key) {
+    auto euler = [&r](const Json& k, const std::string& at, MotionClip::RotationKey& key) {
         glm::vec3 degrees{0.0f};
         if (!r.Vec3(k, "euler", at, degrees)) return false;
         key.value = Transform::FromEuler(degrees);
@@ -224,9 +224,9 @@ void ReadTrack(const Json& value, const std::string& place, Reader& r, Animation
     clip.tracks.push_back(std::move(track));
 }
 
-void ReadEvent(const Json& value, const std::string& place, Reader& r, AnimationClip& clip) {
+void ReadEvent(const Json& value, const std::string& place, Reader& r, MotionClip& clip) {
     if (!r.Fields(value, place, {"time", "method", "argument"})) return;
-    AnimationClip::Event event;
+    MotionClip::Event event;
     if (!r.Float(value, "time", place, event.time, true) || !r.String(value, "method", place, event.method, true) ||
         !r.Float(value, "argument", place, event.argument)) {
         return;
@@ -242,9 +242,9 @@ void ReadEvent(const Json& value, const std::string& place, Reader& r, Animation
     clip.events.push_back(std::move(event));
 }
 
-std::shared_ptr<AnimationClip> ReadClip(const Json& root, const std::string& defaultName, Reader& r) {
+std::shared_ptr<MotionClip> ReadClip(const Json& root, const std::string& defaultName, Reader& r) {
     if (!r.Fields(root, "", {"name", "length", "wrap", "tracks", "events"})) return nullptr;
-    auto clip = std::make_shared<AnimationClip>();
+    auto clip = std::make_shared<MotionClip>();
     clip->name = defaultName;
     r.String(root, "name", "", clip->name);
     if (!r.Float(root, "length", "", clip->length, true)) return nullptr;
@@ -269,7 +269,7 @@ std::shared_ptr<AnimationClip> ReadClip(const Json& root, const std::string& def
         for (size_t i = 0; i < events->size(); ++i) ReadEvent((*events)[i], Item("events", i), r, *clip);
     }
     std::stable_sort(clip->events.begin(), clip->events.end(),
-                     [](const AnimationClip::Event& a, const AnimationClip::Event& b) { return a.time < b.time; });
+                     [](const MotionClip::Event& a, const MotionClip::Event& b) { return a.time < b.time; });
     return clip;
 }
 
@@ -342,7 +342,7 @@ private:
     }
 
     void ReadLayer(const Json& value, const std::string& place, AnimationController& c) {
-        if (!r.Fields(value, place, {"name", "weight", "defaultState", "states", "transitions", "anyStateTransitions"})) {
+        if (!r.Fields(value, place, {"name", "weight", "entryState", "states", "transitions", "fromAnyState"})) {
             return;
         }
         Controller::Layer layer;
@@ -361,12 +361,12 @@ private:
             r.Error(Join(place, "states"), "expected at least one state");
             return;
         }
-        std::string defaultState;
-        if (r.String(value, "defaultState", place, defaultState) && !defaultState.empty()) {
-            layer.defaultState = StateIndex(layer, defaultState);
-            if (layer.defaultState < 0) {
-                r.Error(Join(place, "defaultState"), "no state named " + Quoted(defaultState));
-                layer.defaultState = 0;
+        std::string entryState;
+        if (r.String(value, "entryState", place, entryState) && !entryState.empty()) {
+            layer.entryState = StateIndex(layer, entryState);
+            if (layer.entryState < 0) {
+                r.Error(Join(place, "entryState"), "no state named " + Quoted(entryState));
+                layer.entryState = 0;
             }
         }
         if (const Json* transitions = r.Array(value, "transitions", place)) {
@@ -374,9 +374,9 @@ private:
                 ReadTransition((*transitions)[i], Item(Join(place, "transitions"), i), c, layer, false);
             }
         }
-        if (const Json* transitions = r.Array(value, "anyStateTransitions", place)) {
+        if (const Json* transitions = r.Array(value, "fromAnyState", place)) {
             for (size_t i = 0; i < transitions->size(); ++i) {
-                ReadTransition((*transitions)[i], Item(Join(place, "anyStateTransitions"), i), c, layer, true);
+                ReadTransition((*transitions)[i], Item(Join(place, "fromAnyState"), i), c, layer, true);
             }
         }
         c.layers.push_back(std::move(layer));
@@ -389,8 +389,9 @@ private:
         return -1;
     }
 
-    void ReadState(const Json& value, const std::string& place, const AnimationController& c, Controller::Layer& layer) {
-        if (!r.Fields(value, place, {"name", "clip", "speed", "cycleOffset", "cycleOffsetParameter"})) return;
+    void ReadState(const Json& value, const std::string& place, const AnimationController& c,
+                   Controller::Layer& layer) {
+        if (!r.Fields(value, place, {"name", "clip", "speed", "startPhase", "startPhaseParameter"})) return;
         Controller::State state;
         if (!r.String(value, "name", place, state.name, true)) return;
         if (state.name.empty() || StateIndex(layer, state.name) >= 0) {
@@ -405,20 +406,20 @@ private:
             r.Error(Join(place, "speed"), "expected a speed of 0 or more");
             state.speed = 0.0f;
         }
-        if (r.Float(value, "cycleOffset", place, state.cycleOffset) &&
-            (state.cycleOffset < 0.0f || state.cycleOffset > 1.0f)) {
-            r.Error(Join(place, "cycleOffset"), "expected a fraction from 0 to 1");
-            state.cycleOffset = std::clamp(state.cycleOffset, 0.0f, 1.0f);
+        if (r.Float(value, "startPhase", place, state.startPhase) &&
+            (state.startPhase < 0.0f || state.startPhase > 1.0f)) {
+            r.Error(Join(place, "startPhase"), "expected a fraction from 0 to 1");
+            state.startPhase = std::clamp(state.startPhase, 0.0f, 1.0f);
         }
-        std::string offsetParameter;
-        if (r.String(value, "cycleOffsetParameter", place, offsetParameter) && value.contains("cycleOffsetParameter")) {
-            const int p = c.FindParameter(offsetParameter);
+        std::string phaseParameter;
+        if (r.String(value, "startPhaseParameter", place, phaseParameter) && value.contains("startPhaseParameter")) {
+            const int p = c.FindParameter(phaseParameter);
             if (p < 0 || c.parameters[static_cast<size_t>(p)].type != Type::Float) {
-                r.Error(Join(place, "cycleOffsetParameter"), "no float parameter named " + Quoted(offsetParameter));
-            } else if (value.contains("cycleOffset")) {
-                r.Error(Join(place, "cycleOffsetParameter"), "give either cycleOffset or cycleOffsetParameter");
+                r.Error(Join(place, "startPhaseParameter"), "no float parameter named " + Quoted(phaseParameter));
+            } else if (value.contains("startPhase")) {
+                r.Error(Join(place, "startPhaseParameter"), "give either startPhase or startPhaseParameter");
             } else {
-                state.cycleOffsetParameter = p;
+                state.startPhaseParameter = p;
             }
         }
         layer.states.push_back(std::move(state));
@@ -428,8 +429,8 @@ private:
                         Controller::Layer& layer, bool fromAnyState) {
         const bool isObject =
             fromAnyState ? r.Fields(value, place,
-                                    {"to", "conditions", "exitTime", "duration", "offset", "canTransitionToSelf"})
-                         : r.Fields(value, place, {"from", "to", "conditions", "exitTime", "duration", "offset"});
+                                    {"to", "conditions", "exitTime", "duration", "startAt", "mayRestartSameState"})
+                         : r.Fields(value, place, {"from", "to", "conditions", "exitTime", "duration", "startAt"});
         if (!isObject) return;
         Controller::Transition t;
         int from = -1;
@@ -451,7 +452,7 @@ private:
         }
         bool ok = true;
         if (value.contains("exitTime")) {
-            t.hasExitTime = true;
+            t.waitsForExitTime = true;
             ok = r.Float(value, "exitTime", place, t.exitTime) && ok;
             if (t.exitTime < 0.0f) {
                 r.Error(Join(place, "exitTime"), "expected a normalised time of 0 or more");
@@ -462,23 +463,23 @@ private:
             r.Error(Join(place, "duration"), "expected seconds, 0 or more");
             ok = false;
         }
-        if (r.Float(value, "offset", place, t.offset) && (t.offset < 0.0f || t.offset >= 1.0f)) {
-            r.Error(Join(place, "offset"), "expected a fraction from 0 up to 1");
+        if (r.Float(value, "startAt", place, t.startAt) && (t.startAt < 0.0f || t.startAt >= 1.0f)) {
+            r.Error(Join(place, "startAt"), "expected a fraction from 0 up to 1");
             ok = false;
         }
-        if (fromAnyState) ok = r.Bool(value, "canTransitionToSelf", place, t.canTransitionToSelf) && ok;
+        if (fromAnyState) ok = r.Bool(value, "mayRestartSameState", place, t.mayRestartSameState) && ok;
         if (const Json* conditions = r.Array(value, "conditions", place)) {
             for (size_t i = 0; i < conditions->size(); ++i) {
                 ok = ReadCondition((*conditions)[i], Item(Join(place, "conditions"), i), c, t) && ok;
             }
         }
-        if (t.conditions.empty() && !t.hasExitTime && ok) {
+        if (t.conditions.empty() && !t.waitsForExitTime && ok) {
             r.Error(place, "a transition needs conditions or an exit time, or it would be taken every frame");
             ok = false;
         }
         if (!ok) return;  // a half-read transition could fire when it never should
         if (fromAnyState) {
-            layer.anyStateTransitions.push_back(std::move(t));
+            layer.fromAnyState.push_back(std::move(t));
         } else {
             layer.states[static_cast<size_t>(from)].transitions.push_back(std::move(t));
         }
@@ -486,9 +487,9 @@ private:
 
     bool ReadCondition(const Json& value, const std::string& place, const AnimationController& c,
                        Controller::Transition& t) {
-        if (!r.Fields(value, place, {"parameter", "mode", "value"})) return false;
-        std::string name, mode;
-        if (!r.String(value, "parameter", place, name, true) || !r.String(value, "mode", place, mode, true)) {
+        if (!r.Fields(value, place, {"parameter", "test", "value"})) return false;
+        std::string name, testName;
+        if (!r.String(value, "parameter", place, name, true) || !r.String(value, "test", place, testName, true)) {
             return false;
         }
         Controller::Condition condition;
@@ -498,23 +499,25 @@ private:
             return false;
         }
         const Type type = c.parameters[static_cast<size_t>(condition.parameter)].type;
-        static const std::pair<std::string_view, Mode> modes[] = {
-            {"greater", Mode::Greater}, {"less", Mode::Less}, {"equals", Mode::Equals},
-            {"notEqual", Mode::NotEqual}, {"set", Mode::Set}, {"notSet", Mode::NotSet}};
-        const auto found = std::find_if(std::begin(modes), std::end(modes), [&](const auto& m) { return m.first == mode; });
-        if (found == std::end(modes)) {
-            r.Error(Join(place, "mode"), "expected greater, less, equals, notEqual, set or notSet");
+        static const std::pair<std::string_view, Check> tests[] = {
+            {"greater", Check::Greater}, {"less", Check::Less}, {"equals", Check::Equals},
+            {"notEqual", Check::NotEqual}, {"set", Check::Set}, {"notSet", Check::NotSet}};
+        const auto found =
+            std::find_if(std::begin(tests), std::end(tests), [&](const auto& m) { return m.first == testName; });
+        if (found == std::end(tests)) {
+            r.Error(Join(place, "test"), "expected greater, less, equals, notEqual, set or notSet");
             return false;
         }
-        condition.mode = found->second;
-        const bool numeric = condition.mode == Mode::Greater || condition.mode == Mode::Less ||
-                             condition.mode == Mode::Equals || condition.mode == Mode::NotEqual;
+        condition.test = found->second;
+        const bool numeric = condition.test == Check::Greater || condition.test == Check::Less ||
+                             condition.test == Check::Equals || condition.test == Check::NotEqual;
         const bool fits = type == Type::Int     ? numeric
-                          : type == Type::Float ? condition.mode == Mode::Greater || condition.mode == Mode::Less
+                          : type == Type::Float ? condition.test == Check::Greater || condition.test == Check::Less
                           : type == Type::Bool  ? !numeric
-                                                : condition.mode == Mode::Set;
+                                                : condition.test == Check::Set;
         if (!fits) {
-            r.Error(Join(place, "mode"), "mode " + mode + " does not apply to " + Quoted(name) + ", a " + TypeName(type));
+            r.Error(Join(place, "test"),
+                    "test " + testName + " does not apply to " + Quoted(name) + ", a " + TypeName(type));
             return false;
         }
         if (numeric) {
@@ -524,7 +527,7 @@ private:
                 return false;
             }
         } else if (value.contains("value")) {
-            r.Error(Join(place, "value"), "mode " + mode + " takes no value");
+            r.Error(Join(place, "value"), "test " + testName + " takes no value");
             return false;
         }
         t.conditions.push_back(condition);
@@ -543,16 +546,17 @@ private:
 
     // The clip file a state names. A clip reference is outside input that picks a file to read,
     // so it must stay inside the controller's folder: relative, and no ".." after normalising.
-    std::shared_ptr<const AnimationClip> Clip(const std::string& reference, const std::string& place) {
+    std::shared_ptr<const MotionClip> Clip(const std::string& reference, const std::string& place) {
         const fs::path relative = fs::path(reference).lexically_normal();
-        const bool escapes = std::any_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; });
+        const bool escapes =
+            std::any_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; });
         if (reference.empty() || relative.has_root_path() || escapes) {
             r.Error(place, "expected a clip file relative to the controller's folder, inside it: " + Quoted(reference));
             return nullptr;
         }
         const std::string key = relative.generic_string();
         if (const auto it = clips.find(key); it != clips.end()) return it->second;
-        AnimationLoadResult<AnimationClip> loaded = LoadAnimationClip(folder / relative);
+        AnimationLoadResult<MotionClip> loaded = LoadMotionClip(folder / relative);
         errors.insert(errors.end(), loaded.errors.begin(), loaded.errors.end());
         if (!loaded.asset) r.Error(place, "clip " + Quoted(reference) + " could not be loaded");
         clips.emplace(key, loaded.asset);
@@ -562,13 +566,13 @@ private:
     fs::path folder;
     std::vector<std::string>& errors;
     Reader r;
-    std::map<std::string, std::shared_ptr<const AnimationClip>> clips;
+    std::map<std::string, std::shared_ptr<const MotionClip>> clips;
 };
 
 }  // namespace
 
-AnimationLoadResult<AnimationClip> LoadAnimationClip(const fs::path& path) {
-    AnimationLoadResult<AnimationClip> result;
+AnimationLoadResult<MotionClip> LoadMotionClip(const fs::path& path) {
+    AnimationLoadResult<MotionClip> result;
     Json root;
     if (!ReadDocument(path, root, result.errors)) return result;
     Reader r(path.string(), result.errors);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/animation_clip.h"
+#include "platform/motion_clip.h"
 #include "platform/animation_controller.h"
 
 namespace legion {
@@ -23,7 +23,7 @@ struct AnimationLoadResult {
 
 // Clip and controller files as described in docs/animation-format.md. A controller names its
 // clip files relative to its own folder and may not reach outside it.
-AnimationLoadResult<AnimationClip> LoadAnimationClip(const std::filesystem::path& path);
+AnimationLoadResult<MotionClip> LoadMotionClip(const std::filesystem::path& path);
 AnimationLoadResult<AnimationController> LoadAnimationController(const std::filesystem::path& path);
 
 }  // namespace legion

@@ -42,7 +42,7 @@ void AnimationSystem::Animate(float dt) {
 }
 
 void AnimationSystem::Deliver(const AnimationEventCall& call) {
-    const AnimationClip::Event& event = call.clip->events[call.event];
+    const MotionClip::Event& event = call.clip->events[call.event];
     // Re-read the list on each step: a receiver may add components or destroy the object outright.
     for (size_t i = 0;; ++i) {
         const Component* player = call.player.Get();
@@ -51,7 +51,9 @@ void AnimationSystem::Deliver(const AnimationEventCall& call) {
         if (i >= components.size()) return;
         Component& c = *components[i];
         if (c.IsDestroyRequested()) continue;
-        if (auto* receiver = dynamic_cast<AnimationEventReceiver*>(&c)) receiver->OnAnimationEvent(event.method, event.argument);
+        if (auto* receiver = dynamic_cast<AnimationEventReceiver*>(&c)) {
+            receiver->OnAnimationEvent(event.method, event.argument);
+        }
     }
 }
 

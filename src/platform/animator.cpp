@@ -14,8 +14,8 @@ namespace legion {
 namespace {
 
 using Controller = AnimationController;
-using Type = AnimatorParameterType;
-using Mode = AnimatorConditionMode;
+using Type = ParameterKind;
+using Check = ParameterTest;
 
 constexpr uint8_t kPosition = 1;
 constexpr uint8_t kRotation = 2;
@@ -37,7 +37,7 @@ float StateLength(const Controller::State& state) { return state.clip ? state.cl
 
 bool StateLoops(const Controller::State& state) { return !state.clip || state.clip->Loops(); }
 
-uint8_t ChannelsOf(const AnimationClip::Track& track) {
+uint8_t ChannelsOf(const MotionClip::Track& track) {
     uint8_t channels = 0;
     if (!track.positions.empty()) channels |= kPosition;
     if (!track.rotations.empty()) channels |= kRotation;
@@ -63,8 +63,8 @@ bool Animator::EnsureBound() {
     for (size_t l = 0; l < bound->layers.size(); ++l) {
         const Controller::Layer& layer = bound->layers[l];
         playback[l].weight = layer.weight;
-        if (layer.defaultState >= 0 && layer.defaultState < static_cast<int>(layer.states.size())) {
-            Enter(l, layer.defaultState, CycleOffset(layer.states[static_cast<size_t>(layer.defaultState)]), 0.0f);
+        if (layer.entryState >= 0 && layer.entryState < static_cast<int>(layer.states.size())) {
+            Enter(l, layer.entryState, StartPhase(layer.states[static_cast<size_t>(layer.entryState)]), 0.0f);
         }
     }
     return true;
@@ -82,7 +82,7 @@ void Animator::BindBones() {
         for (const Controller::State& state : layer.states) {
             firstTrack.push_back(trackBones.size());
             if (!state.clip) continue;
-            for (const AnimationClip::Track& track : state.clip->tracks) {
+            for (const MotionClip::Track& track : state.clip->tracks) {
                 const int bone = BoneFor(track.path, paths);
                 trackBones.push_back(bone);
                 if (bone >= 0) {
@@ -110,7 +110,7 @@ int Animator::BoneFor(const std::string& path, std::vector<std::string>& paths) 
     return t ? static_cast<int>(bones.size() - 1) : -1;
 }
 
-void Animator::Rebind() {
+void Animator::BindAgain() {
     bound.reset();
     EnsureBound();
 }
@@ -195,14 +195,14 @@ Animator::LayerPlayback* Animator::Layer(int layer) {
 
 int Animator::LayerCount() { return EnsureBound() ? static_cast<int>(playback.size()) : 0; }
 
-int Animator::GetLayerIndex(const std::string& layerName) { return EnsureBound() ? bound->FindLayer(layerName) : -1; }
+int Animator::FindLayer(const std::string& layerName) { return EnsureBound() ? bound->FindLayer(layerName) : -1; }
 
-float Animator::GetLayerWeight(int layer) {
+float Animator::WeightOfLayer(int layer) {
     const LayerPlayback* p = Layer(layer);
     return p ? p->weight : 0.0f;
 }
 
-void Animator::SetLayerWeight(int layer, float weight) {
+void Animator::SetWeightOfLayer(int layer, float weight) {
     if (LayerPlayback* p = Layer(layer)) p->weight = std::clamp(weight, 0.0f, 1.0f);
 }
 
@@ -212,7 +212,7 @@ const std::string& Animator::CurrentStateName(int layer) {
     return bound->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(p->state)].name;
 }
 
-const std::string& Animator::PreviousStateName(int layer) {
+const std::string& Animator::FadingFromStateName(int layer) {
     const LayerPlayback* p = Layer(layer);
     if (!p || p->fromState < 0) return kNoName;
     return bound->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(p->fromState)].name;
@@ -225,12 +225,12 @@ float Animator::NormalizedTime(int layer) {
     return static_cast<float>(p->time / StateLength(s));
 }
 
-bool Animator::IsInTransition(int layer) {
+bool Animator::IsCrossFading(int layer) {
     const LayerPlayback* p = Layer(layer);
     return p && p->fromState >= 0;
 }
 
-float Animator::TransitionWeight(int layer) {
+float Animator::CrossFadeProgress(int layer) {
     const LayerPlayback* p = Layer(layer);
     if (!p || p->fromState < 0) return 1.0f;
     return std::clamp(p->fadeElapsed / p->fadeDuration, 0.0f, 1.0f);
@@ -263,16 +263,16 @@ void Animator::Play(const std::string& stateName, int layer, float normalizedTim
             p.fromState = -1;
             return;
         }
-        normalizedTime = CycleOffset(bound->layers[l].states[static_cast<size_t>(state)]);
+        normalizedTime = StartPhase(bound->layers[l].states[static_cast<size_t>(state)]);
     }
     Enter(l, state, std::max(0.0f, normalizedTime), 0.0f);
 }
 
 // ---------------------------------------------------------------------------------- state machine
 
-float Animator::CycleOffset(const Controller::State& state) const {
-    if (state.cycleOffsetParameter >= 0) return values[static_cast<size_t>(state.cycleOffsetParameter)].f;
-    return state.cycleOffset;
+float Animator::StartPhase(const Controller::State& state) const {
+    if (state.startPhaseParameter >= 0) return values[static_cast<size_t>(state.startPhaseParameter)].f;
+    return state.startPhase;
 }
 
 void Animator::Enter(size_t layer, int state, float normalizedTime, float fade) {
@@ -317,15 +317,16 @@ void Animator::AdvanceState(const Controller::State& state, double& time, float 
     const double from = time;
     time += static_cast<double>(step) * state.speed;
     if (!state.clip) return;
-    state.clip->ForEachEventBetween(from, time, [&](size_t i) { fired.push_back({Ref<Component>(this), state.clip, i}); });
+    state.clip->ForEachEventBetween(from, time,
+                                    [&](size_t i) { fired.push_back({Ref<Component>(this), state.clip, i}); });
 }
 
 const Controller::Transition* Animator::ChooseTransition(size_t layer, double timeBefore) const {
     const LayerPlayback& p = playback[layer];
     const Controller::Layer& def = bound->layers[layer];
     const Controller::State& current = def.states[static_cast<size_t>(p.state)];
-    for (const Controller::Transition& t : def.anyStateTransitions) {
-        if (t.destination == p.state && !t.canTransitionToSelf) continue;
+    for (const Controller::Transition& t : def.fromAnyState) {
+        if (t.destination == p.state && !t.mayRestartSameState) continue;
         if (IsReady(t, current, timeBefore, p.time)) return &t;
     }
     for (const Controller::Transition& t : current.transitions) {
@@ -336,7 +337,7 @@ const Controller::Transition* Animator::ChooseTransition(size_t layer, double ti
 
 bool Animator::IsReady(const Controller::Transition& t, const Controller::State& from, double before,
                        double now) const {
-    if (t.hasExitTime) {
+    if (t.waitsForExitTime) {
         const double length = StateLength(from);
         const double was = before / length;
         const double is = now / length;
@@ -356,13 +357,13 @@ bool Animator::Holds(const Controller::Condition& c) const {
     const Value& v = values[static_cast<size_t>(c.parameter)];
     const bool isInt = bound->parameters[static_cast<size_t>(c.parameter)].type == Type::Int;
     const float number = isInt ? static_cast<float>(v.i) : v.f;
-    switch (c.mode) {
-        case Mode::Greater: return number > c.threshold;
-        case Mode::Less: return number < c.threshold;
-        case Mode::Equals: return number == c.threshold;
-        case Mode::NotEqual: return number != c.threshold;
-        case Mode::Set: return v.b;
-        case Mode::NotSet: return !v.b;
+    switch (c.test) {
+        case Check::Greater: return number > c.threshold;
+        case Check::Less: return number < c.threshold;
+        case Check::Equals: return number == c.threshold;
+        case Check::NotEqual: return number != c.threshold;
+        case Check::Set: return v.b;
+        case Check::NotSet: return !v.b;
     }
     return false;
 }
@@ -374,7 +375,7 @@ void Animator::Take(size_t layer, const Controller::Transition& t) {
         }
     }
     const Controller::State& to = bound->layers[layer].states[static_cast<size_t>(t.destination)];
-    Enter(layer, t.destination, t.offset + CycleOffset(to), t.duration);
+    Enter(layer, t.destination, t.startAt + StartPhase(to), t.duration);
 }
 
 // ---------------------------------------------------------------------------------- pose
@@ -394,11 +395,11 @@ void Animator::SampleState(size_t layer, int state, double time, std::vector<Bon
     for (size_t i = 0; i < s.clip->tracks.size(); ++i) {
         const int bone = trackBones[first + i];
         if (bone < 0) continue;
-        const AnimationClip::Track& track = s.clip->tracks[i];
+        const MotionClip::Track& track = s.clip->tracks[i];
         BonePose& bp = out[static_cast<size_t>(bone)];
-        if (!track.positions.empty()) bp.position = AnimationClip::Sample(track.positions, local);
-        if (!track.rotations.empty()) bp.rotation = AnimationClip::Sample(track.rotations, local);
-        if (!track.scales.empty()) bp.scale = AnimationClip::Sample(track.scales, local);
+        if (!track.positions.empty()) bp.position = MotionClip::Sample(track.positions, local);
+        if (!track.rotations.empty()) bp.rotation = MotionClip::Sample(track.rotations, local);
+        if (!track.scales.empty()) bp.scale = MotionClip::Sample(track.scales, local);
         bp.keyed |= ChannelsOf(track);
     }
 }

@@ -23,7 +23,7 @@ namespace legion {
 // object; disabling it freezes the bones where they are.
 class Animator : public Component {
 public:
-    // Play without a time: a state already playing goes on, another starts at its cycle offset.
+    // Play without a time: a state already playing goes on, another starts at its start phase.
     static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
 
     std::shared_ptr<const AnimationController> controller;
@@ -44,17 +44,17 @@ public:
 
     // Layers and what they play; every query of a layer that does not exist gives the neutral value.
     int LayerCount();
-    int GetLayerIndex(const std::string& layerName);
-    float GetLayerWeight(int layer);
-    void SetLayerWeight(int layer, float weight);
+    int FindLayer(const std::string& layerName);
+    float WeightOfLayer(int layer);
+    void SetWeightOfLayer(int layer, float weight);
     const std::string& CurrentStateName(int layer = 0);
     float NormalizedTime(int layer = 0);  // play time over clip length, counting completed loops
-    bool IsInTransition(int layer = 0);
-    const std::string& PreviousStateName(int layer = 0);  // the state faded from, while fading
-    float TransitionWeight(int layer = 0);  // of the state faded to: 0 at the start, 1 when done
+    bool IsCrossFading(int layer = 0);
+    const std::string& FadingFromStateName(int layer = 0);  // the state faded from, while fading
+    float CrossFadeProgress(int layer = 0);  // of the state faded to: 0 at the start, 1 when done
 
     // Looks the bones up again (after the hierarchy changed) and restarts from the defaults.
-    void Rebind();
+    void BindAgain();
 
     // Advances by dt seconds, poses the bones and appends the events whose moments passed.
     void Evaluate(float dt, std::vector<AnimationEventCall>& fired);
@@ -97,7 +97,7 @@ private:
     bool EnsureBound();
     void BindBones();
     int BoneFor(const std::string& path, std::vector<std::string>& paths);
-    int LookUp(const std::string& name, AnimatorParameterType kind, bool triggerToo = false);
+    int LookUp(const std::string& name, ParameterKind kind, bool triggerToo = false);
     void WarnOnce(const std::string& message);
     LayerPlayback* Layer(int layer);
 
@@ -108,7 +108,7 @@ private:
     bool Holds(const Controller::Condition& c) const;
     void Take(size_t layer, const Controller::Transition& t);
     void Enter(size_t layer, int state, float normalizedTime, float fade);
-    float CycleOffset(const Controller::State& state) const;
+    float StartPhase(const Controller::State& state) const;
 
     void ApplyPose();
     void ResetPose(std::vector<BonePose>& buffer) const;

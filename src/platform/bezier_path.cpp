@@ -20,7 +20,7 @@ size_t BezierPath::PointCount() const {
     return points.size();
 }
 
-BezierPoint* BezierPath::GetPoint(size_t index) const {
+PathPoint* BezierPath::GetPoint(size_t index) const {
     Update();
     return index < points.size() ? points[index].point.Get() : nullptr;
 }
@@ -56,7 +56,7 @@ void BezierPath::Update() const {
 bool BezierPath::IsCurrent() const {
     size_t n = 0;
     for (const Transform* child : GetTransform().Children()) {
-        const BezierPoint* p = child->GetSceneObject().GetComponent<BezierPoint>();
+        const PathPoint* p = child->GetSceneObject().GetComponent<PathPoint>();
         if (!p) continue;
         if (n == points.size()) return false;
         const PointState& known = points[n++];
@@ -71,14 +71,14 @@ bool BezierPath::IsCurrent() const {
 void BezierPath::Rebuild() const {
     points.clear();
     for (const Transform* child : GetTransform().Children()) {
-        if (BezierPoint* p = child->GetSceneObject().GetComponent<BezierPoint>()) {
-            points.push_back({Ref<BezierPoint>(p), child->Version(), p->handleIn, p->handleOut, p->handleStyle});
+        if (PathPoint* p = child->GetSceneObject().GetComponent<PathPoint>()) {
+            points.push_back({Ref<PathPoint>(p), child->Version(), p->handleIn, p->handleOut, p->handleStyle});
         }
     }
     segments.clear();
     for (size_t i = 0; i + 1 < points.size(); ++i) {
-        const BezierPoint& from = *points[i].point;
-        const BezierPoint& to = *points[i + 1].point;
+        const PathPoint& from = *points[i].point;
+        const PathPoint& to = *points[i + 1].point;
         Segment s;
         s.start = from.Position();
         s.end = to.Position();

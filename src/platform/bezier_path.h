@@ -5,13 +5,13 @@
 
 #include <glm/vec3.hpp>
 
-#include "platform/bezier_point.h"
+#include "platform/path_point.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 
 namespace legion {
 
-// A curve through the children of its object that carry a BezierPoint, in child order. Each
+// A curve through the children of its object that carry a PathPoint, in child order. Each
 // segment runs from a point through its outgoing handle and the next point's incoming handle
 // to the next point: cubic with both handles, quadratic with one, straight with none. The
 // path notices on its own when a point moves, turns, gets new handles or the points change,
@@ -19,7 +19,7 @@ namespace legion {
 class BezierPath : public Component {
 public:
     size_t PointCount() const;
-    BezierPoint* GetPoint(size_t index) const;
+    PathPoint* GetPoint(size_t index) const;
     float Length() const;
     // The point at fraction t of the length, by arc length: t = 0.5 lies halfway along the curve.
     // At or below 0 it is the first point, at or above 1 the last.
@@ -27,11 +27,11 @@ public:
 
 private:
     struct PointState {
-        Ref<BezierPoint> point;
+        Ref<PathPoint> point;
         uint64_t version = 0;
         glm::vec3 handleIn{0.0f};
         glm::vec3 handleOut{0.0f};
-        BezierHandleStyle style = BezierHandleStyle::None;
+        PathHandleStyle style = PathHandleStyle::None;
     };
     enum class Shape { Straight, Quadratic, Cubic };
     struct Segment {

@@ -54,10 +54,10 @@ void ClipPlayer::Pose() const {
     for (const Target& target : targets) {
         Transform* t = target.transform.Get();
         if (!t) continue;
-        const AnimationClip::Track& track = bound->tracks[target.track];
-        if (!track.positions.empty()) t->SetLocalPosition(AnimationClip::Sample(track.positions, local));
-        if (!track.rotations.empty()) t->SetLocalRotation(AnimationClip::Sample(track.rotations, local));
-        if (!track.scales.empty()) t->SetLocalScale(AnimationClip::Sample(track.scales, local));
+        const MotionClip::Track& track = bound->tracks[target.track];
+        if (!track.positions.empty()) t->SetLocalPosition(MotionClip::Sample(track.positions, local));
+        if (!track.rotations.empty()) t->SetLocalRotation(MotionClip::Sample(track.rotations, local));
+        if (!track.scales.empty()) t->SetLocalScale(MotionClip::Sample(track.scales, local));
     }
 }
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/animation_clip.h"
+#include "platform/motion_clip.h"
 #include "platform/animation_event_call.h"
 #include "platform/component.h"
 #include "platform/ref.h"
@@ -16,7 +16,7 @@ namespace legion {
 // Stopping leaves the objects where the clip last put them.
 class ClipPlayer : public Component {
 public:
-    std::shared_ptr<const AnimationClip> clip;
+    std::shared_ptr<const MotionClip> clip;
     bool playOnEnable = true;  // starts from the beginning whenever the component comes alive
     float speed = 1.0f;
 
@@ -43,7 +43,7 @@ private:
 
     bool playing = false;
     double time = 0.0;
-    std::shared_ptr<const AnimationClip> bound;
+    std::shared_ptr<const MotionClip> bound;
     std::vector<Target> targets;
 };
 

@@ -43,7 +43,7 @@ struct AnimationEventTest : ::testing::Test {
 
     AnimationEventTest() { engine.GetTime().SetMaximumDeltaTime(1.0f); }
 
-    Animator& PlayClip(std::shared_ptr<const AnimationClip> clip) {
+    Animator& PlayClip(std::shared_ptr<const MotionClip> clip) {
         controller->layers.emplace_back().states = {State("S", std::move(clip))};
         Animator& a = unit.AddComponent<Animator>();
         a.controller = controller;
@@ -120,17 +120,17 @@ TEST_F(AnimationEventTest, PlayFromANormalisedTimeSkipsTheMomentsBeforeIt) {
 }
 
 TEST_F(AnimationEventTest, StateFadedFromKeepsFiringWhileItStillShows) {
-    controller->parameters.push_back(test::Parameter("Go", AnimatorParameterType::Trigger));
+    controller->parameters.push_back(test::Parameter("Go", ParameterKind::Trigger));
     Animator& animator = PlayClip(EventClip(1.0f, kLoop, {0.5f}));
     controller->layers[0].states.push_back(State("Quiet", nullptr));
     Controller::Transition t;
     t.destination = 1;
     t.duration = 1.0f;
-    t.conditions.push_back(test::Condition(*controller, "Go", AnimatorConditionMode::Set));
+    t.conditions.push_back(test::Condition(*controller, "Go", ParameterTest::Set));
     controller->layers[0].states[0].transitions.push_back(t);
     animator.SetTrigger("Go");
     Frames(45, kSixtieth);
-    ASSERT_TRUE(animator.IsInTransition());
+    ASSERT_TRUE(animator.IsCrossFading());
     EXPECT_EQ(log.arguments, std::vector<float>{0});
 }
 

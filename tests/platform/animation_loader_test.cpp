@@ -39,8 +39,8 @@ TEST(AnimationAssets, FootmanControllerHasWhatTheGameAsksFor) {
     const AnimationController& c = *loaded.asset;
     ASSERT_GE(c.FindParameter("State"), 0);
     ASSERT_GE(c.FindParameter("RunCycleOffset"), 0);
-    EXPECT_EQ(c.parameters[static_cast<size_t>(c.FindParameter("State"))].type, AnimatorParameterType::Int);
-    EXPECT_EQ(c.parameters[static_cast<size_t>(c.FindParameter("RunCycleOffset"))].type, AnimatorParameterType::Float);
+    EXPECT_EQ(c.parameters[static_cast<size_t>(c.FindParameter("State"))].type, ParameterKind::Int);
+    EXPECT_EQ(c.parameters[static_cast<size_t>(c.FindParameter("RunCycleOffset"))].type, ParameterKind::Float);
     for (const char* state : {"Idle", "Run", "Attack", "Hostage", "Win", "Pilum Throw"}) {
         const int s = c.FindState(0, state);
         ASSERT_GE(s, 0) << state;
@@ -57,10 +57,10 @@ TEST(AnimationAssets, ArcherControllerAndTutorHintLoad) {
     for (const char* trigger : {"Idle_Draw", "Fire_Idle"}) {
         const int p = archer.asset->FindParameter(trigger);
         ASSERT_GE(p, 0) << trigger;
-        EXPECT_EQ(archer.asset->parameters[static_cast<size_t>(p)].type, AnimatorParameterType::Trigger);
+        EXPECT_EQ(archer.asset->parameters[static_cast<size_t>(p)].type, ParameterKind::Trigger);
     }
     EXPECT_GE(archer.asset->FindState(0, "Fire"), 0);
-    const auto hint = LoadAnimationClip(kAnimationDir / "ui" / "tutor_hint.clip.json");
+    const auto hint = LoadMotionClip(kAnimationDir / "ui" / "tutor_hint.clip.json");
     ASSERT_TRUE(hint.Ok()) << Joined(hint.errors);
     EXPECT_TRUE(hint.asset->Loops());
 }
@@ -174,8 +174,8 @@ TEST_P(BrokenFileTest, IsReportedWithFileAndPlace) {
     const std::string file = c.isClip ? "b.clip.json" : "c.controller.json";
     const fs::path path = Write(file, c.text);
     const std::vector<std::string> errors =
-        c.isClip ? LoadAnimationClip(path).errors : LoadAnimationController(path).errors;
-    const bool hasAsset = c.isClip ? LoadAnimationClip(path).asset != nullptr
+        c.isClip ? LoadMotionClip(path).errors : LoadAnimationController(path).errors;
+    const bool hasAsset = c.isClip ? LoadMotionClip(path).asset != nullptr
                                    : LoadAnimationController(path).asset != nullptr;
     EXPECT_EQ(hasAsset, c.stillLoads);
     bool found = false;
@@ -200,15 +200,15 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"TopLevelNotAnObject", false, "[1, 2]", "top level: expected an object", false},
         BrokenCase{"MisspelledField", false, R"({"layer": []})", "layer: unknown field", false},
         BrokenCase{"NoLayers", false, R"({"layers": []})", "layers: expected at least one layer", false},
-        BrokenCase{"UnknownDestination", false, WithTransitions(kGo, R"({"from": "A", "to": "Jump", "conditions": [{"parameter": "Go", "mode": "set"}]})"),
+        BrokenCase{"UnknownDestination", false, WithTransitions(kGo, R"({"from": "A", "to": "Jump", "conditions": [{"parameter": "Go", "test": "set"}]})"),
                    R"(layers[0].transitions[0].to: no state named "Jump")", true},
-        BrokenCase{"UnknownParameter", false, WithTransitions(kGo, R"({"from": "A", "to": "B", "conditions": [{"parameter": "Stat", "mode": "set"}]})"),
+        BrokenCase{"UnknownParameter", false, WithTransitions(kGo, R"({"from": "A", "to": "B", "conditions": [{"parameter": "Stat", "test": "set"}]})"),
                    R"(layers[0].transitions[0].conditions[0].parameter: no parameter named "Stat")", true},
-        BrokenCase{"ModeDoesNotFitKind", false, WithTransitions(kGo, R"({"from": "A", "to": "B", "conditions": [{"parameter": "Go", "mode": "greater", "value": 1}]})"),
-                   "mode greater does not apply", true},
-        BrokenCase{"FloatEquality", false, WithTransitions(R"({"name": "F", "type": "float"})", R"({"from": "A", "to": "B", "conditions": [{"parameter": "F", "mode": "equals", "value": 1}]})"),
-                   "mode equals does not apply", true},
-        BrokenCase{"NumericModeWithoutValue", false, WithTransitions(R"({"name": "S", "type": "int"})", R"({"from": "A", "to": "B", "conditions": [{"parameter": "S", "mode": "equals"}]})"),
+        BrokenCase{"TestDoesNotFitKind", false, WithTransitions(kGo, R"({"from": "A", "to": "B", "conditions": [{"parameter": "Go", "test": "greater", "value": 1}]})"),
+                   "test greater does not apply", true},
+        BrokenCase{"FloatEquality", false, WithTransitions(R"({"name": "F", "type": "float"})", R"({"from": "A", "to": "B", "conditions": [{"parameter": "F", "test": "equals", "value": 1}]})"),
+                   "test equals does not apply", true},
+        BrokenCase{"NumericTestWithoutValue", false, WithTransitions(R"({"name": "S", "type": "int"})", R"({"from": "A", "to": "B", "conditions": [{"parameter": "S", "test": "equals"}]})"),
                    "conditions[0].value: missing", true},
         BrokenCase{"TransitionThatAlwaysFires", false, WithTransitions("", R"({"from": "A", "to": "B"})"),
                    "needs conditions or an exit time", true},
@@ -220,12 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "a trigger starts unset", true},
         BrokenCase{"DuplicateState", false, R"({"layers": [{"states": [{"name": "A"}, {"name": "A"}]}]})",
                    "layers[0].states[1].name: expected a name no other state", true},
-        BrokenCase{"UnknownDefaultState", false, R"({"layers": [{"defaultState": "Z", "states": [{"name": "A"}]}]})",
-                   R"(layers[0].defaultState: no state named "Z")", true},
+        BrokenCase{"UnknownDefaultState", false, R"({"layers": [{"entryState": "Z", "states": [{"name": "A"}]}]})",
+                   R"(layers[0].entryState: no state named "Z")", true},
         BrokenCase{"NegativeSpeed", false, R"({"layers": [{"states": [{"name": "A", "speed": -2}]}]})",
                    "layers[0].states[0].speed: expected a speed of 0 or more", true},
-        BrokenCase{"OffsetParameterNotFloat", false, R"({"parameters": [{"name": "S", "type": "int"}], "layers": [{"states": [{"name": "A", "cycleOffsetParameter": "S"}]}]})",
-                   R"(cycleOffsetParameter: no float parameter named "S")", true},
+        BrokenCase{"OffsetParameterNotFloat", false, R"({"parameters": [{"name": "S", "type": "int"}], "layers": [{"states": [{"name": "A", "startPhaseParameter": "S"}]}]})",
+                   R"(startPhaseParameter: no float parameter named "S")", true},
         BrokenCase{"ClipOutsideTheFolder", false, R"({"layers": [{"states": [{"name": "A", "clip": "../../etc/a.clip.json"}]}]})",
                    "layers[0].states[0].clip: expected a clip file relative to the controller's folder", true},
         BrokenCase{"ClipByAbsolutePath", false, R"({"layers": [{"states": [{"name": "A", "clip": "/etc/passwd"}]}]})",
@@ -256,8 +256,8 @@ TEST_F(LoaderFiles, MissingFileIsReportedByName) {
 
 TEST_F(LoaderFiles, GoodPartsOfABrokenControllerStillPlay) {
     const fs::path path = Write("c.controller.json", WithTransitions(kGo, R"(
-        {"from": "A", "to": "Nowhere", "conditions": [{"parameter": "Go", "mode": "set"}]},
-        {"from": "A", "to": "B", "conditions": [{"parameter": "Go", "mode": "set"}]})"));
+        {"from": "A", "to": "Nowhere", "conditions": [{"parameter": "Go", "test": "set"}]},
+        {"from": "A", "to": "B", "conditions": [{"parameter": "Go", "test": "set"}]})"));
     const auto loaded = LoadAnimationController(path);
     ASSERT_TRUE(loaded.asset);
     EXPECT_EQ(loaded.errors.size(), 1u);

@@ -24,8 +24,8 @@ using test::PoseClip;
 using test::State;
 using test::YawOf;
 using Controller = AnimationController;
-using Mode = AnimatorConditionMode;
-using Type = AnimatorParameterType;
+using Check = ParameterTest;
+using Type = ParameterKind;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -58,16 +58,16 @@ struct AnimatorTest : ::testing::Test {
 
 // ---------------------------------------------------------------------------------- transitions
 
-struct ConditionSpec {
+struct ConditionRow {
     const char* parameter;
-    Mode mode;
+    Check test;
     float threshold = 0.0f;
 };
 
 struct TransitionCase {
     std::string name;
     bool fromAnyState;
-    std::vector<ConditionSpec> conditions;
+    std::vector<ConditionRow> conditions;
     float exitTime;  // below zero: no exit time
     std::function<void(Animator&)> set;
     float seconds;
@@ -89,13 +89,13 @@ TEST_P(AnimatorTransitionTest, EndsInTheExpectedState) {
                     State("C", PoseClip("c", "hips", 60.0f))};
     Controller::Transition t;
     t.destination = 1;
-    for (const ConditionSpec& spec : c.conditions) {
-        t.conditions.push_back(Condition(*controller, spec.parameter, spec.mode, spec.threshold));
+    for (const ConditionRow& row : c.conditions) {
+        t.conditions.push_back(Condition(*controller, row.parameter, row.test, row.threshold));
     }
-    t.hasExitTime = c.exitTime >= 0.0f;
+    t.waitsForExitTime = c.exitTime >= 0.0f;
     t.exitTime = c.exitTime;
     if (c.fromAnyState) {
-        layer.anyStateTransitions.push_back(t);
+        layer.fromAnyState.push_back(t);
     } else {
         layer.states[0].transitions.push_back(t);
     }
@@ -109,28 +109,28 @@ TEST_P(AnimatorTransitionTest, EndsInTheExpectedState) {
 INSTANTIATE_TEST_SUITE_P(
     Table, AnimatorTransitionTest,
     ::testing::Values(
-        TransitionCase{"IntEqualsMet", false, {{"Int", Mode::Equals, 2}}, -1, [](Animator& a) { a.SetInteger("Int", 2); }, 0.1f, "B"},
-        TransitionCase{"IntEqualsUnmet", false, {{"Int", Mode::Equals, 2}}, -1, [](Animator& a) { a.SetInteger("Int", 1); }, 0.1f, "A"},
-        TransitionCase{"IntNotEqual", false, {{"Int", Mode::NotEqual, 0}}, -1, [](Animator& a) { a.SetInteger("Int", 3); }, 0.1f, "B"},
-        TransitionCase{"IntGreaterIsStrict", false, {{"Int", Mode::Greater, 1}}, -1, [](Animator& a) { a.SetInteger("Int", 1); }, 0.1f, "A"},
-        TransitionCase{"IntLessMet", false, {{"Int", Mode::Less, 0}}, -1, [](Animator& a) { a.SetInteger("Int", -1); }, 0.1f, "B"},
-        TransitionCase{"FloatGreaterMet", false, {{"Float", Mode::Greater, 0.5f}}, -1, [](Animator& a) { a.SetFloat("Float", 0.75f); }, 0.1f, "B"},
-        TransitionCase{"FloatLessUnmet", false, {{"Float", Mode::Less, 0.5f}}, -1, [](Animator& a) { a.SetFloat("Float", 0.75f); }, 0.1f, "A"},
-        TransitionCase{"BoolSet", false, {{"Flag", Mode::Set}}, -1, [](Animator& a) { a.SetBool("Flag", true); }, 0.1f, "B"},
-        TransitionCase{"BoolNotSetByDefault", false, {{"Flag", Mode::NotSet}}, -1, nullptr, 0.1f, "B"},
-        TransitionCase{"TriggerTakenAndConsumed", false, {{"Go", Mode::Set}}, -1, [](Animator& a) { a.SetTrigger("Go"); }, 0.1f, "B", false},
-        TransitionCase{"TriggerNeverSet", false, {{"Go", Mode::Set}}, -1, nullptr, 0.1f, "A"},
-        TransitionCase{"TriggerResetBeforeUse", false, {{"Go", Mode::Set}}, -1, [](Animator& a) { a.SetTrigger("Go"); a.ResetTrigger("Go"); }, 0.1f, "A"},
-        TransitionCase{"EveryConditionMustHold", false, {{"Int", Mode::Equals, 1}, {"Flag", Mode::Set}}, -1, [](Animator& a) { a.SetInteger("Int", 1); }, 0.1f, "A"},
+        TransitionCase{"IntEqualsMet", false, {{"Int", Check::Equals, 2}}, -1, [](Animator& a) { a.SetInteger("Int", 2); }, 0.1f, "B"},
+        TransitionCase{"IntEqualsUnmet", false, {{"Int", Check::Equals, 2}}, -1, [](Animator& a) { a.SetInteger("Int", 1); }, 0.1f, "A"},
+        TransitionCase{"IntNotEqual", false, {{"Int", Check::NotEqual, 0}}, -1, [](Animator& a) { a.SetInteger("Int", 3); }, 0.1f, "B"},
+        TransitionCase{"IntGreaterIsStrict", false, {{"Int", Check::Greater, 1}}, -1, [](Animator& a) { a.SetInteger("Int", 1); }, 0.1f, "A"},
+        TransitionCase{"IntLessMet", false, {{"Int", Check::Less, 0}}, -1, [](Animator& a) { a.SetInteger("Int", -1); }, 0.1f, "B"},
+        TransitionCase{"FloatGreaterMet", false, {{"Float", Check::Greater, 0.5f}}, -1, [](Animator& a) { a.SetFloat("Float", 0.75f); }, 0.1f, "B"},
+        TransitionCase{"FloatLessUnmet", false, {{"Float", Check::Less, 0.5f}}, -1, [](Animator& a) { a.SetFloat("Float", 0.75f); }, 0.1f, "A"},
+        TransitionCase{"BoolSet", false, {{"Flag", Check::Set}}, -1, [](Animator& a) { a.SetBool("Flag", true); }, 0.1f, "B"},
+        TransitionCase{"BoolNotSetByDefault", false, {{"Flag", Check::NotSet}}, -1, nullptr, 0.1f, "B"},
+        TransitionCase{"TriggerTakenAndConsumed", false, {{"Go", Check::Set}}, -1, [](Animator& a) { a.SetTrigger("Go"); }, 0.1f, "B", false},
+        TransitionCase{"TriggerNeverSet", false, {{"Go", Check::Set}}, -1, nullptr, 0.1f, "A"},
+        TransitionCase{"TriggerResetBeforeUse", false, {{"Go", Check::Set}}, -1, [](Animator& a) { a.SetTrigger("Go"); a.ResetTrigger("Go"); }, 0.1f, "A"},
+        TransitionCase{"EveryConditionMustHold", false, {{"Int", Check::Equals, 1}, {"Flag", Check::Set}}, -1, [](Animator& a) { a.SetInteger("Int", 1); }, 0.1f, "A"},
         TransitionCase{"ExitTimeNotYet", false, {}, 0.5f, nullptr, 0.4f, "A"},
         TransitionCase{"ExitTimeReached", false, {}, 0.5f, nullptr, 0.6f, "B"},
-        TransitionCase{"TriggerWaitsForExitTime", false, {{"Go", Mode::Set}}, 0.5f, [](Animator& a) { a.SetTrigger("Go"); }, 0.3f, "A", true},
-        TransitionCase{"TriggerTakenAtExitTime", false, {{"Go", Mode::Set}}, 0.5f, [](Animator& a) { a.SetTrigger("Go"); }, 0.6f, "B", false},
+        TransitionCase{"TriggerWaitsForExitTime", false, {{"Go", Check::Set}}, 0.5f, [](Animator& a) { a.SetTrigger("Go"); }, 0.3f, "A", true},
+        TransitionCase{"TriggerTakenAtExitTime", false, {{"Go", Check::Set}}, 0.5f, [](Animator& a) { a.SetTrigger("Go"); }, 0.6f, "B", false},
         TransitionCase{"ExitTimeBeyondOneLoopNotYet", false, {}, 1.5f, nullptr, 1.4f, "A"},
         TransitionCase{"ExitTimeBeyondOneLoop", false, {}, 1.5f, nullptr, 1.6f, "B"},
-        TransitionCase{"AnyStateMet", true, {{"Int", Mode::Equals, 2}}, -1, [](Animator& a) { a.SetInteger("Int", 2); }, 0.1f, "B"},
-        TransitionCase{"AnyStateUnmet", true, {{"Int", Mode::Equals, 2}}, -1, nullptr, 0.1f, "A"},
-        TransitionCase{"AnyStateTriggerConsumed", true, {{"Go", Mode::Set}}, -1, [](Animator& a) { a.SetTrigger("Go"); }, 0.1f, "B", false}),
+        TransitionCase{"AnyStateMet", true, {{"Int", Check::Equals, 2}}, -1, [](Animator& a) { a.SetInteger("Int", 2); }, 0.1f, "B"},
+        TransitionCase{"AnyStateUnmet", true, {{"Int", Check::Equals, 2}}, -1, nullptr, 0.1f, "A"},
+        TransitionCase{"AnyStateTriggerConsumed", true, {{"Go", Check::Set}}, -1, [](Animator& a) { a.SetTrigger("Go"); }, 0.1f, "B", false}),
     [](const auto& p) { return p.param.name; });
 
 TEST_F(AnimatorTest, ConditionMetAfterTheExitMomentWaitsForTheNextLoop) {
@@ -138,9 +138,9 @@ TEST_F(AnimatorTest, ConditionMetAfterTheExitMomentWaitsForTheNextLoop) {
     Base().states = {State("A", PoseClip("a", "hips", 0.0f)), State("B", PoseClip("b", "hips", 30.0f))};
     Controller::Transition t;
     t.destination = 1;
-    t.hasExitTime = true;
+    t.waitsForExitTime = true;
     t.exitTime = 0.5f;
-    t.conditions.push_back(Condition(*controller, "Flag", Mode::Set));
+    t.conditions.push_back(Condition(*controller, "Flag", Check::Set));
     Base().states[0].transitions.push_back(t);
     Animator& animator = Attach();
     Run(0.7f);
@@ -157,11 +157,11 @@ TEST_F(AnimatorTest, AnyStateTransitionsComeBeforeTheStatesOwn) {
                      State("C", PoseClip("c", "hips", 60.0f))};
     Controller::Transition own;
     own.destination = 1;
-    own.conditions.push_back(Condition(*controller, "Flag", Mode::Set));
+    own.conditions.push_back(Condition(*controller, "Flag", Check::Set));
     Base().states[0].transitions.push_back(own);
     Controller::Transition any = own;
     any.destination = 2;
-    Base().anyStateTransitions.push_back(any);
+    Base().fromAnyState.push_back(any);
     Animator& animator = Attach();
     animator.SetBool("Flag", true);
     Run(kFrame);
@@ -173,16 +173,16 @@ TEST_F(AnimatorTest, AnyStateLeavesTheCurrentStateAloneUnlessAllowedToRestartIt)
     Base().states = {State("A", PoseClip("a", "hips", 0.0f))};
     Controller::Transition toSelf;
     toSelf.destination = 0;
-    toSelf.conditions.push_back(Condition(*controller, "Go", Mode::Set));
-    Base().anyStateTransitions.push_back(toSelf);
+    toSelf.conditions.push_back(Condition(*controller, "Go", Check::Set));
+    Base().fromAnyState.push_back(toSelf);
     Animator& animator = Attach();
     animator.SetTrigger("Go");
     Run(0.5f);
     EXPECT_NEAR(animator.NormalizedTime(), 0.5f, 0.02f);
     EXPECT_TRUE(animator.GetBool("Go"));  // never taken, so never consumed
 
-    Base().anyStateTransitions[0].canTransitionToSelf = true;
-    animator.Rebind();
+    Base().fromAnyState[0].mayRestartSameState = true;
+    animator.BindAgain();
     Run(0.5f);
     animator.SetTrigger("Go");
     Run(kFrame);
@@ -197,7 +197,7 @@ TEST_F(AnimatorTest, OneTransitionPerLayerPerFrameAndATriggerServesOnlyOne) {
     auto link = [&](int from, int to, const char* parameter) {
         Controller::Transition t;
         t.destination = to;
-        t.conditions.push_back(Condition(*controller, parameter, Mode::Set));
+        t.conditions.push_back(Condition(*controller, parameter, Check::Set));
         Base().states[static_cast<size_t>(from)].transitions.push_back(t);
     };
     link(0, 1, "Flag");
@@ -223,32 +223,32 @@ TEST_F(AnimatorTest, CrossFadeBlendsThePosesByElapsedOverDuration) {
     Controller::Transition t;
     t.destination = 1;
     t.duration = 0.2f;
-    t.conditions.push_back(Condition(*controller, "Go", Mode::Set));
+    t.conditions.push_back(Condition(*controller, "Go", Check::Set));
     Base().states[0].transitions.push_back(t);
     Animator& animator = Attach();
     animator.SetTrigger("Go");
     Run(kFrame);  // taken at the end of this frame, still wholly A
-    ASSERT_TRUE(animator.IsInTransition());
+    ASSERT_TRUE(animator.IsCrossFading());
     EXPECT_EQ(animator.CurrentStateName(), "B");
-    EXPECT_EQ(animator.PreviousStateName(), "A");
+    EXPECT_EQ(animator.FadingFromStateName(), "A");
     EXPECT_NEAR(YawOf(hips.LocalRotation()), 0.0f, 1e-3f);
     for (int k = 1; k <= 11; ++k) {
         Run(kFrame);
         const float w = k / 12.0f;
-        ASSERT_TRUE(animator.IsInTransition()) << "frame " << k;
-        EXPECT_NEAR(animator.TransitionWeight(), w, 1e-4f) << "frame " << k;
+        ASSERT_TRUE(animator.IsCrossFading()) << "frame " << k;
+        EXPECT_NEAR(animator.CrossFadeProgress(), w, 1e-4f) << "frame " << k;
         EXPECT_NEAR(YawOf(hips.LocalRotation()), 90.0f * w, 0.02f) << "frame " << k;
         EXPECT_NEAR(hips.LocalPosition().y, 2.0f * w, 1e-4f) << "frame " << k;
     }
     Run(2 * kFrame);
-    EXPECT_FALSE(animator.IsInTransition());
-    EXPECT_EQ(animator.PreviousStateName(), "");
-    EXPECT_FLOAT_EQ(animator.TransitionWeight(), 1.0f);
+    EXPECT_FALSE(animator.IsCrossFading());
+    EXPECT_EQ(animator.FadingFromStateName(), "");
+    EXPECT_FLOAT_EQ(animator.CrossFadeProgress(), 1.0f);
     EXPECT_NEAR(YawOf(hips.LocalRotation()), 90.0f, 1e-3f);
 }
 
 TEST_F(AnimatorTest, UpperLayerOverridesOnlyWhatItKeysByItsWeight) {
-    auto both = std::make_shared<AnimationClip>(*PoseClip("base", "hips", 20.0f));
+    auto both = std::make_shared<MotionClip>(*PoseClip("base", "hips", 20.0f));
     both->tracks.push_back(PoseClip("", "hips/spine", 30.0f)->tracks[0]);
     Base().states = {State("Idle", both)};
     Controller::Layer upper;
@@ -260,11 +260,11 @@ TEST_F(AnimatorTest, UpperLayerOverridesOnlyWhatItKeysByItsWeight) {
     Run(kFrame);
     EXPECT_NEAR(YawOf(hips.LocalRotation()), 20.0f, 1e-3f);
     EXPECT_NEAR(YawOf(spine.LocalRotation()), 60.0f, 0.02f);
-    EXPECT_EQ(animator.GetLayerIndex("Upper"), 1);
-    animator.SetLayerWeight(1, 1.0f);
+    EXPECT_EQ(animator.FindLayer("Upper"), 1);
+    animator.SetWeightOfLayer(1, 1.0f);
     Run(kFrame);
     EXPECT_NEAR(YawOf(spine.LocalRotation()), 90.0f, 1e-3f);
-    animator.SetLayerWeight(1, 0.0f);
+    animator.SetWeightOfLayer(1, 0.0f);
     Run(kFrame);
     EXPECT_NEAR(YawOf(spine.LocalRotation()), 30.0f, 1e-3f);
 }
@@ -285,10 +285,10 @@ TEST_F(AnimatorTest, BoneTheCurrentStateDoesNotKeyReturnsToItsBindPose) {
 }
 
 TEST_F(AnimatorTest, RotationKeysSlerpAndPositionKeysLerp) {
-    auto clip = std::make_shared<AnimationClip>();
+    auto clip = std::make_shared<MotionClip>();
     clip->length = 1.0f;
     clip->wrap = ClipWrap::Hold;
-    AnimationClip::Track track;
+    MotionClip::Track track;
     track.path = "hips";
     track.rotations = {{0.0f, Transform::FromEuler({0, 0, 0})}, {1.0f, Transform::FromEuler({0, 120, 0})}};
     track.positions = {{0.0f, {0, 0, 0}}, {0.5f, {4, 0, 0}}, {1.0f, {4, 2, 0}}};
@@ -316,16 +316,16 @@ struct PlayTest : AnimatorTest {
     void SetUp() override {
         controller->parameters = {Parameter("Offset", Type::Float)};
         auto turn = [](const std::string& name) {
-            auto clip = std::make_shared<AnimationClip>();
+            auto clip = std::make_shared<MotionClip>();
             clip->name = name;
-            AnimationClip::Track track;
+            MotionClip::Track track;
             track.path = "hips";
             track.rotations = {{0.0f, glm::quat(1, 0, 0, 0)}, {1.0f, Transform::FromEuler({0, 90, 0})}};
             clip->tracks.push_back(track);
             return clip;
         };
         Base().states = {State("Idle", turn("idle")), State("Run", turn("run"))};
-        Base().states[1].cycleOffsetParameter = 0;
+        Base().states[1].startPhaseParameter = 0;
         Controller::Layer upper;
         upper.name = "Upper";
         upper.weight = 0.0f;
@@ -374,15 +374,15 @@ TEST_F(PlayTest, UnknownStateOrLayerIsReportedOnceAndChangesNothing) {
 TEST_F(PlayTest, CutsAnyCrossFadeShort) {
     Controller::Transition t;
     t.destination = 1;
-    t.hasExitTime = true;
+    t.waitsForExitTime = true;
     t.exitTime = 0.1f;
     t.duration = 0.5f;
     controller->layers[0].states[0].transitions.push_back(t);
-    animator->Rebind();
+    animator->BindAgain();
     Run(0.2f);
-    ASSERT_TRUE(animator->IsInTransition());
+    ASSERT_TRUE(animator->IsCrossFading());
     animator->Play("Idle", 0, 0.0f);
-    EXPECT_FALSE(animator->IsInTransition());
+    EXPECT_FALSE(animator->IsCrossFading());
     EXPECT_EQ(animator->CurrentStateName(), "Idle");
 }
 

@@ -8,7 +8,7 @@
 #include <glm/geometric.hpp>
 
 #include "platform/bezier_path.h"
-#include "platform/bezier_point.h"
+#include "platform/path_point.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
@@ -16,7 +16,7 @@
 namespace legion {
 namespace {
 
-using Style = BezierHandleStyle;
+using Style = PathHandleStyle;
 
 void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
@@ -30,10 +30,10 @@ struct BezierPathTest : ::testing::Test {
     SceneObject& pathObject = scene.CreateObject("Path");
     BezierPath& path = pathObject.AddComponent<BezierPath>();
 
-    BezierPoint& AddPoint(const glm::vec3& position, Style style = Style::Independent) {
+    PathPoint& AddPoint(const glm::vec3& position, Style style = Style::Independent) {
         SceneObject& o = pathObject.CreateChild("Point " + std::to_string(pathObject.GetTransform().ChildCount()));
         o.GetTransform().SetPosition(position);
-        BezierPoint& p = o.AddComponent<BezierPoint>();
+        PathPoint& p = o.AddComponent<PathPoint>();
         p.handleStyle = style;
         return p;
     }
@@ -57,8 +57,8 @@ class BezierShapeTest : public BezierPathTest, public ::testing::WithParamInterf
 
 TEST_P(BezierShapeTest, HalfwayPointMatchesTheShape) {
     const ShapeCase& c = GetParam();
-    BezierPoint& start = AddPoint({0, 0, 0});
-    BezierPoint& end = AddPoint({10, 0, 0});
+    PathPoint& start = AddPoint({0, 0, 0});
+    PathPoint& end = AddPoint({10, 0, 0});
     start.GetTransform().SetEulerAngles(c.startYawPitchRoll);
     start.SetHandleOut(c.handleOut);
     end.SetHandleIn(c.handleIn);
@@ -103,8 +103,8 @@ struct Polyline {
 };
 
 TEST_F(BezierPathTest, FractionsAreOfTheArcLengthOnAnUnevenCubic) {
-    BezierPoint& start = AddPoint({0, 0, 0});
-    BezierPoint& end = AddPoint({10, 0, 0});
+    PathPoint& start = AddPoint({0, 0, 0});
+    PathPoint& end = AddPoint({10, 0, 0});
     start.SetHandleOut({0, 12, 0});
     end.SetHandleIn({-2, 1, 0});
     const glm::vec3 a{0, 0, 0}, b{0, 12, 0}, c{8, 1, 0}, d{10, 0, 0};
@@ -130,7 +130,7 @@ TEST_F(BezierPathTest, HalfwayAlongSeveralSegmentsIsHalfTheLengthNotHalfThePoint
 }
 
 TEST_F(BezierPathTest, FractionsOutsideZeroToOneGiveTheEndPoints) {
-    BezierPoint& start = AddPoint({1, 2, 3});
+    PathPoint& start = AddPoint({1, 2, 3});
     AddPoint({4, 5, 6}).SetHandleIn({0, 3, 0});
     start.SetHandleOut({0, 0, 2});
     for (float t : {-5.0f, -1e-6f, 0.0f}) ExpectNear(path.GetPointAt(t), {1, 2, 3}, 1e-6f);
@@ -152,10 +152,10 @@ TEST_F(BezierPathTest, TooFewPointsStillAnswer) {
 
 // ---------------------------------------------------------------------------------- handles and changes
 
-TEST(BezierHandles, MirroredHandlesStayMirroredOthersDoNot) {
+TEST(PathPointHandles, MirroredHandlesStayMirroredOthersDoNot) {
     Engine engine;
     SceneObject& o = engine.CreateScene("Test").CreateObject("p");
-    BezierPoint& p = o.AddComponent<BezierPoint>();
+    PathPoint& p = o.AddComponent<PathPoint>();
     p.handleStyle = Style::Mirrored;
     p.SetHandleOut({1, 2, 3});
     EXPECT_EQ(p.handleIn, glm::vec3(-1, -2, -3));
@@ -174,7 +174,7 @@ TEST(BezierHandles, MirroredHandlesStayMirroredOthersDoNot) {
 }
 
 TEST_F(BezierPathTest, LengthFollowsHandleChangesHoweverTheyAreMade) {
-    BezierPoint& start = AddPoint({0, 0, 0}, Style::Mirrored);
+    PathPoint& start = AddPoint({0, 0, 0}, Style::Mirrored);
     AddPoint({10, 0, 0});
     EXPECT_NEAR(path.Length(), 10.0f, 1e-4f);
     start.SetHandleOut({5, 5, 0});
@@ -190,7 +190,7 @@ TEST_F(BezierPathTest, LengthFollowsHandleChangesHoweverTheyAreMade) {
 
 TEST_F(BezierPathTest, MovingAPointOrThePathIsNoticed) {
     AddPoint({0, 0, 0});
-    BezierPoint& end = AddPoint({10, 0, 0});
+    PathPoint& end = AddPoint({10, 0, 0});
     EXPECT_NEAR(path.Length(), 10.0f, 1e-4f);
     end.GetTransform().SetPosition({0, 20, 0});
     EXPECT_NEAR(path.Length(), 20.0f, 1e-4f);
@@ -209,7 +209,7 @@ TEST_F(BezierPathTest, PointsAddedOrDestroyedAreNoticed) {
     AddPoint({0, 0, 0});
     AddPoint({10, 0, 0});
     EXPECT_NEAR(path.Length(), 10.0f, 1e-4f);
-    BezierPoint& far = AddPoint({10, 10, 0});
+    PathPoint& far = AddPoint({10, 10, 0});
     EXPECT_EQ(path.PointCount(), 3u);
     EXPECT_NEAR(path.Length(), 20.0f, 1e-4f);
     EXPECT_EQ(path.GetPoint(2), &far);

@@ -15,14 +15,14 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 // A one-second loop: the hint slides its "finger" child from x 0 to 10 and pulses its own scale.
-std::shared_ptr<AnimationClip> HintClip() {
-    auto clip = std::make_shared<AnimationClip>();
+std::shared_ptr<MotionClip> HintClip() {
+    auto clip = std::make_shared<MotionClip>();
     clip->name = "hint";
     clip->length = 1.0f;
-    AnimationClip::Track finger;
+    MotionClip::Track finger;
     finger.path = "finger";
     finger.positions = {{0.0f, {0, 0, 0}}, {1.0f, {10, 0, 0}}};
-    AnimationClip::Track self;
+    MotionClip::Track self;
     self.scales = {{0.0f, glm::vec3(1.0f)}, {0.5f, glm::vec3(2.0f)}, {1.0f, glm::vec3(1.0f)}};
     clip->tracks = {finger, self};
     return clip;

@@ -4,21 +4,21 @@
 #include <string>
 #include <vector>
 
-#include "platform/animation_clip.h"
+#include "platform/motion_clip.h"
 #include "platform/animation_controller.h"
 #include "platform/transform.h"
 
 namespace legion::test {
 
 // A clip that holds one bone at a turn about +y (degrees) and a position.
-inline std::shared_ptr<AnimationClip> PoseClip(const std::string& name, const std::string& bone, float yawDegrees,
+inline std::shared_ptr<MotionClip> PoseClip(const std::string& name, const std::string& bone, float yawDegrees,
                                                glm::vec3 position = glm::vec3(0.0f), float length = 1.0f,
                                                ClipWrap wrap = ClipWrap::Loop) {
-    auto clip = std::make_shared<AnimationClip>();
+    auto clip = std::make_shared<MotionClip>();
     clip->name = name;
     clip->length = length;
     clip->wrap = wrap;
-    AnimationClip::Track track;
+    MotionClip::Track track;
     track.path = bone;
     track.rotations.push_back({0.0f, Transform::FromEuler({0.0f, yawDegrees, 0.0f})});
     track.positions.push_back({0.0f, position});
@@ -27,9 +27,9 @@ inline std::shared_ptr<AnimationClip> PoseClip(const std::string& name, const st
 }
 
 // A clip that keys nothing but events, for timing.
-inline std::shared_ptr<AnimationClip> EventClip(float length, ClipWrap wrap, const std::vector<float>& times,
+inline std::shared_ptr<MotionClip> EventClip(float length, ClipWrap wrap, const std::vector<float>& times,
                                                 const std::string& method = "OnHit") {
-    auto clip = std::make_shared<AnimationClip>();
+    auto clip = std::make_shared<MotionClip>();
     clip->name = "events";
     clip->length = length;
     clip->wrap = wrap;
@@ -37,14 +37,14 @@ inline std::shared_ptr<AnimationClip> EventClip(float length, ClipWrap wrap, con
     return clip;
 }
 
-inline AnimationController::State State(const std::string& name, std::shared_ptr<const AnimationClip> clip) {
+inline AnimationController::State State(const std::string& name, std::shared_ptr<const MotionClip> clip) {
     AnimationController::State state;
     state.name = name;
     state.clip = std::move(clip);
     return state;
 }
 
-inline AnimationController::Parameter Parameter(const std::string& name, AnimatorParameterType type) {
+inline AnimationController::Parameter Parameter(const std::string& name, ParameterKind type) {
     AnimationController::Parameter p;
     p.name = name;
     p.type = type;
@@ -52,8 +52,8 @@ inline AnimationController::Parameter Parameter(const std::string& name, Animato
 }
 
 inline AnimationController::Condition Condition(const AnimationController& c, const std::string& parameter,
-                                                AnimatorConditionMode mode, float threshold = 0.0f) {
-    return {c.FindParameter(parameter), mode, threshold};
+                                                ParameterTest test, float threshold = 0.0f) {
+    return {c.FindParameter(parameter), test, threshold};
 }
 
 // The turn about +y of a rotation, in degrees, for rotations that are pure turns about +y.

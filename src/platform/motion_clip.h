@@ -15,7 +15,7 @@ enum class ClipWrap { Loop, Hold };
 // Keyed local placement of objects below the one that plays the clip, and moments that call a
 // method on the player's components. Keys are sorted by time; between two keys a value is
 // interpolated linearly (rotations by slerp), outside them the nearest key holds.
-class AnimationClip {
+class MotionClip {
 public:
     struct Vec3Key {
         float time = 0.0f;
@@ -63,7 +63,7 @@ private:
 };
 
 template <class Fn>
-void AnimationClip::ForEachEventBetween(double from, double to, Fn&& fn) const {
+void MotionClip::ForEachEventBetween(double from, double to, Fn&& fn) const {
     if (events.empty() || !(to > from)) return;
     if (!Loops()) {
         for (size_t i = 0; i < events.size(); ++i) {

@@ -1,4 +1,4 @@
-#include "platform/animation_clip.h"
+#include "platform/motion_clip.h"
 
 #include <algorithm>
 
@@ -22,13 +22,13 @@ float Fraction(const Key& a, const Key& b, float time) {
 
 }  // namespace
 
-float AnimationClip::LocalTime(double playTime) const {
+float MotionClip::LocalTime(double playTime) const {
     if (playTime <= 0.0) return 0.0f;
     if (!Loops()) return std::min(static_cast<float>(playTime), length);
     return static_cast<float>(std::fmod(playTime, static_cast<double>(length)));
 }
 
-glm::vec3 AnimationClip::Sample(const std::vector<Vec3Key>& keys, float time) {
+glm::vec3 MotionClip::Sample(const std::vector<Vec3Key>& keys, float time) {
     if (keys.empty()) return glm::vec3(0.0f);
     const size_t next = UpperKey(keys, time);
     if (next == 0) return keys.front().value;
@@ -38,7 +38,7 @@ glm::vec3 AnimationClip::Sample(const std::vector<Vec3Key>& keys, float time) {
     return glm::mix(a.value, b.value, Fraction(a, b, time));
 }
 
-glm::quat AnimationClip::Sample(const std::vector<RotationKey>& keys, float time) {
+glm::quat MotionClip::Sample(const std::vector<RotationKey>& keys, float time) {
     if (keys.empty()) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     const size_t next = UpperKey(keys, time);
     if (next == 0) return keys.front().value;
