@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/animation_system.h"
 #include "platform/attribution_client.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -35,6 +36,7 @@ Engine::Engine()
       cameraRig(std::make_unique<CameraRig>(time)),
       renderWorld(std::make_unique<RenderWorld>(*cameraRig, *particles)),
       visibility(std::make_unique<VisibilitySystem>(*renderWorld, *cameraRig)),
+      animation(std::make_unique<AnimationSystem>()),
       attribution(std::make_unique<AttributionClient>()),
       deployment(std::make_unique<DeploymentSettings>()),
       dataDir(SettingsStore::DefaultDataDir()) {
@@ -45,6 +47,7 @@ Engine::Engine()
     AddModule(*attribution);
     AddModule(*input);
     AddModule(*particles);
+    AddModule(*animation);
     AddModule(*cameraRig);
     AddModule(*overlay);
     AddModule(*visibility);
@@ -56,6 +59,8 @@ Engine::Engine()
 Engine::~Engine() {
     // Every object goes through its disable and destroy hooks before the services they use.
     while (!scenes.empty()) DestroyScene(*scenes.back());
+    RemoveModule(*animation);
+    animation.reset();
     tweens.reset();
     if (current == this) current = nullptr;
 }

@@ -14,6 +14,7 @@
 
 namespace legion {
 
+class AnimationSystem;
 class AttributionClient;
 class Audio;
 class CameraRig;
@@ -54,6 +55,7 @@ public:
     VisibilitySystem& Visibility() { return *visibility; }
     RenderWorld& Render() { return *renderWorld; }
     AttributionClient& Attribution() { return *attribution; }
+    AnimationSystem& Animation() { return *animation; }
 
     // Where the game keeps what outlives a run (the user's data folder unless set), and the
     // deployment's service settings. The executable sets both before play.
@@ -141,6 +143,7 @@ private:
     std::unique_ptr<CameraRig> cameraRig;
     std::unique_ptr<RenderWorld> renderWorld;
     std::unique_ptr<VisibilitySystem> visibility;
+    std::unique_ptr<AnimationSystem> animation;
     std::unique_ptr<AttributionClient> attribution;
     std::unique_ptr<DeploymentSettings> deployment;
     std::filesystem::path dataDir;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "platform/motion_clip.h"
+#include "platform/component.h"
+#include "platform/ref.h"
+
+namespace legion {
+
+// An event whose moment has passed, waiting to reach the receivers on its player's object.
+// Holding the clip keeps the method name alive even if a receiver swaps the player's asset.
+struct AnimationEventCall {
+    Ref<Component> player;
+    std::shared_ptr<const MotionClip> clip;
+    size_t event = 0;
+};
+
+}  // namespace legion

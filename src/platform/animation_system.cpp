@@ -1,0 +1,60 @@
+#include "platform/animation_system.h"
+
+#include <algorithm>
+
+#include "platform/animation_event_receiver.h"
+#include "platform/animator.h"
+#include "platform/clip_player.h"
+#include "platform/scene_object.h"
+
+namespace legion {
+
+namespace {
+
+template <class T>
+void AddOnce(std::vector<Ref<T>>& list, T& item) {
+    if (std::find(list.begin(), list.end(), Ref<T>(item)) == list.end()) list.emplace_back(item);
+}
+
+template <class T>
+void RemoveFrom(std::vector<Ref<T>>& list, T& item) {
+    list.erase(std::remove(list.begin(), list.end(), Ref<T>(item)), list.end());
+}
+
+}  // namespace
+
+void AnimationSystem::Add(Animator& animator) { AddOnce(animators, animator); }
+void AnimationSystem::Remove(Animator& animator) { RemoveFrom(animators, animator); }
+void AnimationSystem::Add(ClipPlayer& player) { AddOnce(clipPlayers, player); }
+void AnimationSystem::Remove(ClipPlayer& player) { RemoveFrom(clipPlayers, player); }
+
+void AnimationSystem::Animate(float dt) {
+    fired.clear();
+    // Evaluation calls out to nobody, so the lists cannot change under these loops.
+    for (const Ref<Animator>& a : animators) {
+        if (Animator* animator = a.Get()) animator->Evaluate(dt, fired);
+    }
+    for (const Ref<ClipPlayer>& p : clipPlayers) {
+        if (ClipPlayer* player = p.Get()) player->Evaluate(dt, fired);
+    }
+    for (const AnimationEventCall& call : fired) Deliver(call);
+    fired.clear();
+}
+
+void AnimationSystem::Deliver(const AnimationEventCall& call) {
+    const MotionClip::Event& event = call.clip->events[call.event];
+    // Re-read the list on each step: a receiver may add components or destroy the object outright.
+    for (size_t i = 0;; ++i) {
+        const Component* player = call.player.Get();
+        if (!player) return;
+        const auto& components = player->GetSceneObject().Components();
+        if (i >= components.size()) return;
+        Component& c = *components[i];
+        if (c.IsDestroyRequested()) continue;
+        if (auto* receiver = dynamic_cast<AnimationEventReceiver*>(&c)) {
+            receiver->OnAnimationEvent(event.method, event.argument);
+        }
+    }
+}
+
+}  // namespace legion

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/animation_event_call.h"
+#include "platform/engine_module.h"
+#include "platform/ref.h"
+
+namespace legion {
+
+class Animator;
+class ClipPlayer;
+
+// Evaluates every enabled animator and clip player on an active object once a frame, in game
+// time, after the tweens. Events whose moments passed are delivered once every pose of the
+// frame is in place, in the order they were found, to each component of the player's object
+// that receives animation events; a receiver may change anything, animators included.
+class AnimationSystem : public EngineModule {
+public:
+    void Animate(float dt) override;
+
+    // Animators and clip players enter as they come alive and leave as they go dormant.
+    void Add(Animator& animator);
+    void Remove(Animator& animator);
+    void Add(ClipPlayer& player);
+    void Remove(ClipPlayer& player);
+
+    size_t AnimatorCount() const { return animators.size(); }
+    size_t ClipPlayerCount() const { return clipPlayers.size(); }
+
+private:
+    void Deliver(const AnimationEventCall& call);
+
+    std::vector<Ref<Animator>> animators;
+    std::vector<Ref<ClipPlayer>> clipPlayers;
+    std::vector<AnimationEventCall> fired;
+};
+
+}  // namespace legion

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/animation_controller.h"
+#include "platform/animation_event_call.h"
+#include "platform/component.h"
+#include "platform/ref.h"
+#include "platform/transform.h"
+
+namespace legion {
+
+// Plays an animation controller on the bones below its object: keeps the parameter values,
+// runs each layer's state machine, cross-fades between states and poses the bones. The
+// animation system evaluates it every frame in game time while it is enabled on an active
+// object; disabling it freezes the bones where they are.
+class Animator : public Component {
+public:
+    // Play without a time: a state already playing goes on, another starts at its start phase.
+    static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
+
+    std::shared_ptr<const AnimationController> controller;
+    float speed = 1.0f;  // multiplies game time for every layer
+
+    // Parameters by name. A wrong name or kind is reported once per animator and ignored.
+    void SetFloat(const std::string& name, float value);
+    void SetInteger(const std::string& name, int value);
+    void SetBool(const std::string& name, bool value);
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
+    float GetFloat(const std::string& name);
+    int GetInteger(const std::string& name);
+    bool GetBool(const std::string& name);  // a bool, or whether a trigger is set
+
+    // Cuts to a state at once, without a cross-fade. Layer -1 is the first layer that has it.
+    void Play(const std::string& stateName, int layer = -1, float normalizedTime = kKeepTime);
+
+    // Layers and what they play; every query of a layer that does not exist gives the neutral value.
+    int LayerCount();
+    int FindLayer(const std::string& layerName);
+    float WeightOfLayer(int layer);
+    void SetWeightOfLayer(int layer, float weight);
+    const std::string& CurrentStateName(int layer = 0);
+    float NormalizedTime(int layer = 0);  // play time over clip length, counting completed loops
+    bool IsCrossFading(int layer = 0);
+    const std::string& FadingFromStateName(int layer = 0);  // the state faded from, while fading
+    float CrossFadeProgress(int layer = 0);  // of the state faded to: 0 at the start, 1 when done
+
+    // Looks the bones up again (after the hierarchy changed) and restarts from the defaults.
+    void BindAgain();
+
+    // Advances by dt seconds, poses the bones and appends the events whose moments passed.
+    void Evaluate(float dt, std::vector<AnimationEventCall>& fired);
+
+protected:
+    void OnEnabled() override;
+    void OnDisabled() override;
+
+private:
+    using Controller = AnimationController;
+
+    struct Value {
+        float f = 0.0f;
+        int i = 0;
+        bool b = false;
+    };
+    struct Bone {
+        Ref<Transform> transform;
+        glm::vec3 bindPosition{0.0f};
+        glm::quat bindRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 bindScale{1.0f};
+        uint8_t channels = 0;  // what any clip of the controller keys; written every frame
+    };
+    struct BonePose {
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+        uint8_t keyed = 0;
+    };
+    struct LayerPlayback {
+        int state = -1;
+        double time = 0.0;  // seconds of play, unwrapped
+        int fromState = -1;  // the state faded from, or -1
+        double fromTime = 0.0;
+        float fadeDuration = 0.0f;
+        float fadeElapsed = 0.0f;
+        float weight = 1.0f;
+    };
+
+    bool EnsureBound();
+    void BindBones();
+    int BoneFor(const std::string& path, std::vector<std::string>& paths);
+    int LookUp(const std::string& name, ParameterKind kind, bool triggerToo = false);
+    void WarnOnce(const std::string& message);
+    LayerPlayback* Layer(int layer);
+
+    void AdvanceLayer(size_t layer, float step, std::vector<AnimationEventCall>& fired);
+    void AdvanceState(const Controller::State& state, double& time, float step, std::vector<AnimationEventCall>& fired);
+    const Controller::Transition* ChooseTransition(size_t layer, double timeBefore) const;
+    bool IsReady(const Controller::Transition& t, const Controller::State& from, double before, double now) const;
+    bool Holds(const Controller::Condition& c) const;
+    void Take(size_t layer, const Controller::Transition& t);
+    void Enter(size_t layer, int state, float normalizedTime, float fade);
+    float StartPhase(const Controller::State& state) const;
+
+    void ApplyPose();
+    void ResetPose(std::vector<BonePose>& buffer) const;
+    void SampleState(size_t layer, int state, double time, std::vector<BonePose>& out) const;
+    void SampleLayer(size_t layer, std::vector<BonePose>& out);
+
+    std::shared_ptr<const AnimationController> bound;  // what the values and playback were made for
+    bool bonesBound = false;
+    std::vector<Value> values;
+    std::vector<LayerPlayback> playback;
+    std::vector<Bone> bones;
+    std::vector<size_t> firstTrack;  // per state of every layer in order: its first slot in trackBones
+    std::vector<size_t> firstState;  // per layer: its first state in firstTrack
+    std::vector<int> trackBones;     // per clip track: the bone it moves, or -1
+    std::vector<BonePose> pose;
+    std::vector<BonePose> layerPose;
+    std::vector<BonePose> fadePose;
+    std::vector<std::string> warned;
+};
+
+}  // namespace legion

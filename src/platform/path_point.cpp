@@ -1,0 +1,44 @@
+#include "platform/path_point.h"
+
+#include "platform/transform.h"
+
+namespace legion {
+
+void PathPoint::SetHandleIn(const glm::vec3& offset) {
+    handleIn = offset;
+    if (handleStyle == PathHandleStyle::Mirrored) handleOut = -offset;
+}
+
+void PathPoint::SetHandleOut(const glm::vec3& offset) {
+    handleOut = offset;
+    if (handleStyle == PathHandleStyle::Mirrored) handleIn = -offset;
+}
+
+void PathPoint::SetHandleStyle(PathHandleStyle style) {
+    handleStyle = style;
+    if (style == PathHandleStyle::Mirrored) handleIn = -handleOut;
+}
+
+glm::vec3 PathPoint::Position() const { return GetTransform().Position(); }
+
+glm::vec3 PathPoint::Facing() const { return GetTransform().Forward(); }
+
+glm::vec3 PathPoint::EffectiveHandleIn() const {
+    return handleStyle == PathHandleStyle::None ? glm::vec3(0.0f) : handleIn;
+}
+
+glm::vec3 PathPoint::EffectiveHandleOut() const {
+    return handleStyle == PathHandleStyle::None ? glm::vec3(0.0f) : handleOut;
+}
+
+glm::vec3 PathPoint::HandleInPosition() const {
+    const Transform& t = GetTransform();
+    return t.Position() + t.Rotation() * EffectiveHandleIn();
+}
+
+glm::vec3 PathPoint::HandleOutPosition() const {
+    const Transform& t = GetTransform();
+    return t.Position() + t.Rotation() * EffectiveHandleOut();
+}
+
+}  // namespace legion
