@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/audio_mixer.h"
+#include "app/engine_setup.h"
 #include "app/gl_renderer.h"
 #include "app/png_file.h"
 #include "app/window.h"
@@ -16,18 +17,12 @@
 #include "platform/input.h"
 #include "platform/overlay.h"
 #include "platform/log.h"
-#include "platform/random.h"
-#include "platform/settings_store.h"
 
 namespace legion::app {
 
 namespace {
 
 constexpr float kFixedFrame = 1.0f / 60.0f;
-
-std::filesystem::path DataDir(const Options& options) {
-    return options.dataDir.empty() ? SettingsStore::DefaultDataDir() : std::filesystem::path(options.dataDir);
-}
 
 bool SaveScreenshot(GlRenderer& renderer, const Window& window, const std::filesystem::path& file) {
     const int w = window.DrawableWidth(), h = window.DrawableHeight();
@@ -109,10 +104,8 @@ int RunWindowed(const Options& options) {
         std::fprintf(stderr, "legion: %s; try: legion --headless\n", glError.c_str());
         return 1;
     }
-    Random::Shared().Seed(options.seed);
-    SettingsStore settings(SettingsStore::DefaultFile(DataDir(options)));
-
     Engine engine;
+    ConfigureEngine(engine, options);
     // A screenshot run steps like the headless game, so the same command gives the same picture.
     const bool fixedStep = !options.screenshot.empty();
     if (!fixedStep) engine.GetTime().SetClock(std::make_unique<RealClock>());
@@ -146,7 +139,7 @@ int RunWindowed(const Options& options) {
             }
             FeedPointer(event, window, device);
             if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12) {
-                SaveScreenshot(renderer, window, NextScreenshotName(DataDir(options) / "screenshots"));
+                SaveScreenshot(renderer, window, NextScreenshotName(engine.DataDir() / "screenshots"));
             }
         }
         const Uint64 now = SDL_GetPerformanceCounter();

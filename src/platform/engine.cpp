@@ -166,6 +166,12 @@ void Engine::StartPending() {
 void Engine::SetDataDir(const std::filesystem::path& folder) {
     dataDir = folder;
     attribution->SetDataDir(folder);
+    settings.reset();  // the next use opens the store of the new folder
+}
+
+SettingsStore& Engine::Settings() {
+    if (!settings) settings = std::make_unique<SettingsStore>(SettingsStore::DefaultFile(dataDir));
+    return *settings;
 }
 
 void Engine::SetDeployment(const DeploymentSettings& settings) { *deployment = settings; }

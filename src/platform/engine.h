@@ -26,6 +26,7 @@ class ParticleSimulation;
 class RenderWorld;
 class Scene;
 class SceneObject;
+class SettingsStore;
 class TweenSystem;
 class VisibilitySystem;
 
@@ -61,6 +62,9 @@ public:
     // deployment's service settings. The executable sets both before play.
     const std::filesystem::path& DataDir() const { return dataDir; }
     void SetDataDir(const std::filesystem::path& folder);
+    // The stored settings, kept in settings.json in the data folder; opened on first use, so a
+    // damaged file is reported and set aside then.
+    SettingsStore& Settings();
     const DeploymentSettings& Deployment() const { return *deployment; }
     void SetDeployment(const DeploymentSettings& settings);
 
@@ -147,6 +151,7 @@ private:
     std::unique_ptr<AttributionClient> attribution;
     std::unique_ptr<DeploymentSettings> deployment;
     std::filesystem::path dataDir;
+    std::unique_ptr<SettingsStore> settings;
     std::vector<EngineModule*> modules;
     std::vector<std::unique_ptr<Scene>> scenes;
     Scene* activeScene = nullptr;

@@ -1,0 +1,19 @@
+#include "app/engine_setup.h"
+
+#include "platform/deployment_settings.h"
+#include "platform/engine.h"
+#include "platform/particle_simulation.h"
+#include "platform/random.h"
+#include "platform/settings_store.h"
+
+namespace legion::app {
+
+void ConfigureEngine(Engine& engine, const Options& options) {
+    Random::Shared().Seed(options.seed);
+    engine.Particles().SetSeedBase(static_cast<uint32_t>(options.seed));
+    if (!options.dataDir.empty()) engine.SetDataDir(options.dataDir);
+    engine.Settings();  // a damaged settings file is reported and set aside before play begins
+    engine.SetDeployment(DeploymentSettings::Load(options.deployConfig));
+}
+
+}  // namespace legion::app
