@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine_module.h"
+#include "platform/physics_world.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
 #include "platform/tween_system.h"
@@ -14,11 +15,16 @@ Engine* current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
-Engine::Engine() : routines(time), tweens(std::make_unique<TweenSystem>(time)) { current = this; }
+Engine::Engine()
+    : routines(time), tweens(std::make_unique<TweenSystem>(time)), physics(std::make_unique<PhysicsWorld>()) {
+    current = this;
+    AddModule(*physics);
+}
 
 Engine::~Engine() {
     // Every object goes through its disable and destroy hooks before the services they use.
     while (!scenes.empty()) DestroyScene(*scenes.back());
+    physics.reset();
     tweens.reset();
     if (current == this) current = nullptr;
 }

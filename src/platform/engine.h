@@ -14,6 +14,7 @@
 namespace legion {
 
 class EngineModule;
+class PhysicsWorld;
 class Scene;
 class SceneObject;
 class TweenSystem;
@@ -36,6 +37,7 @@ public:
     const Time& GetTime() const { return time; }
     RoutineScheduler& Routines() { return routines; }
     TweenSystem& Tweens() { return *tweens; }
+    PhysicsWorld& Physics() { return *physics; }
 
     // Modules take part in the frame in the order they were added; the engine does not own them.
     void AddModule(EngineModule& module);
@@ -108,6 +110,7 @@ private:
     Time time;
     RoutineScheduler routines;
     std::unique_ptr<TweenSystem> tweens;
+    std::unique_ptr<PhysicsWorld> physics;
     std::vector<EngineModule*> modules;
     std::vector<std::unique_ptr<Scene>> scenes;
     Scene* activeScene = nullptr;
