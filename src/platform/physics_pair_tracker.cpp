@@ -1,8 +1,46 @@
 #include "platform/physics_pair_tracker.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 
 namespace legion {
+
+namespace {
+
+constexpr int kDigitBits = 11;
+constexpr size_t kSortedByComparison = 256;  // below this many pairs a plain sort is quicker
+
+}  // namespace
+
+// Pair keys hold two slot numbers far smaller than 32 bits; packed tight they sort in two or
+// three passes of a radix sort, several times quicker than comparisons at battle sizes.
+void PairTracker::SortNext() {
+    if (next.size() < kSortedByComparison) {
+        std::sort(next.begin(), next.end(), [](const TouchingPair& a, const TouchingPair& b) { return a.key < b.key; });
+        return;
+    }
+    uint32_t highest = 0;
+    for (const TouchingPair& p : next) highest = std::max(highest, PairSecond(p.key));
+    const int slotBits = std::bit_width(highest);
+    const int keyBits = slotBits * 2;
+    auto packed = [slotBits](uint64_t key) { return (uint64_t{PairFirst(key)} << slotBits) | PairSecond(key); };
+    sortScratch.resize(next.size());
+    std::array<uint32_t, size_t{1} << kDigitBits> counts;
+    for (int shift = 0; shift < keyBits; shift += kDigitBits) {
+        counts.fill(0);
+        const uint64_t digitMask = (uint64_t{1} << kDigitBits) - 1;
+        for (const TouchingPair& p : next) ++counts[(packed(p.key) >> shift) & digitMask];
+        uint32_t offset = 0;
+        for (uint32_t& c : counts) {
+            const uint32_t n = c;
+            c = offset;
+            offset += n;
+        }
+        for (const TouchingPair& p : next) sortScratch[counts[(packed(p.key) >> shift) & digitMask]++] = p;
+        next.swap(sortScratch);
+    }
+}
 
 std::vector<TouchingPair>& PairTracker::BeginStep() {
     next.clear();
@@ -10,7 +48,7 @@ std::vector<TouchingPair>& PairTracker::BeginStep() {
 }
 
 void PairTracker::EndStep(const std::function<bool(uint32_t)>& isGone) {
-    std::sort(next.begin(), next.end(), [](const TouchingPair& a, const TouchingPair& b) { return a.key < b.key; });
+    SortNext();
     next.erase(std::unique(next.begin(), next.end(), [](const TouchingPair& a, const TouchingPair& b) { return a.key == b.key; }),
                next.end());
 

@@ -51,8 +51,11 @@ public:
     void Compact();
 
 private:
+    void SortNext();
+
     std::vector<TouchingPair> current;
     std::vector<TouchingPair> next;
+    std::vector<TouchingPair> sortScratch;
     std::vector<PairChange> entered;
     std::vector<PairChange> exited;
     bool anyDropped = false;

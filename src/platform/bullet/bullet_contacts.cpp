@@ -7,8 +7,14 @@
 namespace legion {
 
 bool BroadphaseFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
-    const BulletProxy& pa = state.ProxyOf(static_cast<const btCollisionObject*>(a->m_clientObject));
-    const BulletProxy& pb = state.ProxyOf(static_cast<const btCollisionObject*>(b->m_clientObject));
+    // Bullet asks again for pairs it already has whenever a box moves; keep the common case short.
+    const auto* objectA = static_cast<const btCollisionObject*>(a->m_clientObject);
+    const auto* objectB = static_cast<const btCollisionObject*>(b->m_clientObject);
+    const int singleA = objectA->getUserIndex2();
+    const int singleB = objectB->getUserIndex2();
+    if (singleA >= 0 && singleB >= 0) return state.filter.MayTouch(static_cast<uint32_t>(singleA), static_cast<uint32_t>(singleB));
+    const BulletProxy& pa = state.ProxyOf(objectA);
+    const BulletProxy& pb = state.ProxyOf(objectB);
     for (const ShapePart& partA : pa.parts) {
         for (const ShapePart& partB : pb.parts) {
             if (state.filter.MayTouch(partA.collider, partB.collider)) return true;
@@ -32,9 +38,21 @@ void BulletWorld::CollectTouching(std::vector<TouchingPair>& out) const {
         const btPersistentManifold* m = s.dispatcher.getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
         if (points == 0) continue;
+        const int singleA = m->getBody0()->getUserIndex2();
+        const int singleB = m->getBody1()->getUserIndex2();
+        if (singleA >= 0 && singleB >= 0) {
+            for (int k = 0; k < points; ++k) {
+                if (m->getContactPoint(k).getDistance() > 0.0f) continue;
+                const auto a = static_cast<uint32_t>(singleA);
+                const auto b = static_cast<uint32_t>(singleB);
+                out.push_back({PairKey(a, b), static_cast<uint32_t>(i), KindOf(s.filter, a, b), false});
+                break;
+            }
+            continue;
+        }
+        // With several colliders in a proxy the broadphase judged the proxies; judge each pair.
         const BulletProxy& pa = s.ProxyOf(m->getBody0());
         const BulletProxy& pb = s.ProxyOf(m->getBody1());
-        const bool single = pa.parts.size() == 1 && pb.parts.size() == 1;
         uint64_t last = ~uint64_t{0};
         for (int k = 0; k < points; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
@@ -45,10 +63,8 @@ void BulletWorld::CollectTouching(std::vector<TouchingPair>& out) const {
             const uint64_t key = PairKey(a, b);
             if (key == last) continue;
             last = key;
-            // The broadphase judged the proxies; with several colliders in one, judge the pair.
-            if (!single && !s.filter.MayTouch(a, b)) continue;
+            if (!s.filter.MayTouch(a, b)) continue;
             out.push_back({key, static_cast<uint32_t>(i), KindOf(s.filter, a, b), false});
-            if (single) break;
         }
     }
 }

@@ -21,6 +21,7 @@ struct BulletProxy {
     bool trigger = false;
     bool inUse = false;
     bool awakeBeforeStep = false;
+    bool boxStale = false;  // moved since Bullet last fitted its broadphase box
     float mass = 0.0f;
     int32_t dynamicIndex = -1;  // slot in State::dynamicProxies
     // Bullet slows a body a step before it touches (speculative contacts), so the speed it
@@ -63,6 +64,8 @@ struct BulletWorld::State {
     const BulletProxy& ProxyOf(const btCollisionObject* object) const {
         return proxies[static_cast<size_t>(object->getUserIndex())];
     }
+    // Fits the broadphase boxes of proxies moved since the last step, for queries in between.
+    void RefreshBoxes();
 
     const PairFilter& filter;
     btDefaultCollisionConfiguration configuration;
@@ -75,6 +78,7 @@ struct BulletWorld::State {
     std::vector<BulletProxy> proxies;
     std::vector<int32_t> freeProxies;
     std::vector<int32_t> dynamicProxies;
+    std::vector<int32_t> staleBoxes;
     std::vector<BulletJoint> joints;
     std::vector<int32_t> freeJoints;
 };

@@ -104,6 +104,11 @@ btCollisionShape& RootShape(BulletProxy& p, btEmptyShape& empty) {
     return empty;
 }
 
+// The collider of a proxy made of one, where the broadphase and the pair walk find it quickest.
+void NoteSingleCollider(BulletProxy& p) {
+    p.body->setUserIndex2(p.parts.size() == 1 ? static_cast<int>(p.parts[0].collider) : -1);
+}
+
 void BuildShapes(BulletProxy& p, std::span<const ShapePart> parts) {
     p.parts.assign(parts.begin(), parts.end());
     p.shapes.clear();
@@ -218,6 +223,8 @@ int32_t BulletWorld::CreateProxy(const ProxySetup& setup, std::span<const ShapeP
     info.m_startWorldTransform = ToBullet(setup.position, setup.rotation);
     p.body = std::make_unique<btRigidBody>(info);
     p.body->setUserIndex(index);
+    p.boxStale = false;
+    NoteSingleCollider(p);
     AddToWorld(s, index);
     return index;
 }
@@ -237,6 +244,7 @@ void BulletWorld::DestroyProxy(int32_t index) {
     p.shapes.clear();
     p.parts.clear();
     p.inUse = false;
+    p.boxStale = false;
     s.freeProxies.push_back(index);
 }
 
@@ -260,6 +268,7 @@ void BulletWorld::SetParts(int32_t index, std::span<const ShapePart> parts) {
     std::unique_ptr<btCompoundShape> oldCompound = std::move(p.compound);
     BuildShapes(p, parts);
     p.body->setCollisionShape(&RootShape(p, s.emptyShape));
+    NoteSingleCollider(p);
     AddToWorld(s, index);
 }
 
@@ -281,7 +290,21 @@ void BulletWorld::SetPose(int32_t index, const glm::vec3& position, const glm::q
     // Kinematic bodies keep their last placement, to take their velocity from the way travelled.
     if (p.motion != ProxyMotion::Kinematic) p.body->setInterpolationWorldTransform(t);
     if (p.motion == ProxyMotion::Dynamic) p.body->activate(true);
-    s.world.updateSingleAabb(p.body.get());
+    // The step refits every awake proxy's box anyway; queries before it refit these first.
+    if (!p.boxStale) {
+        p.boxStale = true;
+        s.staleBoxes.push_back(index);
+    }
+}
+
+void BulletWorld::State::RefreshBoxes() {
+    for (int32_t index : staleBoxes) {
+        BulletProxy& p = proxies[static_cast<size_t>(index)];
+        if (!p.inUse || !p.boxStale) continue;
+        p.boxStale = false;
+        world.updateSingleAabb(p.body.get());
+    }
+    staleBoxes.clear();
 }
 
 void BulletWorld::Refilter(int32_t index) {
@@ -444,6 +467,12 @@ bool BulletWorld::IsJointAlive(JointHandle handle) const {
 
 void BulletWorld::Step(float dt) {
     State& s = *state;
+    for (int32_t index : s.staleBoxes) {
+        BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+        if (p.inUse && p.boxStale && !p.body->isActive()) s.world.updateSingleAabb(p.body.get());
+        p.boxStale = false;
+    }
+    s.staleBoxes.clear();
     for (int32_t index : s.dynamicProxies) {
         BulletProxy& p = s.proxies[static_cast<size_t>(index)];
         p.awakeBeforeStep = p.body->isActive();
