@@ -258,7 +258,7 @@ size_t PhysicsWorld::FindSphereOverlaps(const glm::vec3& center, float radius, u
     if (!(radius > 0.0f)) return 0;
     Push();
     hitScratch.clear();
-    simulation->OverlapSphere(center, radius, layerMask, triggers, hitScratch);
+    simulation->FindSphereOverlaps(center, radius, layerMask, triggers, hitScratch);
     for (uint32_t slot : hitScratch) out.push_back(colliders[slot].collider);
     return out.size();
 }
@@ -422,9 +422,13 @@ void PhysicsWorld::PullBodies() {
         const Transform& t = s.body->GetTransform();
         t.LocalToWorld();  // clean, so that a later move of a parent shows in the version
         s.version = t.Version();
-        // Colliders on the body's own object did not move relative to it.
+        // Colliders on the body's own object did not move relative to it: no need to read them again.
         for (uint32_t part : s.parts) {
-            if (colliders[part].entry.objectKey == s.object.index) colliders[part].version = s.version;
+            ColliderSlot& c = colliders[part];
+            if (c.entry.objectKey != s.object.index) continue;
+            c.version = s.version;
+            c.position = item.position + item.rotation * c.bodyOffset;
+            c.rotation = item.rotation * c.bodyRotation;
         }
     }
 }

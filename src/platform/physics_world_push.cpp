@@ -169,9 +169,10 @@ void PhysicsWorld::UnmapBody(uint32_t index) {
 
 void PhysicsWorld::DropBodyProxy(uint32_t index) {
     BodySlot& s = bodies[index];
-    if (s.proxy < 0) return;
-    simulation->DestroyProxy(s.proxy);
-    s.proxy = -1;
+    if (s.proxy >= 0) {
+        simulation->DestroyProxy(s.proxy);
+        s.proxy = -1;
+    }
     for (uint32_t part : s.parts) {
         colliders[part].place = Place::None;
         colliders[part].body = -1;

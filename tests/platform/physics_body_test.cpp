@@ -52,6 +52,29 @@ TEST_F(Bodies, AKinematicBodyFollowsItsTransformUntilItTurnsDynamic) {
     EXPECT_NEAR(crate.GetTransform().Position().x, 1.0f, 0.03f);
 }
 
+TEST_F(Bodies, ABodyAddedLaterTakesOverItsObjectsCollidersAndLetsGoWhenDestroyed) {
+    Ground();
+    SceneObject& crate = Object("crate", {0.0f, 2.0f, 0.0f}, false);
+    CollisionBox& box = Box(crate, glm::vec3(1.0f));
+    SceneObject& lid = crate.CreateChild("lid");
+    lid.GetTransform().SetLocalPosition({0.0f, 0.75f, 0.0f});
+    CollisionBox& lidBox = Box(lid, {1.0f, 0.5f, 1.0f});
+    Step(5);
+    EXPECT_EQ(box.AttachedBody(), nullptr);
+    PhysicsBody& body = Body(crate, false);
+    EXPECT_EQ(lidBox.AttachedBody(), &body);
+    Step(100);
+    EXPECT_NEAR(crate.GetTransform().Position().y, 0.5f, 0.03f);  // both shapes came down together
+    EXPECT_NEAR(lid.GetTransform().Position().y, 1.25f, 0.03f);
+
+    engine.Destroy(body);
+    Step();
+    CastHit hit;
+    ASSERT_TRUE(Physics().CastRay({0.0f, 5.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 10.0f, kAllLayers, hit));
+    EXPECT_EQ(hit.collider.Get(), &lidBox);  // still there, as a plain collider
+    EXPECT_NEAR(hit.point.y, 1.5f, 0.03f);
+}
+
 TEST_F(Bodies, GravityCanBeSwitchedOffPerBody) {
     SceneObject& a = Object("a", {0.0f, 0.0f, 0.0f}, false);
     Sphere(a, 0.5f, false);

@@ -147,7 +147,7 @@ bool BulletWorld::CastSphere(const glm::vec3& from, const glm::vec3& to, float r
     return true;
 }
 
-void BulletWorld::OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask, TriggerHits triggers,
+void BulletWorld::FindSphereOverlaps(const glm::vec3& center, float radius, uint32_t layerMask, TriggerHits triggers,
                                 std::vector<uint32_t>& colliders) const {
     state->RefreshBoxes();
     Overlap(*state, QueryRule{*state, layerMask, triggers, {}}, center, radius, colliders);

@@ -125,7 +125,7 @@ public:
     bool CastSphere(const glm::vec3& from, const glm::vec3& to, float radius, uint32_t layerMask, TriggerHits triggers,
                     RawHit& hit) const;
     // Appends each collider overlapping the sphere once.
-    void OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask, TriggerHits triggers,
+    void FindSphereOverlaps(const glm::vec3& center, float radius, uint32_t layerMask, TriggerHits triggers,
                        std::vector<uint32_t>& colliders) const;
 
     size_t ProxyCount() const;
