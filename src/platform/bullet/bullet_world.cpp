@@ -162,10 +162,6 @@ void ConfigureMotion(BulletProxy& p) {
     body.updateInertiaTensor();
 }
 
-}  // namespace
-
-namespace {
-
 void AddToWorld(BulletWorld::State& s, int32_t index) {
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
     ConfigureMotion(p);
