@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/overlay.h"
 #include "platform/particle_simulation.h"
+#include "platform/physics_world.h"
 #include "platform/render_world.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
@@ -37,6 +38,7 @@ Engine::Engine()
       renderWorld(std::make_unique<RenderWorld>(*cameraRig, *particles)),
       visibility(std::make_unique<VisibilitySystem>(*renderWorld, *cameraRig)),
       animation(std::make_unique<AnimationSystem>()),
+      physics(std::make_unique<PhysicsWorld>()),
       attribution(std::make_unique<AttributionClient>()),
       deployment(std::make_unique<DeploymentSettings>()),
       dataDir(SettingsStore::DefaultDataDir()) {
@@ -46,6 +48,7 @@ Engine::Engine()
     // late phase before the overlay's position constraints read it.
     AddModule(*attribution);
     AddModule(*input);
+    AddModule(*physics);
     AddModule(*particles);
     AddModule(*animation);
     AddModule(*cameraRig);
@@ -61,6 +64,7 @@ Engine::~Engine() {
     while (!scenes.empty()) DestroyScene(*scenes.back());
     RemoveModule(*animation);
     animation.reset();
+    physics.reset();
     tweens.reset();
     if (current == this) current = nullptr;
 }

@@ -23,6 +23,7 @@ class EngineModule;
 class Input;
 class Overlay;
 class ParticleSimulation;
+class PhysicsWorld;
 class RenderWorld;
 class Scene;
 class SceneObject;
@@ -57,6 +58,7 @@ public:
     RenderWorld& Render() { return *renderWorld; }
     AttributionClient& Attribution() { return *attribution; }
     AnimationSystem& Animation() { return *animation; }
+    PhysicsWorld& Physics() { return *physics; }
 
     // Where the game keeps what outlives a run (the user's data folder unless set), and the
     // deployment's service settings. The executable sets both before play.
@@ -148,6 +150,7 @@ private:
     std::unique_ptr<RenderWorld> renderWorld;
     std::unique_ptr<VisibilitySystem> visibility;
     std::unique_ptr<AnimationSystem> animation;
+    std::unique_ptr<PhysicsWorld> physics;
     std::unique_ptr<AttributionClient> attribution;
     std::unique_ptr<DeploymentSettings> deployment;
     std::filesystem::path dataDir;

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/bullet/bullet_world.h"
+
+namespace legion {
+
+// One rigid body in the Bullet world and the collider shapes it is made of.
+struct BulletProxy {
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;  // only when the parts need one
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<ShapePart> parts;  // a compound's child i is parts[i]
+    uint32_t owner = 0;
+    ProxyMotion motion = ProxyMotion::Static;
+    bool trigger = false;
+    bool inUse = false;
+    bool awakeBeforeStep = false;
+    bool boxStale = false;  // moved since Bullet last fitted its broadphase box
+    float mass = 0.0f;
+    int32_t dynamicIndex = -1;  // slot in State::dynamicProxies
+    // Bullet slows a body a step before it touches (speculative contacts), so the speed it
+    // closed in at may be that of the step before.
+    btVector3 velocityBeforeStep{0, 0, 0};
+    btVector3 velocityBeforeLastStep{0, 0, 0};
+
+    // The collider behind a contact or hit; childIndex is a compound child, or -1.
+    uint32_t ColliderAt(int childIndex) const {
+        if (parts.size() == 1) return parts[0].collider;
+        if (childIndex < 0 || static_cast<size_t>(childIndex) >= parts.size()) return kNoCollider;
+        return parts[static_cast<size_t>(childIndex)].collider;
+    }
+};
+
+struct BulletJoint {
+    std::unique_ptr<btConeTwistConstraint> constraint;
+    int32_t proxyA = -1;
+    int32_t proxyB = -1;
+    uint32_t generation = 1;
+    bool inUse = false;
+};
+
+// Keeps pairs the pair filter rejects out of the broadphase, so Bullet never looks at them.
+class BroadphaseFilter final : public btOverlapFilterCallback {
+public:
+    explicit BroadphaseFilter(const BulletWorld::State& owner) : state(owner) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+
+private:
+    const BulletWorld::State& state;
+};
+
+struct BulletWorld::State {
+    explicit State(const PairFilter& pairFilter);
+    ~State();
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    const BulletProxy& ProxyOf(const btCollisionObject* object) const {
+        return proxies[static_cast<size_t>(object->getUserIndex())];
+    }
+    // Fits the broadphase boxes of proxies moved since the last step, for queries in between.
+    void RefreshBoxes();
+
+    const PairFilter& filter;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    BroadphaseFilter broadphaseFilter;
+    btEmptyShape emptyShape;
+    std::vector<BulletProxy> proxies;
+    std::vector<int32_t> freeProxies;
+    std::vector<int32_t> dynamicProxies;
+    std::vector<int32_t> staleBoxes;
+    std::vector<BulletJoint> joints;
+    std::vector<int32_t> freeJoints;
+};
+
+}  // namespace legion

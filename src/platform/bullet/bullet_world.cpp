@@ -1,0 +1,493 @@
+#include "platform/bullet/bullet_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/bullet/bullet_convert.h"
+#include "platform/bullet/bullet_state.h"
+
+namespace legion {
+
+namespace {
+
+constexpr float kBoxMargin = 0.04f;
+constexpr size_t kCompoundTreeAbove = 8;  // children; fewer are cheaper to test one by one
+
+bool IsIdentityPlacement(const ShapePart& part) {
+    return glm::dot(part.offset, part.offset) < 1e-12f && std::abs(std::abs(part.rotation.w) - 1.0f) < 1e-6f;
+}
+
+bool NeedsCompound(std::span<const ShapePart> parts) { return parts.size() > 1 || (parts.size() == 1 && !IsIdentityPlacement(parts[0])); }
+
+std::unique_ptr<btCollisionShape> MakeShape(const ScaledShape& shape) {
+    switch (shape.kind) {
+        case ColliderKind::Sphere:
+            return std::make_unique<btSphereShape>(shape.radius);
+        case ColliderKind::Box: {
+            auto box = std::make_unique<btBoxShape>(ToBullet(shape.halfExtents));
+            const float smallest = std::min({shape.halfExtents.x, shape.halfExtents.y, shape.halfExtents.z});
+            box->setMargin(std::min(kBoxMargin, smallest * 0.5f));
+            return box;
+        }
+        case ColliderKind::Capsule: {
+            const float height = shape.halfHeight * 2.0f;
+            switch (shape.axis) {
+                case Axis::X: return std::make_unique<btCapsuleShapeX>(shape.radius, height);
+                case Axis::Y: return std::make_unique<btCapsuleShape>(shape.radius, height);
+                case Axis::Z: return std::make_unique<btCapsuleShapeZ>(shape.radius, height);
+            }
+            break;
+        }
+    }
+    return std::make_unique<btSphereShape>(shape.radius);
+}
+
+bool SameShapes(const BulletProxy& p, std::span<const ShapePart> parts) {
+    if (p.parts.size() != parts.size()) return false;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (p.parts[i].collider != parts[i].collider || !(p.parts[i].shape == parts[i].shape)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------- state
+
+BulletWorld::State::State(const PairFilter& pairFilter)
+    : filter(pairFilter),
+      dispatcher(&configuration),
+      world(&dispatcher, &broadphase, &solver, &configuration),
+      broadphaseFilter(*this) {
+    world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    // Sleeping and static proxies keep their boxes until moved; moves refresh them at once.
+    world.setForceUpdateAllAabbs(false);
+    world.getPairCache()->setOverlapFilterCallback(&broadphaseFilter);
+}
+
+BulletWorld::State::~State() {
+    for (BulletJoint& j : joints) {
+        if (j.inUse) world.removeConstraint(j.constraint.get());
+    }
+    for (BulletProxy& p : proxies) {
+        if (p.inUse) world.removeRigidBody(p.body.get());
+    }
+}
+
+BulletWorld::BulletWorld(const PairFilter& filter) : state(std::make_unique<State>(filter)) {}
+
+BulletWorld::~BulletWorld() = default;
+
+size_t BulletWorld::ProxyCount() const {
+    return static_cast<size_t>(std::count_if(state->proxies.begin(), state->proxies.end(), [](const BulletProxy& p) { return p.inUse; }));
+}
+
+void BulletWorld::SetGravity(const glm::vec3& gravity) {
+    const btVector3 g = ToBullet(gravity);
+    state->world.setGravity(g);
+    // The world only updates awake bodies; sleeping ones wake to fall the new way.
+    for (int32_t index : state->dynamicProxies) {
+        btRigidBody& body = *state->proxies[static_cast<size_t>(index)].body;
+        if (body.getFlags() & BT_DISABLE_WORLD_GRAVITY) continue;
+        body.setGravity(g);
+        body.activate(true);
+    }
+}
+
+// ---------------------------------------------------------------------------------- proxies
+
+namespace {
+
+btCollisionShape& RootShape(BulletProxy& p, btEmptyShape& empty) {
+    if (p.compound) return *p.compound;
+    if (!p.shapes.empty()) return *p.shapes.front();
+    return empty;
+}
+
+// The collider of a proxy made of one, where the broadphase and the pair walk find it quickest.
+void NoteSingleCollider(BulletProxy& p) {
+    p.body->setUserIndex2(p.parts.size() == 1 ? static_cast<int>(p.parts[0].collider) : -1);
+}
+
+void BuildShapes(BulletProxy& p, std::span<const ShapePart> parts) {
+    p.parts.assign(parts.begin(), parts.end());
+    p.shapes.clear();
+    p.compound.reset();
+    for (const ShapePart& part : parts) p.shapes.push_back(MakeShape(part.shape));
+    if (!NeedsCompound(parts)) return;
+    p.compound = std::make_unique<btCompoundShape>(parts.size() > kCompoundTreeAbove, static_cast<int>(parts.size()));
+    for (size_t i = 0; i < parts.size(); ++i) {
+        p.compound->addChildShape(ToBullet(parts[i].offset, parts[i].rotation), p.shapes[i].get());
+    }
+}
+
+// The thinnest a proxy's shapes get: a body moving further than that in a step could tunnel.
+float Thickness(const BulletProxy& p) {
+    float thinnest = 0.0f;
+    for (const ShapePart& part : p.parts) {
+        const ScaledShape& s = part.shape;
+        const float t = s.kind == ColliderKind::Box ? std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z}) : s.radius;
+        thinnest = thinnest == 0.0f ? t : std::min(thinnest, t);
+    }
+    return thinnest;
+}
+
+void ConfigureMotion(BulletProxy& p) {
+    btRigidBody& body = *p.body;
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                             btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (p.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (p.motion == ProxyMotion::Dynamic) {
+        btVector3 inertia(0.0f, 0.0f, 0.0f);
+        if (p.parts.empty()) {
+            // No shape to measure: turn like a ball of half a metre.
+            inertia.setValue(0.1f * p.mass, 0.1f * p.mass, 0.1f * p.mass);
+        } else {
+            body.getCollisionShape()->calculateLocalInertia(p.mass, inertia);
+        }
+        body.setMassProps(p.mass, inertia);
+        // Sweep fast, thin bodies (limbs, missiles) so that they cannot pass through the ground.
+        const float thickness = Thickness(p);
+        body.setCcdMotionThreshold(thickness * 0.5f);
+        body.setCcdSweptSphereRadius(thickness * 0.8f);
+    } else {
+        // Mass zero marks the body static; kinematic ones drop that mark again below.
+        body.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
+        flags |= p.motion == ProxyMotion::Kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                                    : btCollisionObject::CF_STATIC_OBJECT;
+        body.setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        body.setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+    }
+    body.setCollisionFlags(flags);
+    body.updateInertiaTensor();
+}
+
+void AddToWorld(BulletWorld::State& s, int32_t index) {
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    ConfigureMotion(p);
+    s.world.addRigidBody(p.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    switch (p.motion) {
+        case ProxyMotion::Static:
+            break;  // the world puts static bodies to sleep
+        case ProxyMotion::Kinematic:
+            // Triggers and moving colliders must stay awake to be tested against sleeping bodies.
+            p.body->forceActivationState(DISABLE_DEACTIVATION);
+            break;
+        case ProxyMotion::Dynamic:
+            p.body->forceActivationState(ACTIVE_TAG);
+            p.body->setDeactivationTime(0.0f);
+            p.dynamicIndex = static_cast<int32_t>(s.dynamicProxies.size());
+            s.dynamicProxies.push_back(index);
+            break;
+    }
+}
+
+void RemoveFromWorld(BulletWorld::State& s, int32_t index) {
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    s.world.removeRigidBody(p.body.get());
+    if (p.dynamicIndex >= 0) {
+        const int32_t moved = s.dynamicProxies.back();
+        s.dynamicProxies[static_cast<size_t>(p.dynamicIndex)] = moved;
+        s.proxies[static_cast<size_t>(moved)].dynamicIndex = p.dynamicIndex;
+        s.dynamicProxies.pop_back();
+        p.dynamicIndex = -1;
+    }
+}
+
+}  // namespace
+
+int32_t BulletWorld::CreateProxy(const ProxySetup& setup, std::span<const ShapePart> parts) {
+    State& s = *state;
+    int32_t index;
+    if (!s.freeProxies.empty()) {
+        index = s.freeProxies.back();
+        s.freeProxies.pop_back();
+    } else {
+        index = static_cast<int32_t>(s.proxies.size());
+        s.proxies.emplace_back();
+    }
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    p.inUse = true;
+    p.owner = setup.owner;
+    p.motion = setup.motion;
+    p.trigger = setup.trigger;
+    p.mass = setup.mass;
+    p.velocityBeforeStep.setZero();
+    p.velocityBeforeLastStep.setZero();
+    BuildShapes(p, parts);
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &RootShape(p, s.emptyShape));
+    info.m_startWorldTransform = ToBullet(setup.position, setup.rotation);
+    p.body = std::make_unique<btRigidBody>(info);
+    p.body->setUserIndex(index);
+    p.boxStale = false;
+    NoteSingleCollider(p);
+    AddToWorld(s, index);
+    return index;
+}
+
+void BulletWorld::DestroyProxy(int32_t index) {
+    State& s = *state;
+    for (size_t j = 0; j < s.joints.size(); ++j) {
+        const BulletJoint& joint = s.joints[j];
+        if (joint.inUse && (joint.proxyA == index || joint.proxyB == index)) {
+            DestroyJoint({static_cast<int32_t>(j), joint.generation});
+        }
+    }
+    RemoveFromWorld(s, index);
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    p.body.reset();
+    p.compound.reset();
+    p.shapes.clear();
+    p.parts.clear();
+    p.inUse = false;
+    p.boxStale = false;
+    s.freeProxies.push_back(index);
+}
+
+void BulletWorld::SetParts(int32_t index, std::span<const ShapePart> parts) {
+    State& s = *state;
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    if (SameShapes(p, parts) && NeedsCompound(parts) == (p.compound != nullptr)) {
+        if (p.compound) {
+            for (size_t i = 0; i < parts.size(); ++i) {
+                p.compound->updateChildTransform(static_cast<int>(i), ToBullet(parts[i].offset, parts[i].rotation),
+                                                 i + 1 == parts.size());
+            }
+            s.world.updateSingleAabb(p.body.get());
+        }
+        p.parts.assign(parts.begin(), parts.end());
+        return;
+    }
+    RemoveFromWorld(s, index);
+    // The old shapes live until the body no longer refers to them.
+    std::vector<std::unique_ptr<btCollisionShape>> oldShapes = std::move(p.shapes);
+    std::unique_ptr<btCompoundShape> oldCompound = std::move(p.compound);
+    BuildShapes(p, parts);
+    p.body->setCollisionShape(&RootShape(p, s.emptyShape));
+    NoteSingleCollider(p);
+    AddToWorld(s, index);
+}
+
+void BulletWorld::SetMotion(int32_t index, ProxyMotion motion, float mass) {
+    State& s = *state;
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    if (p.motion == motion && p.mass == mass) return;
+    RemoveFromWorld(s, index);
+    p.motion = motion;
+    p.mass = mass;
+    AddToWorld(s, index);
+}
+
+void BulletWorld::SetPose(int32_t index, const glm::vec3& position, const glm::quat& rotation) {
+    State& s = *state;
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    const btTransform t = ToBullet(position, rotation);
+    p.body->setWorldTransform(t);
+    // Kinematic bodies keep their last placement, to take their velocity from the way travelled.
+    if (p.motion != ProxyMotion::Kinematic) p.body->setInterpolationWorldTransform(t);
+    if (p.motion == ProxyMotion::Dynamic) p.body->activate(true);
+    // The step refits every awake proxy's box anyway; queries before it refit these first.
+    if (!p.boxStale) {
+        p.boxStale = true;
+        s.staleBoxes.push_back(index);
+    }
+}
+
+void BulletWorld::State::RefreshBoxes() {
+    for (int32_t index : staleBoxes) {
+        BulletProxy& p = proxies[static_cast<size_t>(index)];
+        if (!p.inUse || !p.boxStale) continue;
+        p.boxStale = false;
+        world.updateSingleAabb(p.body.get());
+    }
+    staleBoxes.clear();
+}
+
+void BulletWorld::Refilter(int32_t index) {
+    State& s = *state;
+    s.world.refreshBroadphaseProxy(s.proxies[static_cast<size_t>(index)].body.get());
+}
+
+void BulletWorld::RefilterAll() {
+    State& s = *state;
+    for (BulletProxy& p : s.proxies) {
+        if (p.inUse) s.world.refreshBroadphaseProxy(p.body.get());
+    }
+}
+
+// ---------------------------------------------------------------------------------- dynamics
+
+void BulletWorld::SetLocks(int32_t index, const glm::bvec3& position, const glm::bvec3& rotation) {
+    btRigidBody& body = *state->proxies[static_cast<size_t>(index)].body;
+    auto factor = [](const glm::bvec3& frozen) {
+        return btVector3(frozen.x ? 0.0f : 1.0f, frozen.y ? 0.0f : 1.0f, frozen.z ? 0.0f : 1.0f);
+    };
+    body.setLinearFactor(factor(position));
+    body.setAngularFactor(factor(rotation));
+    body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
+    body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
+}
+
+void BulletWorld::SetGravityEnabled(int32_t index, bool enabled) {
+    btRigidBody& body = *state->proxies[static_cast<size_t>(index)].body;
+    int flags = body.getFlags();
+    if (enabled) {
+        flags &= ~BT_DISABLE_WORLD_GRAVITY;
+        body.setGravity(state->world.getGravity());
+    } else {
+        flags |= BT_DISABLE_WORLD_GRAVITY;
+        body.setGravity(btVector3(0.0f, 0.0f, 0.0f));
+    }
+    body.setFlags(flags);
+    body.activate(true);
+}
+
+void BulletWorld::SetDamping(int32_t index, float linear, float angular) {
+    state->proxies[static_cast<size_t>(index)].body->setDamping(linear, angular);
+}
+
+glm::vec3 BulletWorld::LinearVelocity(int32_t index) const {
+    return ToGlm(state->proxies[static_cast<size_t>(index)].body->getLinearVelocity());
+}
+
+glm::vec3 BulletWorld::AngularVelocity(int32_t index) const {
+    return ToGlm(state->proxies[static_cast<size_t>(index)].body->getAngularVelocity());
+}
+
+void BulletWorld::SetLinearVelocity(int32_t index, const glm::vec3& velocity) {
+    btRigidBody& body = *state->proxies[static_cast<size_t>(index)].body;
+    body.setLinearVelocity(ToBullet(velocity) * body.getLinearFactor());
+    body.activate(true);
+}
+
+void BulletWorld::SetAngularVelocity(int32_t index, const glm::vec3& velocity) {
+    btRigidBody& body = *state->proxies[static_cast<size_t>(index)].body;
+    body.setAngularVelocity(ToBullet(velocity) * body.getAngularFactor());
+    body.activate(true);
+}
+
+void BulletWorld::Push(int32_t index, ForceKind kind, const glm::vec3& linear, const glm::vec3& angular) {
+    BulletProxy& p = state->proxies[static_cast<size_t>(index)];
+    if (p.motion != ProxyMotion::Dynamic) return;
+    btRigidBody& body = *p.body;
+    const btVector3 f = ToBullet(linear);
+    const btVector3 t = ToBullet(angular);
+    switch (kind) {
+        case ForceKind::Continuous:
+            body.applyCentralForce(f);
+            body.applyTorque(t);
+            break;
+        case ForceKind::Acceleration: {
+            body.applyCentralForce(f * p.mass);
+            // Axes the body cannot turn about have no inertia to scale by.
+            const btVector3 inverse = body.getInvInertiaDiagLocal();
+            const btVector3 diagonal(inverse.x() > 0.0f ? 1.0f / inverse.x() : 0.0f,
+                                     inverse.y() > 0.0f ? 1.0f / inverse.y() : 0.0f,
+                                     inverse.z() > 0.0f ? 1.0f / inverse.z() : 0.0f);
+            const btMatrix3x3& turn = body.getWorldTransform().getBasis();
+            body.applyTorque(turn.scaled(diagonal) * turn.transpose() * t);
+            break;
+        }
+        case ForceKind::Impulse:
+            body.applyCentralImpulse(f);
+            body.applyTorqueImpulse(t);
+            break;
+        case ForceKind::VelocityChange:
+            body.setLinearVelocity(body.getLinearVelocity() + f * body.getLinearFactor());
+            body.setAngularVelocity(body.getAngularVelocity() + t * body.getAngularFactor());
+            break;
+    }
+    body.activate(true);
+}
+
+bool BulletWorld::IsSleeping(int32_t index) const {
+    return state->proxies[static_cast<size_t>(index)].body->getActivationState() == ISLAND_SLEEPING;
+}
+
+// ---------------------------------------------------------------------------------- joints
+
+JointHandle BulletWorld::CreateConeTwist(int32_t a, int32_t b, const JointFrames& frames, const ConeLimits& limits,
+                                         bool collideConnected) {
+    State& s = *state;
+    int32_t index;
+    if (!s.freeJoints.empty()) {
+        index = s.freeJoints.back();
+        s.freeJoints.pop_back();
+    } else {
+        index = static_cast<int32_t>(s.joints.size());
+        s.joints.emplace_back();
+    }
+    BulletJoint& j = s.joints[static_cast<size_t>(index)];
+    btRigidBody& bodyA = *s.proxies[static_cast<size_t>(a)].body;
+    const btTransform frameA = ToBullet(frames.positionA, frames.rotationA);
+    if (b >= 0) {
+        btRigidBody& bodyB = *s.proxies[static_cast<size_t>(b)].body;
+        j.constraint = std::make_unique<btConeTwistConstraint>(bodyA, bodyB, frameA, ToBullet(frames.positionB, frames.rotationB));
+    } else {
+        j.constraint = std::make_unique<btConeTwistConstraint>(bodyA, frameA);
+    }
+    j.constraint->setLimit(limits.swingAboutZ, limits.swingAboutY, limits.twist);
+    j.proxyA = a;
+    j.proxyB = b;
+    j.inUse = true;
+    s.world.addConstraint(j.constraint.get(), !collideConnected);
+    return {index, j.generation};
+}
+
+void BulletWorld::SetConeLimits(JointHandle handle, const ConeLimits& limits) {
+    if (!IsJointAlive(handle)) return;
+    btConeTwistConstraint& c = *state->joints[static_cast<size_t>(handle.index)].constraint;
+    c.setLimit(limits.swingAboutZ, limits.swingAboutY, limits.twist);
+    c.getRigidBodyA().activate(true);
+    c.getRigidBodyB().activate(true);
+}
+
+void BulletWorld::DestroyJoint(JointHandle handle) {
+    if (!IsJointAlive(handle)) return;
+    State& s = *state;
+    BulletJoint& j = s.joints[static_cast<size_t>(handle.index)];
+    s.world.removeConstraint(j.constraint.get());
+    j.constraint.reset();
+    j.inUse = false;
+    ++j.generation;
+    s.freeJoints.push_back(handle.index);
+}
+
+bool BulletWorld::IsJointAlive(JointHandle handle) const {
+    if (handle.index < 0 || static_cast<size_t>(handle.index) >= state->joints.size()) return false;
+    const BulletJoint& j = state->joints[static_cast<size_t>(handle.index)];
+    return j.inUse && j.generation == handle.generation;
+}
+
+// ---------------------------------------------------------------------------------- stepping
+
+void BulletWorld::Step(float dt) {
+    State& s = *state;
+    for (int32_t index : s.staleBoxes) {
+        BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+        if (p.inUse && p.boxStale && !p.body->isActive()) s.world.updateSingleAabb(p.body.get());
+        p.boxStale = false;
+    }
+    s.staleBoxes.clear();
+    for (int32_t index : s.dynamicProxies) {
+        BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+        p.awakeBeforeStep = p.body->isActive();
+        p.velocityBeforeLastStep = p.velocityBeforeStep;
+        p.velocityBeforeStep = p.body->getLinearVelocity();
+    }
+    // No substeps: the engine already steps by its fixed time.
+    s.world.stepSimulation(dt, 0);
+}
+
+void BulletWorld::CollectMovedBodies(std::vector<BodyPose>& out) const {
+    const State& s = *state;
+    for (int32_t index : s.dynamicProxies) {
+        const BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+        // A body that fell asleep in this step still moved in it.
+        if (!p.awakeBeforeStep && !p.body->isActive()) continue;
+        const btTransform& t = p.body->getWorldTransform();
+        out.push_back({p.owner, ToGlm(t.getOrigin()), ToGlm(t.getRotation())});
+    }
+}
+
+}  // namespace legion

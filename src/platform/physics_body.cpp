@@ -1,0 +1,44 @@
+#include "platform/physics_body.h"
+
+#include <glm/geometric.hpp>
+
+#include "platform/engine.h"
+#include "platform/physics_world.h"
+#include "platform/transform.h"
+
+namespace legion {
+
+glm::vec3 PhysicsBody::Velocity() const { return GetEngine().Physics().BodyVelocity(*this); }
+
+void PhysicsBody::SetVelocity(const glm::vec3& velocity) { GetEngine().Physics().SetBodyVelocity(*this, velocity); }
+
+glm::vec3 PhysicsBody::AngularVelocity() const { return GetEngine().Physics().BodyAngularVelocity(*this); }
+
+void PhysicsBody::SetAngularVelocity(const glm::vec3& velocity) {
+    GetEngine().Physics().SetBodyAngularVelocity(*this, velocity);
+}
+
+void PhysicsBody::AddForce(const glm::vec3& force, ForceKind kind) {
+    GetEngine().Physics().AddBodyPush(*this, kind, force, glm::vec3(0.0f));
+}
+
+void PhysicsBody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceKind kind) {
+    const glm::vec3 lever = worldPoint - GetTransform().Position();
+    GetEngine().Physics().AddBodyPush(*this, kind, force, glm::cross(lever, force));
+}
+
+void PhysicsBody::AddTorque(const glm::vec3& torque, ForceKind kind) {
+    GetEngine().Physics().AddBodyPush(*this, kind, glm::vec3(0.0f), torque);
+}
+
+bool PhysicsBody::IsSleeping() const { return GetEngine().Physics().IsBodySleeping(*this); }
+
+void PhysicsBody::OnCreated() { GetEngine().Physics().AddBody(*this); }
+
+void PhysicsBody::OnEnabled() { GetEngine().Physics().SetBodyLive(*this, true); }
+
+void PhysicsBody::OnDisabled() { GetEngine().Physics().SetBodyLive(*this, false); }
+
+void PhysicsBody::OnDestroyed() { GetEngine().Physics().RemoveBody(*this); }
+
+}  // namespace legion

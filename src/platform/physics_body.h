@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+
+#include <glm/vec3.hpp>
+
+#include "platform/component.h"
+#include "platform/physics_types.h"
+
+namespace legion {
+
+// Makes its object, with the solid colliders on it and on its descendants without a body of
+// their own, one rigid body. A dynamic body is moved by the simulation and writes its placement
+// back after every step; setting its transform from code moves it there. A kinematic body
+// follows its transform and pushes dynamic bodies out of its way. The centre of mass is the
+// object's origin. Field changes take effect at the next physics step.
+class PhysicsBody final : public Component {
+public:
+    bool kinematic = false;
+    float mass = 1.0f;
+    bool affectedByGravity = true;
+    float linearDamping = 0.0f;   // fraction of speed lost per second, 0 to 1
+    float angularDamping = 0.05f;
+    glm::bvec3 freezePosition{false};  // world axes the body cannot move along
+    glm::bvec3 freezeRotation{false};  // world axes the body cannot turn about
+
+    // Metres per second, world axes.
+    glm::vec3 Velocity() const;
+    void SetVelocity(const glm::vec3& velocity);
+    // Radians per second about world axes.
+    glm::vec3 AngularVelocity() const;
+    void SetAngularVelocity(const glm::vec3& velocity);
+
+    // Pushes act on dynamic bodies only. A continuous force lasts through the next step.
+    void AddForce(const glm::vec3& force, ForceKind kind = ForceKind::Continuous);
+    // Also turns the body, by the lever from its origin to worldPoint.
+    void AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceKind kind = ForceKind::Continuous);
+    void AddTorque(const glm::vec3& torque, ForceKind kind = ForceKind::Continuous);
+
+    // True while the simulation rests the body because it has stopped moving.
+    bool IsSleeping() const;
+
+private:
+    friend class PhysicsWorld;
+
+    void OnCreated() final;
+    void OnEnabled() final;
+    void OnDisabled() final;
+    void OnDestroyed() final;
+
+    int32_t worldSlot = -1;
+};
+
+}  // namespace legion

@@ -1,0 +1,263 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/engine_module.h"
+#include "platform/physics_layers.h"
+#include "platform/physics_pair_filter.h"
+#include "platform/physics_pair_tracker.h"
+#include "platform/physics_shape.h"
+#include "platform/physics_types.h"
+#include "platform/ref.h"
+
+namespace legion {
+
+class BulletWorld;
+class Collider;
+class Component;
+class ConeTwistJoint;
+class PhysicsBody;
+class SceneObject;
+class Transform;
+struct BodyPose;
+struct ShapePart;
+
+// The physics of every scene: colliders, bodies and joints, stepped on Bullet. Before each step
+// it hands the simulation what moved or changed since the last one (transform versions, fields,
+// layers); after it, it reports the pairs of colliders that began or stopped touching to the
+// components of both colliders' objects, then writes dynamic bodies back to their transforms.
+// Queries see the scene as it is at the moment they are asked.
+class PhysicsWorld final : public EngineModule {
+public:
+    struct StepTimings {
+        double pushSeconds = 0.0;      // changes handed to the simulation
+        double simulateSeconds = 0.0;  // Bullet's own step
+        double pairSeconds = 0.0;      // touching pairs gathered and compared with the last step's
+        double eventSeconds = 0.0;     // trigger and contact hooks, with the time the hooks take
+        double pullSeconds = 0.0;      // dynamic bodies written back
+        size_t touchingPairs = 0;
+        size_t entered = 0;
+        size_t exited = 0;
+    };
+
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    PhysicsLayers& Layers() { return layers; }
+    const PhysicsLayers& Layers() const { return layers; }
+
+    const glm::vec3& Gravity() const { return gravity; }
+    void SetGravity(const glm::vec3& value);
+
+    // Two colliders that never touch each other, whatever their layers; from the next step.
+    void SetPairIgnored(Collider& a, Collider& b, bool ignored = true);
+    bool IsPairIgnored(const Collider& a, const Collider& b) const;
+
+    // The first collider on the layers of layerMask within maxDistance along direction.
+    bool CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
+                 CastHit& hit, TriggerHits triggers = TriggerHits::Include);
+    // As CastRay, for a sphere swept along direction. Colliders that the sphere already
+    // overlaps where it starts are not reported.
+    bool CastSphere(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
+                    uint32_t layerMask, CastHit& hit, TriggerHits triggers = TriggerHits::Include);
+    // Replaces out with the colliders on the layers of layerMask that overlap the sphere.
+    size_t FindSphereOverlaps(const glm::vec3& center, float radius, uint32_t layerMask, std::vector<Ref<Collider>>& out,
+                              TriggerHits triggers = TriggerHits::Include);
+
+    const StepTimings& LastStepTimings() const { return timings; }
+    size_t TouchingPairCount() const { return tracker.Current().size(); }
+
+    void BeforePhysicsStep(float dt) override;
+    void PhysicsStep(float dt) override;
+
+private:
+    friend class Collider;
+    friend class PhysicsBody;
+    friend class ConeTwistJoint;
+
+    enum class Place : uint8_t { None, Alone, InBody };
+
+    struct ColliderSlot {
+        Ref<Collider> collider;
+        ColliderGeometry geometry;  // the fields as last read
+        ScaledShape shape;
+        glm::vec3 position{0.0f};   // world centre and rotation as last read
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 bodyOffset{0.0f};  // placement in its body's frame, when InBody
+        glm::quat bodyRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        uint64_t version = ~uint64_t{0};
+        int32_t body = -1;   // the body it moves with, or -1
+        int32_t proxy = -1;  // when Alone
+        Place place = Place::None;
+        PairFilter::Entry entry;
+        bool shapeValid = false;
+        bool used = false;
+        bool live = false;
+        bool dead = false;       // its component is gone
+        bool retired = false;    // out of the simulation; the slot waits until no pair names it
+        bool moved = false;      // a plain collider that moved: kinematic from then on
+        bool refilter = false;   // ignored pairs changed
+    };
+
+    // Pushes asked for before the body was in the simulation, by kind.
+    struct PendingPush {
+        glm::vec3 linear{0.0f};
+        glm::vec3 angular{0.0f};
+    };
+
+    struct BodySlot {
+        Ref<PhysicsBody> body;
+        Handle object;
+        std::vector<uint32_t> parts;  // colliders InBody
+        PendingPush pending[4];
+        glm::vec3 pendingVelocity{0.0f};
+        glm::vec3 pendingAngularVelocity{0.0f};
+        uint64_t version = ~uint64_t{0};
+        uint64_t epoch = 0;  // changes whenever the proxy is made anew
+        int32_t proxy = -1;
+        bool used = false;
+        bool live = false;
+        bool dead = false;
+        bool mapped = false;  // the body of its object
+        bool partsDirty = false;
+        bool refilter = false;
+        bool hasPending = false;
+        bool setVelocity = false;
+        bool setAngularVelocity = false;
+        bool warnedDuplicate = false;
+        // As last handed to the simulation.
+        bool kinematic = false;
+        float mass = 1.0f;
+        bool gravity = true;
+        float linearDamping = 0.0f;
+        float angularDamping = 0.0f;
+        glm::bvec3 freezePosition{false};
+        glm::bvec3 freezeRotation{false};
+    };
+
+    struct JointSlot {
+        Ref<ConeTwistJoint> joint;
+        Ref<PhysicsBody> bodyA;
+        Ref<PhysicsBody> bodyB;
+        uint64_t epochA = 0;
+        uint64_t epochB = 0;
+        int32_t handleIndex = -1;
+        uint32_t handleGeneration = 0;
+        // The joint's frame in each body's frame, kept from its first hold.
+        glm::vec3 framePositionA{0.0f};
+        glm::quat frameRotationA{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 framePositionB{0.0f};
+        glm::quat frameRotationB{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 anchor{0.0f};
+        glm::vec3 twistAxis{0.0f};
+        glm::vec3 swingAxis{0.0f};
+        glm::vec3 limits{0.0f};
+        bool collideConnected = false;
+        bool framesReady = false;
+        bool used = false;
+        bool live = false;
+        bool dead = false;
+        bool warned = false;
+    };
+
+    struct BodyOfObject {
+        uint32_t generation = 0;
+        int32_t body = -1;
+    };
+
+    struct PullItem {
+        uint32_t body;
+        int depth;
+        glm::vec3 position;
+        glm::quat rotation;
+    };
+
+    // Component hooks.
+    void AddCollider(Collider& c);
+    void SetColliderLive(Collider& c, bool live);
+    void RemoveCollider(Collider& c);
+    void AddBody(PhysicsBody& b);
+    void SetBodyLive(PhysicsBody& b, bool live);
+    void RemoveBody(PhysicsBody& b);
+    void AddJoint(ConeTwistJoint& j);
+    void SetJointLive(ConeTwistJoint& j, bool live);
+    void RemoveJoint(ConeTwistJoint& j);
+
+    // Body requests.
+    glm::vec3 BodyVelocity(const PhysicsBody& b) const;
+    glm::vec3 BodyAngularVelocity(const PhysicsBody& b) const;
+    void SetBodyVelocity(PhysicsBody& b, const glm::vec3& velocity);
+    void SetBodyAngularVelocity(PhysicsBody& b, const glm::vec3& velocity);
+    void AddBodyPush(PhysicsBody& b, ForceKind kind, const glm::vec3& linear, const glm::vec3& angular);
+    bool IsBodySleeping(const PhysicsBody& b) const;
+    int32_t SimulatedProxy(const PhysicsBody& b) const;  // only while the simulation moves it
+
+    uint32_t SlotOf(Collider& c);
+    int32_t SlotOf(PhysicsBody& b);
+
+    // Before a step or a query (physics_world_push.cpp).
+    void Push();
+    void PushBodies();
+    void PushBodyChanges(uint32_t index);
+    void PushColliders();
+    void PushColliderChanges(uint32_t index);
+    void LeavePlace(uint32_t index);
+    void EnterPlace(uint32_t index, Place place);
+    void BuildBodies();
+    void PushJoints();
+    void PushJoint(uint32_t index);
+    void ReleaseJoint(JointSlot& s);
+    void RetireCollider(uint32_t index);
+    void RetireBody(uint32_t index);
+    void DropBodyProxy(uint32_t index);
+    void ApplyPending(BodySlot& s);
+    void ApplyBodySettings(BodySlot& s, const PhysicsBody& b, bool force);
+    void ComputeJointFrames(JointSlot& s, const ConeTwistJoint& j, const PhysicsBody& a, const PhysicsBody* b) const;
+    int32_t ResolveBody(const SceneObject& object) const;
+    void MapBody(uint32_t index, const SceneObject& object);
+    void UnmapBody(uint32_t index);
+    void GatherParts(const BodySlot& s);
+    void PlaceInBody(ColliderSlot& s) const;
+
+    // After a step (physics_world.cpp).
+    void Deliver(bool entered, PairKind kind, uint32_t self, uint32_t other, const Contact* contact);
+    bool CanEnter(uint32_t slot) const;
+    void RaiseEvents();
+    void PullBodies();
+    glm::vec3 ColliderVelocity(uint32_t slot) const;
+
+    PhysicsLayers layers;
+    PairFilter filter;
+    std::unique_ptr<BulletWorld> simulation;
+    glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+
+    std::vector<ColliderSlot> colliders;
+    std::vector<uint32_t> freeColliders;
+    std::vector<uint32_t> retiredColliders;  // free once the next step has forgotten their pairs
+    std::vector<BodySlot> bodies;
+    std::vector<uint32_t> freeBodies;
+    std::vector<JointSlot> joints;
+    std::vector<uint32_t> freeJoints;
+    std::vector<BodyOfObject> bodyOfObject;  // by object handle index
+    uint64_t nextEpoch = 1;
+    uint64_t pushedLayersVersion = 0;
+    bool resolveAll = false;  // the set of bodies changed: every collider looks for its body again
+
+    PairTracker tracker;
+    std::vector<Contact> enteredContacts;  // for contact entries, in order, filled before any hook runs
+    std::vector<Ref<Component>> listeners;
+    std::vector<BodyPose> moved;
+    std::vector<PullItem> pulls;
+    std::vector<ShapePart> partScratch;
+    std::vector<uint32_t> hitScratch;
+    StepTimings timings;
+};
+
+}  // namespace legion

@@ -1,0 +1,490 @@
+// The side of PhysicsWorld that hands the simulation what changed since the last step.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
+
+#include "platform/bullet/bullet_world.h"
+#include "platform/log.h"
+#include "platform/physics_body.h"
+#include "platform/physics_collider.h"
+#include "platform/physics_cone_twist_joint.h"
+#include "platform/physics_world.h"
+#include "platform/scene_object.h"
+
+namespace legion {
+
+namespace {
+
+constexpr float kPlacementTolerance = 1e-5f;
+
+float UsableMass(float mass) { return std::isfinite(mass) ? std::max(mass, 1e-3f) : 1.0f; }
+
+float Fraction(float value) { return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f; }
+
+uint8_t UsableLayer(int layer) {
+    return layer >= 0 && layer < PhysicsLayers::kCount ? static_cast<uint8_t>(layer) : uint8_t{0};
+}
+
+bool SamePlacement(const glm::vec3& offsetA, const glm::quat& rotationA, const glm::vec3& offsetB,
+                   const glm::quat& rotationB) {
+    const glm::vec3 d = offsetA - offsetB;
+    return glm::dot(d, d) < kPlacementTolerance * kPlacementTolerance &&
+           1.0f - std::abs(glm::dot(rotationA, rotationB)) < kPlacementTolerance;
+}
+
+// The joint's axes as a rotation: x along the twist axis, y along the swing axis made square to it.
+glm::quat JointBasis(const glm::vec3& twistAxis, const glm::vec3& swingAxis) {
+    glm::vec3 x = glm::dot(twistAxis, twistAxis) > 1e-12f ? glm::normalize(twistAxis) : glm::vec3(1.0f, 0.0f, 0.0f);
+    glm::vec3 y = swingAxis - x * glm::dot(x, swingAxis);
+    if (glm::dot(y, y) < 1e-12f) {
+        y = glm::cross(std::abs(x.x) < 0.9f ? glm::vec3(1.0f, 0.0f, 0.0f) : glm::vec3(0.0f, 1.0f, 0.0f), x);
+    }
+    y = glm::normalize(y);
+    return glm::normalize(glm::quat_cast(glm::mat3(x, y, glm::cross(x, y))));
+}
+
+ConeLimits LimitsOf(const glm::vec3& degrees) {
+    const glm::vec3 r = glm::radians(glm::max(degrees, glm::vec3(0.0f)));
+    return {r.x, r.y, r.z};
+}
+
+}  // namespace
+
+void PhysicsWorld::Push() {
+    const uint64_t layersVersion = layers.Version();
+    const bool layersChanged = layersVersion != pushedLayersVersion;
+    pushedLayersVersion = layersVersion;
+    PushBodies();
+    PushColliders();
+    resolveAll = false;
+    BuildBodies();
+    PushJoints();
+    if (layersChanged) simulation->RefilterAll();
+}
+
+// ---------------------------------------------------------------------------------- bodies
+
+void PhysicsWorld::PushBodies() {
+    for (uint32_t i = 0; i < bodies.size(); ++i) {
+        if (bodies[i].used) PushBodyChanges(i);
+    }
+}
+
+void PhysicsWorld::PushBodyChanges(uint32_t index) {
+    BodySlot& s = bodies[index];
+    PhysicsBody* b = s.body.Get();
+    if (!b || s.dead) {
+        RetireBody(index);
+        return;
+    }
+    if (!s.live) {
+        DropBodyProxy(index);
+        UnmapBody(index);
+        return;
+    }
+    if (!s.mapped) MapBody(index, b->GetSceneObject());
+    if (!s.mapped || s.proxy < 0) return;  // a new proxy waits until its colliders are placed
+
+    const bool kinematic = b->kinematic;
+    const float mass = UsableMass(b->mass);
+    if (kinematic != s.kinematic || (!kinematic && mass != s.mass)) {
+        s.kinematic = kinematic;
+        s.mass = mass;
+        filter.SetBodyDynamic(index + 1, !kinematic);
+        simulation->SetMotion(s.proxy, kinematic ? ProxyMotion::Kinematic : ProxyMotion::Dynamic, mass);
+    }
+    ApplyBodySettings(s, *b, false);
+    Transform& t = b->GetTransform();
+    if (t.Version() != s.version) {
+        simulation->SetPose(s.proxy, t.Position(), t.Rotation());
+        s.version = t.Version();
+    }
+    if (s.hasPending && !s.kinematic) ApplyPending(s);
+}
+
+void PhysicsWorld::ApplyBodySettings(BodySlot& s, const PhysicsBody& b, bool force) {
+    if (force || b.freezePosition != s.freezePosition || b.freezeRotation != s.freezeRotation) {
+        s.freezePosition = b.freezePosition;
+        s.freezeRotation = b.freezeRotation;
+        simulation->SetLocks(s.proxy, s.freezePosition, s.freezeRotation);
+    }
+    if (force || b.affectedByGravity != s.gravity) {
+        s.gravity = b.affectedByGravity;
+        simulation->SetGravityEnabled(s.proxy, s.gravity);
+    }
+    const float linear = Fraction(b.linearDamping);
+    const float angular = Fraction(b.angularDamping);
+    if (force || linear != s.linearDamping || angular != s.angularDamping) {
+        s.linearDamping = linear;
+        s.angularDamping = angular;
+        simulation->SetDamping(s.proxy, linear, angular);
+    }
+}
+
+void PhysicsWorld::ApplyPending(BodySlot& s) {
+    if (s.setVelocity) simulation->SetLinearVelocity(s.proxy, s.pendingVelocity);
+    if (s.setAngularVelocity) simulation->SetAngularVelocity(s.proxy, s.pendingAngularVelocity);
+    for (int kind = 0; kind < 4; ++kind) {
+        PendingPush& p = s.pending[kind];
+        if (p.linear != glm::vec3(0.0f) || p.angular != glm::vec3(0.0f)) {
+            simulation->Push(s.proxy, static_cast<ForceKind>(kind), p.linear, p.angular);
+        }
+        p = PendingPush{};
+    }
+    s.setVelocity = false;
+    s.setAngularVelocity = false;
+    s.hasPending = false;
+}
+
+void PhysicsWorld::MapBody(uint32_t index, const SceneObject& object) {
+    BodySlot& s = bodies[index];
+    const Handle h = object.GetHandle();
+    if (h.index >= bodyOfObject.size()) bodyOfObject.resize(h.index + 1);
+    BodyOfObject& entry = bodyOfObject[h.index];
+    if (entry.generation == h.generation && entry.body >= 0 && entry.body != static_cast<int32_t>(index)) {
+        if (!s.warnedDuplicate) {
+            Log::Warning("'" + object.Name() + "' has more than one physics body; only the first one moves it");
+            s.warnedDuplicate = true;
+        }
+        return;
+    }
+    entry = {h.generation, static_cast<int32_t>(index)};
+    s.object = h;
+    s.mapped = true;
+    resolveAll = true;
+}
+
+void PhysicsWorld::UnmapBody(uint32_t index) {
+    BodySlot& s = bodies[index];
+    if (!s.mapped) return;
+    BodyOfObject& entry = bodyOfObject[s.object.index];
+    if (entry.generation == s.object.generation && entry.body == static_cast<int32_t>(index)) entry = BodyOfObject{};
+    s.mapped = false;
+    resolveAll = true;
+}
+
+void PhysicsWorld::DropBodyProxy(uint32_t index) {
+    BodySlot& s = bodies[index];
+    if (s.proxy >= 0) {
+        simulation->DestroyProxy(s.proxy);
+        s.proxy = -1;
+    }
+    for (uint32_t part : s.parts) {
+        colliders[part].place = Place::None;
+        colliders[part].body = -1;
+    }
+    s.parts.clear();
+    s.partsDirty = false;
+}
+
+void PhysicsWorld::RetireBody(uint32_t index) {
+    DropBodyProxy(index);
+    UnmapBody(index);
+    bodies[index] = BodySlot{};
+    freeBodies.push_back(index);
+}
+
+int32_t PhysicsWorld::ResolveBody(const SceneObject& object) const {
+    for (const SceneObject* o = &object; o; o = o->Parent()) {
+        const Handle h = o->GetHandle();
+        if (h.index < bodyOfObject.size()) {
+            const BodyOfObject& entry = bodyOfObject[h.index];
+            if (entry.generation == h.generation && entry.body >= 0) return entry.body;
+        }
+    }
+    return -1;
+}
+
+void PhysicsWorld::BuildBodies() {
+    for (uint32_t i = 0; i < bodies.size(); ++i) {
+        BodySlot& s = bodies[i];
+        if (!s.used || s.dead || !s.live || !s.mapped) continue;
+        PhysicsBody* b = s.body.Get();
+        if (!b) continue;
+        if (s.proxy < 0) {
+            GatherParts(s);
+            const Transform& t = b->GetTransform();
+            s.kinematic = b->kinematic;
+            s.mass = UsableMass(b->mass);
+            filter.SetBodyDynamic(i + 1, !s.kinematic);
+            ProxySetup setup;
+            setup.owner = i;
+            setup.motion = s.kinematic ? ProxyMotion::Kinematic : ProxyMotion::Dynamic;
+            setup.mass = s.mass;
+            setup.position = t.Position();
+            setup.rotation = t.Rotation();
+            s.proxy = simulation->CreateProxy(setup, partScratch);
+            s.version = t.Version();
+            s.epoch = nextEpoch++;
+            s.partsDirty = false;
+            s.refilter = false;
+            ApplyBodySettings(s, *b, true);
+            if (s.hasPending && !s.kinematic) ApplyPending(s);
+            continue;
+        }
+        if (s.partsDirty) {
+            GatherParts(s);
+            simulation->SetParts(s.proxy, partScratch);
+            s.partsDirty = false;
+        }
+        if (s.refilter) {
+            simulation->Refilter(s.proxy);
+            s.refilter = false;
+        }
+    }
+}
+
+void PhysicsWorld::GatherParts(const BodySlot& s) {
+    partScratch.clear();
+    for (uint32_t part : s.parts) {
+        const ColliderSlot& c = colliders[part];
+        partScratch.push_back({part, c.shape, c.bodyOffset, c.bodyRotation});
+    }
+}
+
+// ---------------------------------------------------------------------------------- colliders
+
+void PhysicsWorld::PushColliders() {
+    for (uint32_t i = 0; i < colliders.size(); ++i) {
+        const ColliderSlot& s = colliders[i];
+        if (s.used && !s.retired) PushColliderChanges(i);
+    }
+}
+
+void PhysicsWorld::PushColliderChanges(uint32_t index) {
+    ColliderSlot& s = colliders[index];
+    Collider* c = s.collider.Get();
+    if (!c || s.dead) {
+        RetireCollider(index);
+        return;
+    }
+    if (!s.live) {
+        LeavePlace(index);
+        s.version = ~uint64_t{0};  // look again at everything when it comes back
+        return;
+    }
+    const Transform& t = c->GetTransform();
+    const SceneObject& object = c->GetSceneObject();
+    const bool moved = t.Version() != s.version;
+    const ColliderGeometry geometry = c->Geometry();
+    bool shapeChanged = false;
+    bool poseChanged = false;
+    if (moved || !(geometry == s.geometry)) {
+        ScaledShape shape;
+        const bool valid = ScaleShape(geometry, t.LossyScale(), shape);
+        shapeChanged = valid != s.shapeValid || !(shape == s.shape);
+        s.shape = shape;
+        s.shapeValid = valid;
+        s.geometry = geometry;
+        s.position = t.TransformPoint(geometry.center);
+        s.rotation = t.Rotation();
+        s.version = t.Version();
+        poseChanged = true;
+    }
+    const int32_t body = moved || resolveAll ? ResolveBody(object) : s.body;
+
+    PairFilter::Entry entry;
+    entry.objectKey = object.GetHandle().index;
+    entry.bodyKey = body >= 0 ? static_cast<uint32_t>(body) + 1 : 0;
+    entry.layer = UsableLayer(object.Layer());
+    entry.trigger = c->trigger;
+    entry.inUse = true;
+
+    const Place want = !s.shapeValid ? Place::None : body >= 0 && !entry.trigger ? Place::InBody : Place::Alone;
+    const bool rebuild = want != s.place || (want == Place::InBody && body != s.body) ||
+                         (want == Place::Alone && (shapeChanged || entry.trigger != s.entry.trigger));
+    if (rebuild) {
+        LeavePlace(index);
+        s.body = body;
+        s.entry = entry;
+        filter.Set(index, entry);  // before the new proxy meets the broadphase
+        EnterPlace(index, want);
+        s.refilter = false;
+        return;
+    }
+    s.body = body;
+    if (!(entry == s.entry)) {
+        s.entry = entry;
+        filter.Set(index, entry);
+        s.refilter = true;
+    }
+    if (s.place == Place::Alone) {
+        if (poseChanged) {
+            if (!s.entry.trigger && !s.moved) {
+                s.moved = true;
+                simulation->SetMotion(s.proxy, ProxyMotion::Kinematic, 0.0f);
+            }
+            simulation->SetPose(s.proxy, s.position, s.rotation);
+        }
+        if (s.refilter) simulation->Refilter(s.proxy);
+    } else if (s.place == Place::InBody) {
+        BodySlot& owner = bodies[static_cast<size_t>(s.body)];
+        if (shapeChanged) {
+            PlaceInBody(s);
+            owner.partsDirty = true;
+        } else if (poseChanged) {
+            const glm::vec3 offset = s.bodyOffset;
+            const glm::quat rotation = s.bodyRotation;
+            PlaceInBody(s);
+            if (!SamePlacement(offset, rotation, s.bodyOffset, s.bodyRotation)) owner.partsDirty = true;
+        }
+        if (s.refilter) owner.refilter = true;
+    }
+    s.refilter = false;
+}
+
+void PhysicsWorld::PlaceInBody(ColliderSlot& s) const {
+    const Transform& t = bodies[static_cast<size_t>(s.body)].body->GetTransform();
+    const glm::quat inverse = glm::inverse(t.Rotation());
+    s.bodyOffset = inverse * (s.position - t.Position());
+    s.bodyRotation = glm::normalize(inverse * s.rotation);
+}
+
+void PhysicsWorld::LeavePlace(uint32_t index) {
+    ColliderSlot& s = colliders[index];
+    if (s.place == Place::Alone) {
+        simulation->DestroyProxy(s.proxy);
+        s.proxy = -1;
+    } else if (s.place == Place::InBody && s.body >= 0) {
+        BodySlot& owner = bodies[static_cast<size_t>(s.body)];
+        auto it = std::find(owner.parts.begin(), owner.parts.end(), index);
+        if (it != owner.parts.end()) {
+            owner.parts.erase(it);
+            owner.partsDirty = true;
+        }
+    }
+    s.place = Place::None;
+}
+
+void PhysicsWorld::EnterPlace(uint32_t index, Place place) {
+    ColliderSlot& s = colliders[index];
+    s.place = place;
+    if (place == Place::Alone) {
+        ProxySetup setup;
+        setup.owner = index;
+        // Triggers stay awake to meet sleeping bodies; a plain collider that moved keeps moving.
+        setup.motion = s.entry.trigger || s.moved ? ProxyMotion::Kinematic : ProxyMotion::Static;
+        setup.trigger = s.entry.trigger;
+        setup.position = s.position;
+        setup.rotation = s.rotation;
+        const ShapePart part{index, s.shape, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
+        s.proxy = simulation->CreateProxy(setup, std::span<const ShapePart>(&part, 1));
+    } else if (place == Place::InBody) {
+        PlaceInBody(s);
+        BodySlot& owner = bodies[static_cast<size_t>(s.body)];
+        owner.parts.push_back(index);
+        owner.partsDirty = true;
+    }
+}
+
+void PhysicsWorld::RetireCollider(uint32_t index) {
+    LeavePlace(index);
+    filter.Forget(index);
+    ColliderSlot& s = colliders[index];
+    s.collider.Reset();
+    s.dead = true;
+    s.retired = true;
+    retiredColliders.push_back(index);
+}
+
+// ---------------------------------------------------------------------------------- joints
+
+void PhysicsWorld::PushJoints() {
+    for (uint32_t i = 0; i < joints.size(); ++i) {
+        if (joints[i].used) PushJoint(i);
+    }
+}
+
+void PhysicsWorld::PushJoint(uint32_t index) {
+    JointSlot& s = joints[index];
+    ConeTwistJoint* j = s.joint.Get();
+    if (!j || s.dead) {
+        ReleaseJoint(s);
+        joints[index] = JointSlot{};
+        freeJoints.push_back(index);
+        return;
+    }
+    if (!s.live) {
+        ReleaseJoint(s);
+        return;
+    }
+    PhysicsBody* a = s.bodyA.Get();
+    if (!a || &a->GetSceneObject() != &j->GetSceneObject()) {
+        a = j->GetSceneObject().GetComponent<PhysicsBody>();
+        s.bodyA = Ref<PhysicsBody>(a);
+    }
+    if (!a) {
+        if (!s.warned) {
+            Log::Warning("the joint on '" + j->GetSceneObject().Name() + "' needs a physics body on the same object");
+            s.warned = true;
+        }
+        ReleaseJoint(s);
+        return;
+    }
+    PhysicsBody* b = j->connectedBody.Get();
+    const int32_t proxyA = a->worldSlot >= 0 ? bodies[static_cast<size_t>(a->worldSlot)].proxy : -1;
+    const int32_t proxyB = b && b->worldSlot >= 0 ? bodies[static_cast<size_t>(b->worldSlot)].proxy : -1;
+    if (proxyA < 0 || (b && proxyB < 0) || a == b) {
+        ReleaseJoint(s);  // waits until both bodies are simulated
+        return;
+    }
+    const uint64_t epochA = bodies[static_cast<size_t>(a->worldSlot)].epoch;
+    const uint64_t epochB = b ? bodies[static_cast<size_t>(b->worldSlot)].epoch : 0;
+    const glm::vec3 limits(j->swingLimit, j->swingLimit2, j->twistLimit);
+    const bool framesChanged = j->anchor != s.anchor || j->twistAxis != s.twistAxis || j->swingAxis != s.swingAxis ||
+                               !(s.bodyB == b);
+    const JointHandle held{s.handleIndex, s.handleGeneration};
+    if (simulation->IsJointAlive(held) && epochA == s.epochA && epochB == s.epochB && !framesChanged &&
+        j->collideConnected == s.collideConnected) {
+        if (limits != s.limits) {
+            s.limits = limits;
+            simulation->SetConeLimits(held, LimitsOf(limits));
+        }
+        return;
+    }
+    ReleaseJoint(s);
+    if (!s.framesReady || framesChanged) {
+        ComputeJointFrames(s, *j, *a, b);
+        s.bodyB = Ref<PhysicsBody>(b);
+    }
+    const JointFrames frames{s.framePositionA, s.frameRotationA, s.framePositionB, s.frameRotationB};
+    const JointHandle made = simulation->CreateConeTwist(proxyA, proxyB, frames, LimitsOf(limits), j->collideConnected);
+    s.handleIndex = made.index;
+    s.handleGeneration = made.generation;
+    s.epochA = epochA;
+    s.epochB = epochB;
+    s.limits = limits;
+    s.collideConnected = j->collideConnected;
+}
+
+void PhysicsWorld::ComputeJointFrames(JointSlot& s, const ConeTwistJoint& j, const PhysicsBody& a,
+                                      const PhysicsBody* b) const {
+    const Transform& ta = a.GetTransform();
+    const glm::vec3 anchorWorld = ta.TransformPoint(j.anchor);
+    const glm::quat basis = JointBasis(j.twistAxis, j.swingAxis);
+    const glm::quat inverseA = glm::inverse(ta.Rotation());
+    s.framePositionA = inverseA * (anchorWorld - ta.Position());
+    s.frameRotationA = basis;
+    if (b) {
+        const Transform& tb = b->GetTransform();
+        const glm::quat inverseB = glm::inverse(tb.Rotation());
+        s.framePositionB = inverseB * (anchorWorld - tb.Position());
+        s.frameRotationB = glm::normalize(inverseB * ta.Rotation() * basis);
+    }
+    s.anchor = j.anchor;
+    s.twistAxis = j.twistAxis;
+    s.swingAxis = j.swingAxis;
+    s.framesReady = true;
+}
+
+void PhysicsWorld::ReleaseJoint(JointSlot& s) {
+    if (s.handleIndex < 0) return;
+    simulation->DestroyJoint({s.handleIndex, s.handleGeneration});
+    s.handleIndex = -1;
+}
+
+}  // namespace legion

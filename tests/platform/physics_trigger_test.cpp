@@ -1,0 +1,269 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/physics_fixture.h"
+
+namespace legion {
+namespace {
+
+using test::PhysicsFixture;
+using Journal = std::vector<std::string>;
+
+// A trigger sphere "zone" at the origin and a collider "visitor" overlapping it; each case
+// changes something and says what both objects hear at the next step.
+struct TriggerWorld : PhysicsFixture {
+    SceneObject& zoneObject = Object("zone", {0.0f, 0.0f, 0.0f});
+    CollisionSphere& zone = Sphere(zoneObject, 1.0f, true);
+    SceneObject& visitorObject = Object("visitor", {1.2f, 0.0f, 0.0f});
+    Collider* visitor = nullptr;
+};
+
+struct Phase {
+    std::function<void(TriggerWorld&)> act;
+    Journal heard;  // sorted
+};
+
+struct TriggerCase {
+    std::string name;
+    std::function<void(TriggerWorld&)> arrange;  // puts the visitor's collider in place
+    std::vector<Phase> phases;
+};
+
+void Nothing(TriggerWorld&) {}
+
+void SolidVisitor(TriggerWorld& w) { w.visitor = &w.Sphere(w.visitorObject, 0.5f, false); }
+
+void TriggerVisitor(TriggerWorld& w) { w.visitor = &w.Sphere(w.visitorObject, 0.5f, true); }
+
+void MoveVisitorAway(TriggerWorld& w) { w.visitorObject.GetTransform().SetPosition({5.0f, 0.0f, 0.0f}); }
+
+const Journal kBothEnter{"visitor+zone", "zone+visitor"};
+const Journal kBothExit{"visitor-zone", "zone-visitor"};
+
+std::vector<TriggerCase> Cases() {
+    return {
+        {"TriggerWithTrigger", TriggerVisitor, {{Nothing, kBothEnter}, {MoveVisitorAway, kBothExit}}},
+        {"TriggerWithPlainCollider", SolidVisitor, {{Nothing, kBothEnter}, {MoveVisitorAway, kBothExit}}},
+        {"TriggerWithKinematicBody",
+         [](TriggerWorld& w) {
+             SolidVisitor(w);
+             w.Body(w.visitorObject, true);
+         },
+         {{Nothing, kBothEnter}, {MoveVisitorAway, kBothExit}}},
+        {"TriggerWithDynamicBody",
+         [](TriggerWorld& w) {
+             SolidVisitor(w);
+             w.Body(w.visitorObject, false, false);
+         },
+         {{Nothing, kBothEnter}, {MoveVisitorAway, kBothExit}}},
+        {"VisitorOutOfReach",
+         [](TriggerWorld& w) {
+             TriggerVisitor(w);
+             w.visitorObject.GetTransform().SetPosition({1.6f, 0.0f, 0.0f});
+         },
+         {{Nothing, {}}, {[](TriggerWorld& w) { w.zone.radius = 1.2f; }, kBothEnter}}},
+        {"LayersThatDoNotCollide",
+         [](TriggerWorld& w) {
+             SolidVisitor(w);
+             w.visitorObject.SetLayer(3);
+             w.Physics().Layers().SetCollision(0, 3, false);
+         },
+         {{Nothing, {}}, {[](TriggerWorld& w) { w.Physics().Layers().SetCollision(3, 0, true); }, kBothEnter}}},
+        {"LayerChangedWhileTouching",
+         [](TriggerWorld& w) {
+             SolidVisitor(w);
+             w.Physics().Layers().SetCollision(0, 3, false);
+         },
+         {{Nothing, kBothEnter}, {[](TriggerWorld& w) { w.visitorObject.SetLayer(3); }, kBothExit}}},
+        {"IgnoredPair",
+         [](TriggerWorld& w) {
+             SolidVisitor(w);
+             w.Physics().SetPairIgnored(w.zone, *w.visitor);
+         },
+         {{Nothing, {}},
+          {[](TriggerWorld& w) { w.Physics().SetPairIgnored(w.zone, *w.visitor, false); }, kBothEnter},
+          {[](TriggerWorld& w) { w.Physics().SetPairIgnored(*w.visitor, w.zone); }, kBothExit}}},
+        {"DisabledCollider",
+         SolidVisitor,
+         {{Nothing, kBothEnter},
+          {[](TriggerWorld& w) { w.visitor->SetEnabled(false); }, kBothExit},
+          {[](TriggerWorld& w) { w.visitor->SetEnabled(true); }, kBothEnter}}},
+        {"InactiveObject",
+         SolidVisitor,
+         // The inactive object hears nothing itself.
+         {{Nothing, kBothEnter},
+          {[](TriggerWorld& w) { w.visitorObject.SetActive(false); }, {"zone-visitor"}},
+          {[](TriggerWorld& w) { w.visitorObject.SetActive(true); }, kBothEnter}}},
+        {"ZoneScaledToZeroAndRestored",
+         [](TriggerWorld& w) {
+             SolidVisitor(w);
+             SceneObject& second = w.Object("second", {-0.5f, 0.5f, 0.0f});
+             w.Sphere(second, 0.2f, false);
+         },
+         {{Nothing, {"second+zone", "visitor+zone", "zone+second", "zone+visitor"}},
+          {[](TriggerWorld& w) { w.zoneObject.GetTransform().SetLocalScale(glm::vec3(1.0f, 0.0f, 1.0f)); },
+           {"second-zone", "visitor-zone", "zone-second", "zone-visitor"}},
+          {Nothing, {}},
+          {[](TriggerWorld& w) { w.zoneObject.GetTransform().SetLocalScale(glm::vec3(1.0f)); },
+           {"second+zone", "visitor+zone", "zone+second", "zone+visitor"}}}},
+        {"ColliderDestroyedWhileTouching",
+         SolidVisitor,
+         {{Nothing, kBothEnter},
+          {[](TriggerWorld& w) { w.engine.Destroy(*w.visitor); }, {}},
+          {Nothing, {}},
+          // A newcomer may take over the destroyed collider's records; it still enters afresh.
+          {[](TriggerWorld& w) {
+               SceneObject& newcomer = w.Object("newcomer", {-1.2f, 0.0f, 0.0f});
+               w.Sphere(newcomer, 0.5f, false);
+           },
+           {"newcomer+zone", "zone+newcomer"}}}},
+        {"ObjectDestroyedWhileTouching",
+         SolidVisitor,
+         {{Nothing, kBothEnter}, {[](TriggerWorld& w) { w.engine.Destroy(w.visitorObject); }, {}}, {Nothing, {}}}},
+        {"SeveralSpheresOfOneObject",
+         [](TriggerWorld& w) {
+             TriggerVisitor(w);
+             w.Sphere(w.visitorObject, 0.5f, true).center = {0.0f, 0.3f, 0.0f};
+             w.Sphere(w.visitorObject, 0.5f, true).center = {5.0f, 0.0f, 0.0f};
+         },
+         {{Nothing, {"visitor+zone", "visitor+zone", "zone+visitor", "zone+visitor"}},
+          {[](TriggerWorld& w) { w.zoneObject.GetTransform().SetPosition({6.0f, 0.0f, 0.0f}); },
+           {"visitor+zone", "visitor-zone", "visitor-zone", "zone+visitor", "zone-visitor", "zone-visitor"}}}},
+        {"CollidersOfOneObjectNeverPair",
+         [](TriggerWorld& w) {
+             w.Sphere(w.zoneObject, 0.5f, false);
+             w.visitorObject.GetTransform().SetPosition({9.0f, 0.0f, 0.0f});
+             TriggerVisitor(w);
+         },
+         {{Nothing, {}}}},
+        {"CollidersOfOneBodyNeverPair",
+         [](TriggerWorld& w) {
+             // A body on the zone's object and a solid child without a body of its own.
+             w.Body(w.zoneObject, true);
+             SceneObject& child = w.zoneObject.CreateChild("child");
+             child.AddComponent<test::PhysicsJournal>(w.journal);
+             w.Sphere(child, 0.5f, false);
+             w.visitorObject.GetTransform().SetPosition({9.0f, 0.0f, 0.0f});
+             TriggerVisitor(w);
+         },
+         {{Nothing, {}}}},
+        {"TriggerTurnedSolid",
+         [](TriggerWorld& w) {
+             SolidVisitor(w);
+             w.Body(w.visitorObject, false, false);
+         },
+         {{Nothing, kBothEnter},
+          {[](TriggerWorld& w) { w.zone.trigger = false; },
+           {"visitor*zone", "visitor-zone", "zone*visitor", "zone-visitor"}}}},
+    };
+}
+
+void PrintTo(const TriggerCase& c, std::ostream* os) { *os << c.name; }
+
+class TriggerEvents : public ::testing::TestWithParam<TriggerCase> {};
+
+TEST_P(TriggerEvents, EntriesAndExitsFollowTouching) {
+    TriggerWorld world;
+    GetParam().arrange(world);
+    for (size_t i = 0; i < GetParam().phases.size(); ++i) {
+        const Phase& phase = GetParam().phases[i];
+        phase.act(world);
+        world.Step();
+        EXPECT_EQ(world.TakeJournal(), phase.heard) << "after phase " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, TriggerEvents, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<TriggerCase>& param) { return param.param.name; });
+
+struct TriggerDetails : ::testing::Test, PhysicsFixture {};
+
+TEST_F(TriggerDetails, NothingIsHeardAgainWhileAPairKeepsTouching) {
+    SceneObject& zone = Object("zone", {0.0f, 0.0f, 0.0f});
+    Sphere(zone, 2.0f, true);
+    SceneObject& visitor = Object("visitor", {1.0f, 0.0f, 0.0f});
+    Sphere(visitor, 0.5f, false);
+    Step();
+    TakeJournal();
+    for (int i = 0; i < 10; ++i) {
+        visitor.GetTransform().Translate({0.05f, 0.0f, 0.0f});
+        Step();
+    }
+    EXPECT_TRUE(TakeJournal().empty());
+}
+
+TEST_F(TriggerDetails, ZoneCollapsedForThreeFramesReportsWhatIsInsideAgain) {
+    // The re-detection the soldiers' zones rely on: collapse, three frames, restore.
+    SceneObject& zone = Object("zone", {0.0f, 0.0f, 0.0f});
+    Sphere(zone, 25.0f, true);
+    SceneObject& visitor = Object("visitor", {10.0f, 0.0f, 0.0f});
+    Sphere(visitor, 0.5f, false);
+    Step();
+    TakeJournal();
+    zone.GetTransform().SetLocalScale(glm::vec3(0.0f));
+    for (int i = 0; i < 3; ++i) engine.Tick(1.0f / 60.0f);
+    zone.GetTransform().SetLocalScale(glm::vec3(1.0f));
+    Step();
+    const auto heard = TakeJournal();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "zone+visitor"), 1);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "zone-visitor"), 1);
+}
+
+TEST_F(TriggerDetails, EventsNameTheColliderOfABodyThatTouched) {
+    SceneObject& soldier = Object("soldier", {0.0f, 0.0f, 0.0f});
+    Body(soldier, true);
+    SceneObject& left = soldier.CreateChild("left");
+    left.AddComponent<test::PhysicsJournal>(journal);
+    left.GetTransform().SetLocalPosition({-2.0f, 0.0f, 0.0f});
+    Sphere(left, 0.5f, false);
+    SceneObject& right = soldier.CreateChild("right");
+    right.GetTransform().SetLocalPosition({2.0f, 0.0f, 0.0f});
+    CollisionSphere& rightSphere = Sphere(right, 0.5f, false);
+    SceneObject& zone = Object("zone", {2.5f, 0.0f, 0.0f});
+    Sphere(zone, 0.5f, true);
+    Step();
+    EXPECT_EQ(TakeJournal(), (Journal{"zone+right"}));
+    auto* zoneJournal = zone.GetComponent<test::PhysicsJournal>();
+    ASSERT_EQ(zoneJournal->triggersEntered.size(), 1u);
+    EXPECT_EQ(zoneJournal->triggersEntered[0].Get(), &rightSphere);
+
+    // The body carries its colliders along.
+    soldier.GetTransform().SetPosition({-4.5f, 0.0f, 0.0f});
+    Step();
+    EXPECT_EQ(TakeJournal(), (Journal{"zone-right"}));
+    soldier.GetTransform().SetPosition({4.5f, 0.0f, 0.0f});
+    Step();
+    EXPECT_EQ(TakeJournal(), (Journal{"left+zone", "zone+left"}));
+}
+
+// Deactivates another object when it hears its first entry.
+class SwitchOffOnEntry : public Component {
+public:
+    explicit SwitchOffOnEntry(SceneObject& what) : target(what) {}
+    SceneObject& target;
+    int entries = 0;
+
+protected:
+    void OnTriggerEntered(Collider&) override {
+        ++entries;
+        target.SetActive(false);
+    }
+};
+
+TEST_F(TriggerDetails, EntriesOfAColliderSwitchedOffByAnEarlierHookAreNotReported) {
+    // A finish zone that fires once: the first of the legion's spheres to enter takes them all out.
+    SceneObject& finish = Object("finish", {0.0f, 0.0f, 0.0f}, false);
+    Sphere(finish, 3.0f, true);
+    SceneObject& legion = Object("legion", {0.0f, 0.0f, 0.0f}, false);
+    for (int i = 0; i < 5; ++i) Sphere(legion, 0.5f, true).center = {static_cast<float>(i) - 2.0f, 0.0f, 0.0f};
+    auto& finishHook = finish.AddComponent<SwitchOffOnEntry>(legion);
+    Step(3);
+    EXPECT_EQ(finishHook.entries, 1);
+    EXPECT_EQ(Physics().TouchingPairCount(), 0u);
+}
+
+}  // namespace
+}  // namespace legion
