@@ -4,6 +4,7 @@
 
 #include "platform/engine_module.h"
 #include "platform/scene.h"
+#include "platform/scene_director.h"
 #include "platform/scene_object.h"
 #include "platform/tween_system.h"
 
@@ -14,7 +15,11 @@ Engine* current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
-Engine::Engine() : routines(time), tweens(std::make_unique<TweenSystem>(time)) { current = this; }
+Engine::Engine()
+    : routines(time), tweens(std::make_unique<TweenSystem>(time)), director(std::make_unique<SceneDirector>(*this)) {
+    current = this;
+    AddModule(*director);
+}
 
 Engine::~Engine() {
     // Every object goes through its disable and destroy hooks before the services they use.

@@ -15,6 +15,7 @@ namespace legion {
 
 class EngineModule;
 class Scene;
+class SceneDirector;
 class SceneObject;
 class TweenSystem;
 
@@ -36,6 +37,7 @@ public:
     const Time& GetTime() const { return time; }
     RoutineScheduler& Routines() { return routines; }
     TweenSystem& Tweens() { return *tweens; }
+    SceneDirector& Director() { return *director; }  // scene loads and unloads, assets
 
     // Modules take part in the frame in the order they were added; the engine does not own them.
     void AddModule(EngineModule& module);
@@ -108,6 +110,7 @@ private:
     Time time;
     RoutineScheduler routines;
     std::unique_ptr<TweenSystem> tweens;
+    std::unique_ptr<SceneDirector> director;
     std::vector<EngineModule*> modules;
     std::vector<std::unique_ptr<Scene>> scenes;
     Scene* activeScene = nullptr;
