@@ -13,6 +13,8 @@ struct Options {
     int frames = -1;  // -1: play until the game ends or the window closes
     uint64_t seed = 1;
     std::string dataDir;  // empty: the user's data folder
+    bool checkAssets = false;
+    std::string assetDir;  // ParseOptions fills in the folder given at build time
 };
 
 // Parses argv. Returns an exit code when the program should stop at once (help, version,
