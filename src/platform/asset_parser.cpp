@@ -879,7 +879,7 @@ void FileParser::ResolvePending() {
                 bool has = false;
                 for (const auto& [type, slot] : target->components) has = has || type == ref.mustHave;
                 if (!has) {
-                    sink.Add(ref.place, named + " names an object without a " + ref.mustHave->name + " component");
+                    sink.Add(ref.place, named + " names an object that has no " + ref.mustHave->name);
                     continue;
                 }
             }
@@ -899,7 +899,7 @@ void FileParser::ResolvePending() {
                 break;
             }
             if (!found) {
-                sink.Add(ref.place, named + " names an object without a " + registry.NameOf(*ref.type) + " component");
+                sink.Add(ref.place, named + " names an object that has no " + registry.NameOf(*ref.type));
                 continue;
             }
         }

@@ -27,7 +27,7 @@ void ReadTags(const Json& list, ErrorSink& sink, std::vector<std::string>& tags)
         const Json& tag = list[i];
         const std::string place = PlaceOf("tags", i);
         if (!tag.is_string() || tag.get_ref<const std::string&>().empty()) {
-            sink.Add(place, "expected a non-empty string, found " + KindOf(tag));
+            sink.Add(place, "expected a non-empty string, found " + (tag.is_string() ? "an empty one" : KindOf(tag)));
             continue;
         }
         const std::string& name = tag.get_ref<const std::string&>();
