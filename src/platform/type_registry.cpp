@@ -53,8 +53,8 @@ const std::string* EnumInfo::NameOf(int64_t value) const {
 }
 
 bool EnumInfo::ValueOf(std::string_view valueName, int64_t& out) const {
-    for (const auto& [name, number] : values) {
-        if (name == valueName) {
+    for (const auto& [candidate, number] : values) {
+        if (candidate == valueName) {
             out = number;
             return true;
         }
