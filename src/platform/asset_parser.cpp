@@ -88,6 +88,7 @@ private:
     void ReadTransform(const Json& j, const std::string& place, ObjectSpec& out);
     ComponentSpec ReadComponent(const Json& j, const std::string& place, IdTarget& owner);
     void ReadOverride(const Json& j, const std::string& place, const ObjectTemplate& source, ObjectSpec& out);
+    bool FindOverridden(const Json& j, const std::string& place, const FileSpec& inner, OverrideSpec& spec);
     std::vector<FieldAssignment> ReadFields(const Json& j, const std::string& place, const TypeInfo& type);
     std::shared_ptr<const ObjectTemplate> LoadTemplate(const Json& j, const std::string& place);
     void RegisterId(const Json& id, const std::string& place, const IdTarget& target);
@@ -112,6 +113,8 @@ private:
     bool ReadFloats(const Json& j, const std::string& place, int count, float* out, const char* what);
 
     void ResolvePending();
+    std::string ResolveObject(const Pending& ref, const IdTarget& target, TargetAddress& address) const;
+    std::string ResolveComponent(const Pending& ref, const IdTarget& target, TargetAddress& address);
     const IdTarget* Lookup(const FileSpec& in, const std::string& path, TargetAddress& address,
                            std::string& problem) const;
     const IdTarget* Unwrap(const IdTarget* target, TargetAddress& address, std::string& problem) const;
@@ -352,48 +355,51 @@ void FileParser::ReadOverride(const Json& j, const std::string& place, const Obj
         return;
     }
     sink.CheckKeys(j, place, {"target", "component", "fields"});
-    const FileSpec& inner = source.Content();
     OverrideSpec spec;
+    if (!FindOverridden(j, place, source.Content(), spec)) return;
+    if (const Json* fields = Member(j, "fields")) spec.fields = ReadFields(*fields, place, *spec.type);
+    out.overrides.push_back(std::move(spec));
+}
+
+// The component inside the template that an override changes: by its id, or by an object's id
+// (the template's root when there is none) and a component type.
+bool FileParser::FindOverridden(const Json& j, const std::string& place, const FileSpec& inner, OverrideSpec& spec) {
     std::string problem;
     const IdTarget* target = &inner.root;
     if (const Json* t = Member(j, "target")) {
         std::string path;
-        if (!ReadString(*t, PlaceOf(place, "target"), path)) return;
+        if (!ReadString(*t, PlaceOf(place, "target"), path)) return false;
         target = Lookup(inner, path, spec.component, problem);
     }
-    target = target ? Unwrap(target, spec.component, problem) : nullptr;
+    if (target) target = Unwrap(target, spec.component, problem);
     if (!target) {
         sink.Add(PlaceOf(place, "target"), problem);
-        return;
+        return false;
     }
     std::string componentName;
     const Json* component = Member(j, "component");
-    if (component && !ReadString(*component, PlaceOf(place, "component"), componentName)) return;
+    if (component && !ReadString(*component, PlaceOf(place, "component"), componentName)) return false;
     if (target->kind == IdTarget::Kind::Component) {
         if (component && componentName != target->type->name) {
             sink.Add(PlaceOf(place, "component"), "the target is a " + target->type->name + ", not a " + Quote(componentName));
-            return;
+            return false;
         }
         spec.type = target->type;
         spec.component.slot = target->index;
-    } else {
-        if (!component) {
-            sink.Add(place, "missing \"component\": the target is an object, so the override names which of its components it changes");
-            return;
-        }
-        for (const auto& [type, slot] : target->components) {
-            if (type->name != componentName) continue;
-            spec.type = type;
-            spec.component.slot = slot;
-            break;
-        }
-        if (!spec.type) {
-            sink.Add(PlaceOf(place, "component"), "the target object has no " + Quote(componentName) + " component");
-            return;
-        }
+        return true;
     }
-    if (const Json* fields = Member(j, "fields")) spec.fields = ReadFields(*fields, place, *spec.type);
-    out.overrides.push_back(std::move(spec));
+    if (!component) {
+        sink.Add(place, "missing \"component\": the target is an object, so the override names which of its components it changes");
+        return false;
+    }
+    for (const auto& [type, slot] : target->components) {
+        if (type->name != componentName) continue;
+        spec.type = type;
+        spec.component.slot = slot;
+        return true;
+    }
+    sink.Add(PlaceOf(place, "component"), "the target object has no " + Quote(componentName) + " component");
+    return false;
 }
 
 std::vector<FieldAssignment> FileParser::ReadFields(const Json& j, const std::string& place, const TypeInfo& type) {
@@ -857,51 +863,47 @@ bool FileParser::Accepts(const ValueType& type, const TypeInfo& candidate) {
     return it->second;
 }
 
+// Where a reference that wants an object lands; empty with the problem when it cannot.
+std::string FileParser::ResolveObject(const Pending& ref, const IdTarget& target, TargetAddress& address) const {
+    const std::string named = "id " + Quote(ref.id);
+    if (target.kind != IdTarget::Kind::Object) return named + " names a " + target.type->name + " component; expected an object";
+    if (ref.mustHave) {
+        bool has = false;
+        for (const auto& [type, slot] : target.components) has = has || type == ref.mustHave;
+        if (!has) return named + " names an object that has no " + ref.mustHave->name;
+    }
+    address.slot = target.index;
+    return {};
+}
+
+// A component reference may name the component, or an object whose first fitting component it means.
+std::string FileParser::ResolveComponent(const Pending& ref, const IdTarget& target, TargetAddress& address) {
+    const std::string named = "id " + Quote(ref.id);
+    const std::string wanted = TypeRegistry::Shared().NameOf(*ref.type);
+    if (target.kind == IdTarget::Kind::Component) {
+        if (!Accepts(*ref.type, *target.type)) return named + " names a " + target.type->name + "; expected a " + wanted;
+        address.slot = target.index;
+        return {};
+    }
+    for (const auto& [type, slot] : target.components) {
+        if (!Accepts(*ref.type, *type)) continue;
+        address.slot = slot;
+        return {};
+    }
+    return named + " names an object that has no " + wanted;
+}
+
 void FileParser::ResolvePending() {
-    TypeRegistry& registry = TypeRegistry::Shared();
     for (size_t i = 0; i < pending.size(); ++i) {
         const Pending& ref = pending[i];
         TargetAddress address;
         std::string problem;
         const IdTarget* target = Lookup(*file, ref.id, address, problem);
         if (target) target = Unwrap(target, address, problem);
-        if (!target) {
+        if (target) problem = ref.type ? ResolveComponent(ref, *target, address) : ResolveObject(ref, *target, address);
+        if (!problem.empty()) {
             sink.Add(ref.place, problem);
             continue;
-        }
-        const std::string named = "id " + Quote(ref.id);
-        if (!ref.type) {
-            if (target->kind != IdTarget::Kind::Object) {
-                sink.Add(ref.place, named + " names a " + target->type->name + " component; expected an object");
-                continue;
-            }
-            if (ref.mustHave) {
-                bool has = false;
-                for (const auto& [type, slot] : target->components) has = has || type == ref.mustHave;
-                if (!has) {
-                    sink.Add(ref.place, named + " names an object that has no " + ref.mustHave->name);
-                    continue;
-                }
-            }
-            address.slot = target->index;
-        } else if (target->kind == IdTarget::Kind::Component) {
-            if (!Accepts(*ref.type, *target->type)) {
-                sink.Add(ref.place, named + " names a " + target->type->name + "; expected a " + registry.NameOf(*ref.type));
-                continue;
-            }
-            address.slot = target->index;
-        } else {
-            bool found = false;
-            for (const auto& [type, slot] : target->components) {
-                if (!Accepts(*ref.type, *type)) continue;
-                address.slot = slot;
-                found = true;
-                break;
-            }
-            if (!found) {
-                sink.Add(ref.place, named + " names an object that has no " + registry.NameOf(*ref.type));
-                continue;
-            }
         }
         file->references[i] = std::move(address);
     }
