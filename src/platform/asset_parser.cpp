@@ -918,25 +918,6 @@ bool ParseDocument(const std::string& path, const std::string& text, Json& doc, 
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------- building helpers
-
-void BuiltFile::Size(const FileSpec& spec) {
-    slots.assign(spec.slotCount, nullptr);
-    instances.clear();
-    instances.resize(spec.instanceCount);
-}
-
-Object* BuiltFile::Resolve(const TargetAddress& address) const {
-    const BuiltFile* copy = this;
-    for (const uint32_t i : address.instances) copy = copy->instances[i].get();
-    return copy->slots[address.slot];
-}
-
-Object* BuildContext::Reference(uint32_t index) const {
-    if (!file || !built) return nullptr;
-    return built->Resolve(file->references[index]);
-}
-
 // ---------------------------------------------------------------------------------- entry points
 
 std::shared_ptr<const FileSpec> ParseSceneText(AssetLibrary& library, const std::string& path, const std::string& text,

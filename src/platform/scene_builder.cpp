@@ -78,6 +78,23 @@ void ApplyFields(const FileSpec& file, const std::vector<ObjectSpec>& specs, con
 
 }  // namespace
 
+void BuiltFile::Size(const FileSpec& spec) {
+    slots.assign(spec.slotCount, nullptr);
+    instances.clear();
+    instances.resize(spec.instanceCount);
+}
+
+Object* BuiltFile::Resolve(const TargetAddress& address) const {
+    const BuiltFile* copy = this;
+    for (const uint32_t i : address.instances) copy = copy->instances[i].get();
+    return copy->slots[address.slot];
+}
+
+Object* BuildContext::Reference(uint32_t index) const {
+    if (!file || !built) return nullptr;
+    return built->Resolve(file->references[index]);
+}
+
 void SceneBuilder::BuildScene(const FileSpec& file, Scene& scene) {
     BuiltFile built;
     built.Size(file);
