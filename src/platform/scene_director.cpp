@@ -89,6 +89,10 @@ Scene* SceneDirector::LoadNow(const std::string& name, AssetErrors* errors) {
         return nullptr;
     }
     Scene& scene = engine.CreateScene(name);
+    if (!mainLoaded) {
+        mainLoaded = true;
+        engine.SetActiveScene(scene);
+    }
     engine.BeginBatch();
     SceneBuilder::BuildScene(*file, scene);
     engine.EndBatch();

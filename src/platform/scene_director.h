@@ -21,6 +21,7 @@ enum class SceneLoadMode { Additive };
 // A load that completes has created the scene's objects and run their created hooks, then raises
 // OnSceneLoaded, all before their first frame. An unload destroys every object in the scene, then
 // raises OnSceneUnloaded. A scene that fails to load is reported and leaves nothing behind.
+// The first scene loaded, the main scene, becomes the active scene; later loads leave it so.
 class SceneDirector : public EngineModule {
 public:
     explicit SceneDirector(Engine& owner);
@@ -62,6 +63,7 @@ private:
     std::vector<Request> requests;
     std::vector<Request> completing;
     bool projectChecked = false;
+    bool mainLoaded = false;
 };
 
 }  // namespace legion

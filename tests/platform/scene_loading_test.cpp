@@ -262,6 +262,7 @@ TEST_F(SceneFixture, ACopysCreatedHooksRunAtOnceOnceItIsWholeAndItsFirstFrameHoo
 
 TEST_F(SceneFixture, ALoadCompletesOnTheNextFrameCreatedHooksThenTheEventThenFirstFrames) {
     WriteHookFiles(files);
+    engine.ActiveScene();  // a scene made on demand before the main scene loads
     ASSERT_NE(director.LoadNow("main"), nullptr);
     director.OnSceneLoaded.Add([](Scene& s, SceneLoadMode mode) {
         Journal().push_back("loaded:" + s.Name() + (mode == SceneLoadMode::Additive ? " additive" : ""));
