@@ -1,14 +1,18 @@
 #include "app/engine_setup.h"
 
+#include "platform/asset_library.h"
 #include "platform/deployment_settings.h"
 #include "platform/engine.h"
 #include "platform/particle_simulation.h"
 #include "platform/random.h"
+#include "platform/scene_director.h"
 #include "platform/settings_store.h"
 
 namespace legion::app {
 
 void ConfigureEngine(Engine& engine, const Options& options) {
+    engine.Director().Assets().SetRoot(options.assetDir);
+    engine.Director().ApplyProjectLayers();
     Random::Shared().Seed(options.seed);
     engine.Particles().SetSeedBase(static_cast<uint32_t>(options.seed));
     if (!options.dataDir.empty()) engine.SetDataDir(options.dataDir);

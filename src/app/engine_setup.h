@@ -8,8 +8,9 @@ class Engine;
 
 namespace legion::app {
 
-// What both the window and the headless runner do before play: the seeded generators, the
-// data folder with its stored settings, and the deployment's service settings.
+// What both the window and the headless runner do before play: the asset folder and its
+// physics layers, the seeded generators, the data folder with its stored settings, and the
+// deployment's service settings.
 void ConfigureEngine(Engine& engine, const Options& options);
 
 }  // namespace legion::app

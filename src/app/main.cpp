@@ -1,3 +1,4 @@
+#include "app/asset_check_command.h"
 #include "app/headless_driver.h"
 #include "app/options.h"
 #include "app/windowed_driver.h"
@@ -5,6 +6,7 @@
 int main(int argc, char** argv) {
     legion::app::Options options;
     if (auto code = legion::app::ParseOptions(argc, argv, options)) return *code;
+    if (options.checkAssets) return legion::app::RunAssetCheck(options);
     if (options.probeDisplay) return legion::app::CanOpenWindow() ? 0 : 1;
     if (options.headless) return legion::app::RunHeadless(options);
     return legion::app::RunWindowed(options);

@@ -18,6 +18,8 @@ struct Options {
     int width = 540;
     int height = 960;
     std::string screenshot;  // with frames: render that many frames, save the last, exit
+    bool checkAssets = false;
+    std::string assetDir;  // ParseOptions fills in the folder given at build time
 };
 
 // Parses argv. Returns an exit code when the program should stop at once (help, version,

@@ -74,8 +74,8 @@ void FeedPointer(const SDL_Event& event, const Window& window, DeviceInputSource
 }
 
 // Every WAV under assets/sounds plays by its file name without the extension.
-void LoadSounds(AudioMixer& mixer) {
-    const std::filesystem::path folder = std::filesystem::path(LEGION_ASSET_DIR) / "sounds";
+void LoadSounds(AudioMixer& mixer, const std::filesystem::path& assets) {
+    const std::filesystem::path folder = assets / "sounds";
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         if (entry.path().extension() != ".wav") continue;
@@ -117,7 +117,7 @@ int RunWindowed(const Options& options) {
     if (!fixedStep) {
         if (const std::string audioError = mixer.Open(); !audioError.empty()) Log::Warning(audioError + "; playing silently");
     }
-    LoadSounds(mixer);
+    LoadSounds(mixer, options.assetDir);
     std::vector<SoundRequest> sounds;
 
     bool running = true;

@@ -1,8 +1,15 @@
 #include "platform/canvas_group.h"
 
+#include "platform/registration.h"
 #include "platform/scene_object.h"
 
 namespace legion {
+
+LEGION_REGISTER_COMPONENT(CanvasGroup) {
+    type.Field("alpha", &CanvasGroup::alpha);
+    type.Field("catchesPointer", &CanvasGroup::catchesPointer);
+}
+
 
 float CanvasGroup::CombinedAlpha(const SceneObject& object) {
     float alpha = 1.0f;

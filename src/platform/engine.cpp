@@ -15,6 +15,7 @@
 #include "platform/physics_world.h"
 #include "platform/render_world.h"
 #include "platform/scene.h"
+#include "platform/scene_director.h"
 #include "platform/scene_object.h"
 #include "platform/settings_store.h"
 #include "platform/tween_system.h"
@@ -39,6 +40,7 @@ Engine::Engine()
       visibility(std::make_unique<VisibilitySystem>(*renderWorld, *cameraRig)),
       animation(std::make_unique<AnimationSystem>()),
       physics(std::make_unique<PhysicsWorld>()),
+      director(std::make_unique<SceneDirector>(*this)),
       attribution(std::make_unique<AttributionClient>()),
       deployment(std::make_unique<DeploymentSettings>()),
       dataDir(SettingsStore::DefaultDataDir()) {
@@ -48,6 +50,7 @@ Engine::Engine()
     // late phase before the overlay's position constraints read it.
     AddModule(*attribution);
     AddModule(*input);
+    AddModule(*director);
     AddModule(*physics);
     AddModule(*particles);
     AddModule(*animation);

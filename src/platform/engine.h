@@ -26,6 +26,7 @@ class ParticleSimulation;
 class PhysicsWorld;
 class RenderWorld;
 class Scene;
+class SceneDirector;
 class SceneObject;
 class SettingsStore;
 class TweenSystem;
@@ -59,6 +60,7 @@ public:
     AttributionClient& Attribution() { return *attribution; }
     AnimationSystem& Animation() { return *animation; }
     PhysicsWorld& Physics() { return *physics; }
+    SceneDirector& Director() { return *director; }  // scene loads and unloads, assets
 
     // Where the game keeps what outlives a run (the user's data folder unless set), and the
     // deployment's service settings. The executable sets both before play.
@@ -151,6 +153,7 @@ private:
     std::unique_ptr<VisibilitySystem> visibility;
     std::unique_ptr<AnimationSystem> animation;
     std::unique_ptr<PhysicsWorld> physics;
+    std::unique_ptr<SceneDirector> director;
     std::unique_ptr<AttributionClient> attribution;
     std::unique_ptr<DeploymentSettings> deployment;
     std::filesystem::path dataDir;

@@ -342,7 +342,8 @@ void SettingsStore::Set(const std::string& key, Value value) {
 void SettingsStore::Save() {
     Json values = Json::object();
     for (const auto& [key, value] : values_) {
-        std::visit([&values, &key](const auto& held) { values[key] = held; }, value);
+        // An init-capture, because clang 14 (the fuzzer's compiler) cannot capture a structured binding.
+        std::visit([&values, &name = key](const auto& held) { values[name] = held; }, value);
     }
     const Json document = {{"version", formatVersion}, {"values", std::move(values)}};
     const std::string text = document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

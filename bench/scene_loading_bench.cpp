@@ -1,0 +1,58 @@
+// What content costs at run time: copying a template (footmen, arrows and pila are all copies),
+// and reading a scene file and building it, with the sample content of assets/.
+
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/asset_error.h"
+#include "platform/asset_library.h"
+#include "platform/asset_parser.h"
+#include "platform/engine.h"
+#include "platform/object_template.h"
+#include "platform/scene.h"
+#include "platform/scene_director.h"
+#include "platform/scene_object.h"
+
+namespace legion {
+namespace {
+
+void BM_CopyTemplate(benchmark::State& state) {
+    Engine engine;
+    const auto banner = engine.Director().Assets().Load<ObjectTemplate>("prefabs/banner.prefab.json");
+    Scene& scene = engine.CreateScene("Bench");
+    SceneObject& parent = scene.CreateObject("Parent");
+    for (auto _ : state) {
+        SceneObject& copy = banner->CreateCopy(&parent);
+        benchmark::DoNotOptimize(&copy);
+        engine.DestroyNow(copy);
+    }
+}
+BENCHMARK(BM_CopyTemplate);
+
+void BM_ReadSampleScene(benchmark::State& state) {
+    AssetLibrary assets;
+    AssetErrors errors;
+    std::string text;
+    assets.ReadText("scenes/sample.scene.json", text, errors);
+    for (auto _ : state) {
+        auto file = ParseSceneText(assets, "scenes/sample.scene.json", text, errors);
+        benchmark::DoNotOptimize(file.get());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ReadSampleScene);
+
+void BM_LoadAndDestroySampleScene(benchmark::State& state) {
+    Engine engine;
+    for (auto _ : state) {
+        Scene* scene = engine.Director().LoadNow("sample");
+        engine.DestroyScene(*scene);
+    }
+}
+BENCHMARK(BM_LoadAndDestroySampleScene);
+
+}  // namespace
+}  // namespace legion
+
+BENCHMARK_MAIN();

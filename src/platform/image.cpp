@@ -1,0 +1,13 @@
+#include "platform/image.h"
+
+#include "platform/registration.h"
+
+namespace legion {
+
+LEGION_REGISTER_COMPONENT(Image) {
+    type.Field("color", &Image::color);
+    type.Field("catchesPointer", &Image::catchesPointer);
+    type.Method("SetAlpha", &Image::SetAlpha);
+}
+
+}  // namespace legion

@@ -1,0 +1,61 @@
+#include "platform/object_template.h"
+
+#include "platform/asset_library.h"
+#include "platform/asset_parser.h"
+#include "platform/engine.h"
+#include "platform/registration.h"
+#include "platform/scene.h"
+#include "platform/scene_builder.h"
+#include "platform/scene_object.h"
+#include "platform/scene_spec.h"
+
+namespace legion {
+
+namespace {
+
+std::shared_ptr<ObjectTemplate> LoadObjectTemplate(AssetLoadContext& context) {
+    std::shared_ptr<const FileSpec> content =
+        ParseTemplateText(context.Library(), context.Path(), context.Text(), context.Errors());
+    if (!content) return nullptr;
+    return std::make_shared<ObjectTemplate>(std::move(content), context.Path());
+}
+
+}  // namespace
+
+LEGION_REGISTER_ASSET_TYPE(ObjectTemplate, "template", ".prefab.json", LoadObjectTemplate);
+
+ObjectTemplate::ObjectTemplate(std::shared_ptr<const FileSpec> checkedContent, std::string assetPath)
+    : content(std::move(checkedContent)), path(std::move(assetPath)) {}
+
+ObjectTemplate::~ObjectTemplate() = default;
+
+SceneObject& ObjectTemplate::CreateCopy(Scene& scene) const {
+    Engine& engine = scene.GetEngine();
+    engine.BeginBatch();
+    SceneObject& root = SceneBuilder::BuildTemplate(*content, scene);
+    engine.EndBatch();
+    return root;
+}
+
+SceneObject& ObjectTemplate::CreateCopy(SceneObject* parent) const {
+    Scene& scene = parent ? parent->GetScene() : Engine::Current()->ActiveScene();
+    Engine& engine = scene.GetEngine();
+    engine.BeginBatch();
+    SceneObject& root = SceneBuilder::BuildTemplate(*content, scene);
+    if (parent) root.SetParent(parent, true);
+    engine.EndBatch();
+    return root;
+}
+
+SceneObject& ObjectTemplate::CreateCopy(SceneObject* parent, const glm::vec3& position, const glm::quat& rotation) const {
+    Scene& scene = parent ? parent->GetScene() : Engine::Current()->ActiveScene();
+    Engine& engine = scene.GetEngine();
+    engine.BeginBatch();
+    SceneObject& root = SceneBuilder::BuildTemplate(*content, scene);
+    if (parent) root.SetParent(parent, true);
+    root.GetTransform().SetPositionAndRotation(position, rotation);
+    engine.EndBatch();
+    return root;
+}
+
+}  // namespace legion
