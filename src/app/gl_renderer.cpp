@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -285,6 +286,7 @@ void GlRenderer::DrawWorld(Engine& engine, int width, int height) {
     const glm::vec3 cameraPos = world.MainCamera().Position();
     const RenderSettings& settings = world.Settings();
 
+    const auto prepareStart = std::chrono::steady_clock::now();
     for (auto& [key, batch] : batches) batch.instances.clear();
     boneTexels.clear();
     world.ForEachMesh([&](const RenderWorld::MeshItem& item) {
@@ -302,6 +304,7 @@ void GlRenderer::DrawWorld(Engine& engine, int width, int height) {
         }
         batch.instances.push_back({item.world, SlotColor(item.materials, 0), SlotColor(item.materials, 1), boneBase});
     });
+    prepareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - prepareStart).count();
 
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);

@@ -44,6 +44,9 @@ public:
     std::vector<uint8_t> ReadPixels(int width, int height) const;
 
     int DrawCalls() const { return drawCalls; }
+    // Seconds the last frame spent walking the engine's data and building batches, without the
+    // driver's own work (which a software driver makes large).
+    double PrepareSeconds() const { return prepareSeconds; }
 
 private:
     struct GpuMesh {
@@ -99,6 +102,7 @@ private:
     FontAtlas font;
     glm::mat4 quadViewProjection{1.0f};
     int drawCalls = 0;
+    double prepareSeconds = 0.0;
 };
 
 }  // namespace legion::app
