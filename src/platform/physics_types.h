@@ -6,6 +6,7 @@
 #include <glm/common.hpp>
 #include <glm/vec3.hpp>
 
+#include "platform/bounds.h"
 #include "platform/ref.h"
 
 namespace legion {
@@ -36,16 +37,6 @@ enum class ForceKind : uint8_t {
 
 // Whether a query reports trigger colliders.
 enum class TriggerHits : uint8_t { Include, Exclude };
-
-// An axis-aligned box in world space.
-struct Bounds {
-    glm::vec3 min{0.0f};
-    glm::vec3 max{0.0f};
-
-    glm::vec3 Center() const { return (min + max) * 0.5f; }
-    glm::vec3 Size() const { return max - min; }
-    bool Contains(const glm::vec3& p) const { return glm::all(glm::lessThanEqual(min, p)) && glm::all(glm::lessThanEqual(p, max)); }
-};
 
 // The first collider a ray or a swept sphere meets.
 struct CastHit {
