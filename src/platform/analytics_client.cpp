@@ -126,6 +126,7 @@ void AnalyticsClient::Deliver() {
             Report(AnalyticsLogLevel::Error, "the analytics service refused the API key (HTTP " +
                                                  std::to_string(response.status) +
                                                  "); delivery stops for this run and events stay in the outbox");
+            keyRefused = true;
             return;
         }
         if (!failing && !cancel) {

@@ -59,6 +59,8 @@ public:
 
     bool IsOn() const { return outbox != nullptr; }
     bool Delivers() const { return worker.joinable(); }
+    // True once the service has refused the key; nothing more is sent this run.
+    bool KeyRefused() const { return keyRefused.load(); }
     // The highest sequence number the service has accepted, this run or before.
     uint64_t DeliveredUpTo() const { return deliveredUpTo.load(); }
     const AnalyticsSwitches& Switches() const { return switches; }
@@ -77,6 +79,7 @@ private:
     AnalyticsDelivery delivery;
     std::unique_ptr<AnalyticsOutbox> outbox;
     std::atomic<uint64_t> deliveredUpTo{0};
+    std::atomic<bool> keyRefused{false};
     bool writeFailureReported = false;  // only the first of a run of failed writes is logged
 
     // Shared with the delivery thread.

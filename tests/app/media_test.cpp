@@ -78,6 +78,22 @@ TEST(AudioMixerTest, BadFilesAreReportedByName) {
     std::filesystem::remove(bad);
 }
 
+TEST(AudioMixerTest, EveryCommittedSoundLoadsAndPlays) {
+    AudioMixer mixer;
+    int sounds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(LEGION_ASSET_DIR) / "sounds")) {
+        if (entry.path().extension() != ".wav") continue;
+        const std::string name = entry.path().stem().string();
+        ASSERT_EQ(mixer.Load(name, entry.path()), "") << entry.path();
+        mixer.Play(name, 1.0f);
+        ++sounds;
+    }
+    EXPECT_GE(sounds, 1);  // the test tone at least
+    std::vector<float> buffer(256 * AudioMixer::kChannels);
+    mixer.Mix(buffer.data(), 256);
+    EXPECT_GT(Peak(buffer), 0.0f);
+}
+
 TEST(FontAtlasTest, LaysOutTextOnTheBaselineScaledToItsSize) {
     FontAtlas font;
     ASSERT_EQ(font.Load(std::filesystem::path(LEGION_FONT_DIR) / "DejaVuSans-Bold.ttf"), "");

@@ -274,7 +274,9 @@ TEST_F(AnalyticsDeliveryTest, RefusedKeyStopsDeliveryForTheRunAndKeepsTheEvents)
     LogCapture capture;
     {
         AnalyticsClient client(chatty, apiKey, folder.Path(), FastDelivery(refusing.Url()));
-        ASSERT_TRUE(WaitUntil([&] { return refusing.RequestCount() == 1; }));
+        // The refusal must be taken in before the next event, or the client could still be
+        // reading the answer when it is sent or destroyed.
+        ASSERT_TRUE(WaitUntil([&] { return client.KeyRefused(); }));
         client.Send("Level_Progression", Level("Level_Start", 2));
     }
     EXPECT_EQ(refusing.RequestCount(), 1U);
