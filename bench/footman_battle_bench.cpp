@@ -1,0 +1,93 @@
+// The final battle's cost: two armies of footmen from the game's templates, every one of them
+// autonomous, the legion's with detection spheres of radius 25, fighting without anybody falling
+// (life is huge and blows cost the striker nothing), so that every measured frame is a frame of
+// melee. Counters: the frame's time, the touching pairs of the last physics step (nearly all of
+// them detection spheres over soldiers) and the share of footmen that hold a target.
+//
+//   build/release/footman_battle_bench
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/asset_library.h"
+#include "platform/engine.h"
+#include "platform/object_template.h"
+#include "platform/physics_collision_box.h"
+#include "platform/physics_world.h"
+#include "platform/scene.h"
+#include "platform/scene_director.h"
+#include "platform/scene_object.h"
+#include "units/unit_footman.h"
+
+namespace legion {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct Battle {
+    Engine engine;
+    Scene& scene = engine.CreateScene("Battle");
+    std::vector<UnitFootman*> footmen;
+
+    explicit Battle(int perSide) {
+        engine.Director().ApplyProjectLayers();
+        SceneObject& ground = scene.CreateObject("Ground");
+        ground.SetLayer(engine.Physics().Layers().NameToLayer("Ground"));
+        auto& box = ground.AddComponent<CollisionBox>();
+        box.size = {200.0f, 1.0f, 200.0f};
+        box.center = {0.0f, -0.5f, 0.0f};
+        AssetLibrary& assets = engine.Director().Assets();
+        const auto legion = assets.Load<ObjectTemplate>("prefabs/unit_footman.prefab.json");
+        const auto enemy = assets.Load<ObjectTemplate>("prefabs/unit_footman_enemy.prefab.json");
+        // Ranks of five, the armies 12 units apart, facing each other.
+        for (int i = 0; i < perSide; ++i) {
+            const float x = static_cast<float>(i % 5) * 1.2f - 2.4f;
+            const float z = static_cast<float>(i / 5) * 1.2f;
+            Enlist(legion->CreateCopy(scene), {x, 0.0f, -6.0f - z}, 0.0f, 25.0f);
+            Enlist(enemy->CreateCopy(scene), {x, 0.0f, 6.0f + z}, 180.0f, 0.0f);
+        }
+    }
+
+    void Enlist(SceneObject& soldier, const glm::vec3& position, float yaw, float detectRange) {
+        soldier.GetTransform().SetPosition(position);
+        soldier.GetTransform().SetEulerAngles({0.0f, yaw, 0.0f});
+        UnitFootman& f = *soldier.GetComponent<UnitFootman>();
+        f.life = 1 << 30;
+        f.AIMode = true;
+        f.SwitchTriggers(false, true);
+        if (detectRange > 0.0f) f.UpdateDetectRange(detectRange);
+        footmen.push_back(&f);
+    }
+};
+
+void FinalBattle(benchmark::State& state) {
+    Battle battle(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 240; ++i) battle.engine.Tick(kFrame);  // the armies meet
+
+    double pairs = 0.0;
+    double frameSeconds = 0.0;
+    uint64_t frames = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        battle.engine.Tick(kFrame);
+        frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        pairs += static_cast<double>(battle.engine.Physics().TouchingPairCount());
+        ++frames;
+    }
+    int engaged = 0;
+    for (const UnitFootman* f : battle.footmen) engaged += f->TargetUnit() ? 1 : 0;
+    const double n = static_cast<double>(frames);
+    state.counters["touching_pairs"] = pairs / n;
+    state.counters["frame_us"] = frameSeconds / n * 1e6;
+    state.counters["engaged_%"] = 100.0 * engaged / static_cast<double>(battle.footmen.size());
+}
+
+BENCHMARK(FinalBattle)->Arg(15)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace legion
+
+BENCHMARK_MAIN();

@@ -1,0 +1,49 @@
+#include "units/unit.h"
+
+#include <vector>
+
+#include "platform/animator.h"
+#include "platform/physics_body.h"
+#include "platform/registration.h"
+#include "platform/scene_object.h"
+
+namespace legion {
+
+LEGION_REGISTER_COMPONENT(Unit) {
+    type.Field("groupID", &Unit::groupID);
+    type.Field("life", &Unit::life);
+    type.Field("moveSpeed", &Unit::moveSpeed);
+    type.Field("lookAtSpeed", &Unit::lookAtSpeed);
+    type.Field("animator", &Unit::animator);
+    type.Field("rBody", &Unit::rBody);
+}
+
+Animator* Unit::GetAnimator() {
+    if (!animator) animator = GetSceneObject().GetComponentInChildren<Animator>();
+    return animator.Get();
+}
+
+PhysicsBody* Unit::RBody() {
+    if (!rBody) rBody = GetSceneObject().GetComponent<PhysicsBody>();
+    return rBody.Get();
+}
+
+void Unit::TakeDamage(int32_t /*damage*/, bool /*ignoreDefence*/) {}
+
+void Unit::TakeDamage(int32_t /*damage*/, const glm::vec3& /*pos*/, const glm::vec3& /*force*/, bool /*ignoreDefence*/) {}
+
+void Unit::ActivateRagdoll() {
+    Animator* skeleton = GetAnimator();
+    if (!skeleton) return;
+    std::vector<PhysicsBody*> bodies;
+    skeleton->GetSceneObject().GetComponentsInChildren(bodies);
+    for (PhysicsBody* body : bodies) body->kinematic = false;
+}
+
+void Unit::Die() {
+    targetedCount = 0;
+    isDead = true;
+    OnDie.Invoke(*this);
+}
+
+}  // namespace legion

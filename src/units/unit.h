@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <glm/vec3.hpp>
+
+#include "platform/component.h"
+#include "platform/event.h"
+#include "platform/ref.h"
+#include "platform/registry_access.h"
+
+namespace legion {
+
+class Animator;
+class PhysicsBody;
+
+// The base of every soldier: its side, its life, whom it attacks and how many attack it, and
+// its death. Anything that hurts a soldier goes through one of the two TakeDamage forms.
+class Unit : public Component {
+public:
+    // The side. Equal texts (exact, case-sensitive) are allies; any difference makes enemies.
+    std::string groupID;
+    int32_t life = 1;
+    float moveSpeed = 3.5f;    // distance per second when the unit moves by itself
+    float lookAtSpeed = 6.0f;  // fraction of the remaining turn taken per second
+
+    bool IsAllyOf(const Unit& other) const { return groupID == other.groupID; }
+    bool IsEnemyOf(const Unit& other) const { return !IsAllyOf(other); }
+
+    // How many attackers count this unit as their target.
+    int32_t TargetedCount() const { return targetedCount; }
+    void SetTargetedCount(int32_t count) { targetedCount = count; }
+    bool IsTargeted() const { return isTargeted; }
+    void SetIsTargeted(bool value) { isTargeted = value; }
+    // Set once, by the death; never cleared.
+    bool IsDead() const { return isDead; }
+    // The unit this one attacks; null when it has none or its object is gone.
+    Unit* TargetUnit() const { return targetUnit.Get(); }
+    void SetTargetUnit(Unit* unit) { targetUnit = unit; }
+
+    // The first animator on this object or below it, found on first use.
+    Animator* GetAnimator();
+    // The body on this object, found on first use.
+    PhysicsBody* RBody();
+
+    // Raised once, inside the death, before the unit's own clean-up.
+    Event<Unit&> OnDie;
+
+    virtual void TakeDamage(int32_t damage, bool ignoreDefence);
+    // Keeps pos and force for the ragdoll, then takes the damage as the first form does.
+    virtual void TakeDamage(int32_t damage, const glm::vec3& pos, const glm::vec3& force, bool ignoreDefence);
+
+    // Lets the bodies of the animated skeleton fall: every body on the animator's object and
+    // its active descendants stops being kinematic.
+    void ActivateRagdoll();
+
+protected:
+    // Clears the count against it, marks the unit dead and raises OnDie. Overrides call it first.
+    virtual void Die();
+
+private:
+    LEGION_REGISTRY_ACCESS(Unit);
+
+    Ref<Animator> animator;
+    Ref<PhysicsBody> rBody;
+    int32_t targetedCount = 0;
+    bool isTargeted = false;
+    bool isDead = false;
+    Ref<Unit> targetUnit;
+};
+
+}  // namespace legion

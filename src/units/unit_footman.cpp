@@ -1,0 +1,282 @@
+#include "units/unit_footman.h"
+
+#include <algorithm>
+#include <string>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/norm.hpp>
+#include <glm/mat3x3.hpp>
+
+#include "platform/animator.h"
+#include "platform/easing.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/material.h"
+#include "platform/object_template.h"
+#include "platform/physics_body.h"
+#include "platform/physics_collision_sphere.h"
+#include "platform/random.h"
+#include "platform/registration.h"
+#include "platform/scene_object.h"
+#include "platform/skinned_mesh_renderer.h"
+#include "platform/sprite_renderer.h"
+#include "platform/tweens.h"
+#include "units/collider_assistant.h"
+#include "units/units_collide_handler.h"
+
+namespace legion {
+
+LEGION_REGISTER_COMPONENT(UnitFootman) {
+    type.Base<Unit>();
+    type.Field("shield", &UnitFootman::shield);
+    type.Field("shield_up", &UnitFootman::shield_up);
+    type.Field("pilum", &UnitFootman::pilum);
+    type.Field("sword", &UnitFootman::sword);
+    type.Field("hitZone", &UnitFootman::hitZone);
+    type.Field("detectZone", &UnitFootman::detectZone);
+    type.Field("pilumProjectile", &UnitFootman::pilumProjectile);
+    type.Field("rBodyHips", &UnitFootman::rBodyHips);
+    type.Field("skinBody", &UnitFootman::skinBody);
+    type.Field("skinHead", &UnitFootman::skinHead);
+    type.Field("fxShadow", &UnitFootman::fxShadow);
+    type.Field("AIMode", &UnitFootman::AIMode);
+    type.Field("isHostage", &UnitFootman::isHostage);
+    type.Field("attackRate", &UnitFootman::attackRate);
+    type.Field("attackRange", &UnitFootman::attackRange);
+    type.Method("Idle", &UnitFootman::Idle);
+    type.Method("Run", &UnitFootman::Run);
+    type.Method("Attack", &UnitFootman::Attack);
+    type.Method("Win", &UnitFootman::Win);
+    type.Method("SwitchShield", &UnitFootman::SwitchShield);
+    type.Method("SwitchPilum", &UnitFootman::SwitchPilum);
+    type.Method("SwitchSword", &UnitFootman::SwitchSword);
+    type.Method("UpdateDetectRange", &UnitFootman::UpdateDetectRange);
+    type.Method("UpdateAttackRange", &UnitFootman::UpdateAttackRange);
+    type.Method("OnAttackHitEvent", &UnitFootman::OnAttackHitEvent);
+}
+
+namespace {
+
+constexpr float kRedetectionPeriod = 1.5f;  // seconds without a target between re-detections
+constexpr float kBlowPush = 0.7f;
+constexpr float kRagdollPushMin = 10000.0f;
+constexpr float kRagdollPushMax = 15000.0f;
+constexpr float kGreyingSeconds = 0.3f;
+constexpr float kRemovalDelay = 3.0f;
+const glm::vec4 kDeadGrey{0.5f, 0.5f, 0.5f, 1.0f};
+
+CollisionSphere* SphereOf(Collider_Assistant* zone) {
+    return zone ? dynamic_cast<CollisionSphere*>(zone->Collider()) : nullptr;
+}
+
+void Show(const Ref<SceneObject>& object, bool visible) {
+    if (SceneObject* o = object.Get()) o->SetActive(visible);
+}
+
+void SetColliderEnabled(Collider_Assistant* zone, bool enabled) {
+    if (!zone) return;
+    if (Collider* c = zone->Collider()) c->SetEnabled(enabled);
+}
+
+}  // namespace
+
+void UnitFootman::OnCreated() {
+    Animator* animator = GetAnimator();
+    if (isHostage && animator) animator->Play("Hostage", 0, 0.0f);
+    const float runCycleOffset = Random::Shared().Value();
+    if (animator) animator->SetFloat("RunCycleOffset", runCycleOffset);
+
+    if (Collider_Assistant* zone = hitZone.Get()) zone->OnTrigEnter.Add(this, &UnitFootman::HitZone_OnTrigEnter);
+    if (Collider_Assistant* zone = detectZone.Get()) zone->OnTrigEnter.Add(this, &UnitFootman::DetectZone_OnTrigEnter);
+
+    if (CollisionSphere* sphere = SphereOf(detectZone.Get())) {
+        detectionRange = sphere->radius;
+    } else {
+        Log::Error("UnitFootman on \"" + GetSceneObject().Name() +
+                   "\": detectZone needs a relay over a sphere collider; the footman will detect nothing");
+    }
+    if (!AIMode) SetColliderEnabled(detectZone.Get(), false);
+}
+
+void UnitFootman::OnFrame() {
+    if (!AIMode) return;
+    const float dt = GetEngine().GetTime().DeltaTime();
+    Unit* target = TargetUnit();
+    if (!target) {
+        checkTimer += dt;
+        if (checkTimer > kRedetectionPeriod) {
+            StartRoutine(IE_ResetDetection());
+            checkTimer = 0.0f;
+        }
+        return;
+    }
+    Transform& self = GetTransform();
+    const glm::vec3 targetPosition = target->GetTransform().Position();
+    const float distance = glm::distance(targetPosition, self.Position());
+    if (distance > detectionRange) {
+        OnTargetEscape(*target);
+        return;
+    }
+    TurnTowards(targetPosition, dt);
+    if (distance <= attackRange) {
+        Attack();
+        return;
+    }
+    Run();
+    self.SetPosition(self.Position() + self.Forward() * (dt * moveSpeed));
+}
+
+void UnitFootman::TurnTowards(const glm::vec3& point, float dt) {
+    Transform& self = GetTransform();
+    const glm::vec3 direction = point - self.Position();
+    const glm::vec3 right = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), direction);
+    // Standing on the target (or right under it) gives no direction to look along.
+    if (glm::length2(right) < 1e-12f) return;
+    const glm::vec3 z = glm::normalize(direction);
+    const glm::vec3 x = glm::normalize(right);
+    const glm::quat look = glm::quat_cast(glm::mat3(x, glm::cross(z, x), z));
+    self.SetRotation(glm::slerp(self.Rotation(), look, std::clamp(lookAtSpeed * dt, 0.0f, 1.0f)));
+}
+
+Routine UnitFootman::IE_ResetDetection() {
+    if (Collider_Assistant* zone = detectZone.Get()) zone->GetTransform().SetLocalScale(glm::vec3(0.0f));
+    co_await WaitEndOfFrame();
+    co_await WaitEndOfFrame();
+    co_await WaitEndOfFrame();
+    if (Collider_Assistant* zone = detectZone.Get()) zone->GetTransform().SetLocalScale(glm::vec3(1.0f));
+}
+
+// ---------------------------------------------------------------------------------- targeting
+
+void UnitFootman::DetectZone_OnTrigEnter(Collider& coll, Component* /*mono*/) {
+    if (TargetUnit()) return;
+    // Only soldiers reach the zone's layer; anything else that does is no target.
+    Unit* unit = coll.GetSceneObject().GetComponent<Unit>();
+    if (!unit || unit->IsDead() || IsAllyOf(*unit) || unit->TargetedCount() > 2) return;
+    OnTargetDetected(*unit);
+}
+
+void UnitFootman::OnTargetDetected(Unit& unit) {
+    SetTargetUnit(&unit);
+    unit.SetTargetedCount(unit.TargetedCount() + 1);
+    unit.OnDie.Add(this, &UnitFootman::OnTargetDie);
+}
+
+void UnitFootman::ReleaseTarget(Unit& target) {
+    target.OnDie.Remove(this, &UnitFootman::OnTargetDie);
+    target.SetTargetedCount(target.TargetedCount() - 1);
+    SetTargetUnit(nullptr);
+}
+
+void UnitFootman::OnTargetEscape(Unit& target) {
+    ReleaseTarget(target);
+    StartRoutine(IE_ResetDetection());
+    Idle();
+}
+
+void UnitFootman::OnTargetDie(Unit& /*unit*/) {
+    // Its death has already cleared its count.
+    SetTargetUnit(nullptr);
+    StartRoutine(IE_ResetDetection());
+    Idle();
+}
+
+void UnitFootman::HitZone_OnTrigEnter(Collider& coll, Component* /*mono*/) {
+    // The handler owns the clash rules; with none in the game, contacts change nothing.
+    if (UnitsCollideHandler* handler = UnitsCollideHandler::Instance) handler->HitZoneEntered(*this, coll);
+}
+
+// ---------------------------------------------------------------------------------- operations
+
+void UnitFootman::SetState(int32_t state) {
+    if (Animator* animator = GetAnimator()) animator->SetInteger("State", state);
+}
+
+void UnitFootman::Idle() {
+    if (!AIMode) defenceMode = true;
+    SetState(0);
+}
+
+void UnitFootman::Run() {
+    if (!AIMode) defenceMode = false;
+    SetState(1);
+}
+
+void UnitFootman::Attack() {
+    defenceMode = false;
+    SetState(2);
+}
+
+void UnitFootman::Win() {
+    if (Animator* animator = GetAnimator()) animator->Play("Win");
+}
+
+void UnitFootman::SwitchShield(int32_t index) {
+    Show(shield, false);
+    Show(shield_up, false);
+    if (index == 1) Show(shield, true);
+    if (index == 2) Show(shield_up, true);
+}
+
+void UnitFootman::SwitchPilum(bool b) { Show(pilum, b); }
+
+void UnitFootman::SwitchSword(bool b) { Show(sword, b); }
+
+void UnitFootman::UpdateDetectRange(float range) {
+    detectionRange = range;
+    if (CollisionSphere* sphere = SphereOf(detectZone.Get())) sphere->radius = range;
+}
+
+void UnitFootman::UpdateAttackRange(float range) { attackRange = range; }
+
+void UnitFootman::SwitchTriggers(bool hitTrigger, bool detectTrigger) {
+    SetColliderEnabled(hitZone.Get(), hitTrigger);
+    SetColliderEnabled(detectZone.Get(), detectTrigger);
+}
+
+void UnitFootman::OnAttackHitEvent() {
+    Unit* target = TargetUnit();
+    if (!target || IsDead()) return;
+    target->TakeDamage(1, glm::vec3(0.0f), GetTransform().Forward() * kBlowPush, false);
+    if (dieWithHit) TakeDamage(1, glm::vec3(0.0f), GetTransform().Forward() * -kBlowPush, false);
+}
+
+// ---------------------------------------------------------------------------------- damage and death
+
+void UnitFootman::TakeDamage(int32_t damage, bool ignoreDefence) {
+    if (IsDead()) return;
+    if (defenceMode && !ignoreDefence) return;
+    life -= damage;
+    if (life <= 0) Die();
+}
+
+void UnitFootman::TakeDamage(int32_t damage, const glm::vec3& pos, const glm::vec3& force, bool ignoreDefence) {
+    hitForce = force;
+    hitPos = pos;
+    TakeDamage(damage, ignoreDefence);
+}
+
+void UnitFootman::Die() {
+    Unit::Die();
+    if (Animator* animator = GetAnimator()) animator->SetEnabled(false);
+    ActivateRagdoll();
+    if (PhysicsBody* hips = rBodyHips.Get()) {
+        hips->AddForce(hitForce * Random::Shared().Range(kRagdollPushMin, kRagdollPushMax), ForceKind::Continuous);
+    }
+    if (Collider* own = GetSceneObject().GetComponent<Collider>()) own->SetEnabled(false);
+    if (Collider_Assistant* zone = hitZone.Get()) zone->GetSceneObject().SetActive(false);
+    if (Collider_Assistant* zone = detectZone.Get()) zone->GetSceneObject().SetActive(false);
+    Grey(skinBody.Get());
+    Grey(skinHead.Get());
+    if (SpriteRenderer* shadow = fxShadow.Get()) shadow->SetEnabled(false);
+    if (Unit* target = TargetUnit()) ReleaseTarget(*target);
+    Destroy(GetSceneObject(), kRemovalDelay);
+}
+
+void UnitFootman::Grey(SkinnedMeshRenderer* renderer) {
+    if (!renderer) return;
+    Tweens::Color(renderer->OwnMaterial(0), "_Color", kDeadGrey, kGreyingSeconds, this).SetEase(Ease::Linear);
+}
+
+}  // namespace legion

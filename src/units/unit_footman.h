@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <glm/vec3.hpp>
+
+#include "platform/ref.h"
+#include "platform/registry_access.h"
+#include "platform/routine.h"
+#include "units/unit.h"
+
+namespace legion {
+
+class Collider;
+class Collider_Assistant;
+class ObjectTemplate;
+class PhysicsBody;
+class SceneObject;
+class SkinnedMeshRenderer;
+class SpriteRenderer;
+
+// The melee soldier. Controlled (AIMode false), the legion moves it and it only switches
+// animations, equipment and defence when asked; autonomous, it finds an enemy through its
+// detect zone, turns to it, runs to it and attacks, and its attack clip delivers the blow.
+class UnitFootman : public Unit {
+public:
+    Ref<SceneObject> shield;     // held in front: SwitchShield(1)
+    Ref<SceneObject> shield_up;  // raised over the head: SwitchShield(2)
+    Ref<SceneObject> pilum;
+    Ref<SceneObject> sword;
+    Ref<Collider_Assistant> hitZone;     // relay of the melee contact trigger
+    Ref<Collider_Assistant> detectZone;  // relay of the detection sphere; its radius is the range
+    std::shared_ptr<const ObjectTemplate> pilumProjectile;
+    Ref<PhysicsBody> rBodyHips;  // pushed at death
+    Ref<SkinnedMeshRenderer> skinBody;
+    Ref<SkinnedMeshRenderer> skinHead;
+    Ref<SpriteRenderer> fxShadow;
+    bool AIMode = false;
+    bool isHostage = false;
+    float attackRate = 1.0f;
+    float attackRange = 2.5f;
+    bool defenceMode = false;  // while true, only damage that ignores defence hurts
+    float detectionRange = 0.0f;  // read from the detect sphere at creation
+    float checkTimer = 0.0f;      // seconds without a target
+    glm::vec3 hitForce{0.0f};     // of the last positional hit; pushes the ragdoll
+    glm::vec3 hitPos{0.0f};
+
+    // Every blow this footman deals also costs it one life.
+    bool DieWithHit() const { return dieWithHit; }
+    void SetDieWithHit(bool value) { dieWithHit = value; }
+
+    void Idle();    // "State" 0; controlled: defence up
+    void Run();     // "State" 1; controlled: defence down
+    void Attack();  // "State" 2; defence down in either mode
+    void Win();
+    // Shows nothing for any index but 1 (the front shield) and 2 (the raised one).
+    void SwitchShield(int32_t index);
+    void SwitchPilum(bool b);
+    void SwitchSword(bool b);
+    void UpdateDetectRange(float range);
+    void UpdateAttackRange(float range);
+    void SwitchTriggers(bool hitTrigger, bool detectTrigger);
+
+    // The blow, at the impact moment of the attack clip.
+    void OnAttackHitEvent();
+
+    void TakeDamage(int32_t damage, bool ignoreDefence) override;
+    void TakeDamage(int32_t damage, const glm::vec3& pos, const glm::vec3& force, bool ignoreDefence) override;
+
+    // Relayed zone events.
+    void HitZone_OnTrigEnter(Collider& coll, Component* mono);
+    void DetectZone_OnTrigEnter(Collider& coll, Component* mono);
+
+    // Collapses the detect sphere for three ends of frame and restores it, so that everything
+    // inside it is reported as entering again.
+    Routine IE_ResetDetection();
+
+protected:
+    void OnCreated() override;
+    void OnFrame() override;
+    void Die() override;
+
+private:
+    LEGION_REGISTRY_ACCESS(UnitFootman);
+
+    void OnTargetDetected(Unit& unit);
+    void OnTargetEscape(Unit& target);
+    void OnTargetDie(Unit& unit);
+    void ReleaseTarget(Unit& target);
+    void TurnTowards(const glm::vec3& point, float dt);
+    void SetState(int32_t state);
+    void Grey(SkinnedMeshRenderer* renderer);
+
+    bool dieWithHit = false;
+};
+
+}  // namespace legion
