@@ -13,8 +13,4 @@ void MeleeHitEvent::OnAttackHit(float /*t*/) {
     if (!OnAttackHitEvent.Empty()) OnAttackHitEvent.Invoke();
 }
 
-void MeleeHitEvent::OnAnimationEvent(const std::string& method, float argument) {
-    if (method == "OnAttackHit") OnAttackHit(argument);
-}
-
 }  // namespace legion

@@ -1,23 +1,18 @@
 #pragma once
 
-#include <string>
-
-#include "platform/animation_event_receiver.h"
 #include "platform/call_list.h"
 #include "platform/component.h"
 
 namespace legion {
 
-// Sits beside a unit's animator and turns the impact moment of the attack clip (its
-// "OnAttackHit" event) into the calls the unit asset wires, usually the footman's blow.
-class MeleeHitEvent : public Component, public AnimationEventReceiver {
+// Sits beside a unit's animator, so that the impact moment of the attack clip (its
+// "OnAttackHit" event) reaches it, and runs the calls the unit asset wires: the footman's blow.
+class MeleeHitEvent : public Component {
 public:
     CallList OnAttackHitEvent;
 
     // The argument the clip passes is not used.
     void OnAttackHit(float t);
-
-    void OnAnimationEvent(const std::string& method, float argument) override;
 };
 
 }  // namespace legion

@@ -81,7 +81,7 @@ struct FootmanRig {
     Collider_Assistant& Zone(SceneObject& root, UnitFootman& owner, const std::string& name, float radius,
                              const glm::vec3& center) {
         SceneObject& zone = Child(root, name);
-        zone.SetLayer(Layer("Trigger"));
+        zone.SetLayer(Layer("UnitZone"));
         auto& sphere = zone.AddComponent<CollisionSphere>();
         sphere.trigger = true;
         sphere.radius = radius;

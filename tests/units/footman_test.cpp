@@ -160,7 +160,7 @@ TEST_F(Blow, TheAttackClipDealsOneBlowPerSwing) {
     EXPECT_EQ(deaths, (std::vector<std::string>{"Striker"}));
 }
 
-TEST(MeleeHitEventTest, TheImpactRunsTheWiredCallsInOrderAndIgnoresOtherEvents) {
+TEST(MeleeHitEventTest, TheImpactRunsEveryWiredCallAndOtherEventsPassBy) {
     Engine engine;
     SceneObject& object = engine.CreateScene("Test").CreateObject("Model");
     auto& relay = object.AddComponent<MeleeHitEvent>();
@@ -174,9 +174,9 @@ TEST(MeleeHitEventTest, TheImpactRunsTheWiredCallsInOrderAndIgnoresOtherEvents) 
     auto& wired = rig.scene.CreateObject("Relay").AddComponent<MeleeHitEvent>();
     wired.OnAttackHitEvent.Add({Ref<SceneObject>(&first.GetSceneObject()), "UnitFootman", "OnAttackHitEvent", {}});
     wired.OnAttackHitEvent.Add({Ref<SceneObject>(&first.GetSceneObject()), "UnitFootman", "OnAttackHitEvent", {}});
-    wired.OnAnimationEvent("OnFootstep", 0.0f);
+    EXPECT_EQ(CallMethodByName(wired.GetSceneObject(), "OnFootstep", CallArgument::Float(0.0f)), 0);
     EXPECT_EQ(target.life, 5);
-    wired.OnAnimationEvent("OnAttackHit", 0.3f);
+    EXPECT_EQ(CallMethodByName(wired.GetSceneObject(), "OnAttackHit", CallArgument::Float(0.3f)), 1);
     EXPECT_EQ(target.life, 3);
 }
 

@@ -33,7 +33,7 @@ TEST_P(UnitLayers, MeetOnlyWhatTheyMust) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProjectSettings, UnitLayers,
-                         ::testing::Values(LayerCase{"Trigger", {"Actor"}}, LayerCase{"Ragdoll", {"Ground"}},
+                         ::testing::Values(LayerCase{"UnitZone", {"Actor"}}, LayerCase{"Ragdoll", {"Ground"}},
                                            LayerCase{"Projectile", {"Default", "Actor"}}),
                          [](const auto& p) { return p.param.layer; });
 
