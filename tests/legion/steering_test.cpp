@@ -126,6 +126,30 @@ TEST_F(SteeringTest, PressesAndReleasesWaitOutTheCounterVolley) {
     EXPECT_NEAR(glm::distance(rig.legion.placements[0].position, standing), 0.0f, 1e-5f);
 }
 
+TEST_F(SteeringTest, APressBeforeTheHaltEndsSetsEveryoneRunningAgainAfterHalfASecond) {
+    rig.legion.OnInputEnd({});
+    rig.Frames(1);
+    rig.script.PointerDown({500, 100});
+    rig.Frames(1);
+    rig.Seconds(0.3f);  // the old routine still halts the back rows
+    EXPECT_TRUE(footmen[14]->defenceMode);
+    rig.Seconds(0.3f);
+    for (UnitFootman* footman : footmen) EXPECT_FALSE(footman->defenceMode);
+}
+
+TEST_F(SteeringTest, ADisabledLegionIgnoresThePointerForGood) {
+    rig.legion.OnInputEnd({});
+    rig.legion.DisableLegion();
+    rig.legion.EnableLegion();
+    const glm::vec3 before = rig.mover.GetTransform().Position();
+    rig.script.PointerDown({500, 100});
+    rig.Frames(10);
+    EXPECT_FALSE(rig.legion.move);
+    EXPECT_EQ(rig.mover.GetTransform().Position(), before);
+    footmen[0]->TakeDamage(100, true);
+    EXPECT_EQ(rig.legion.units.size(), 15u) << "deaths no longer shrink the roster";
+}
+
 // One drag of the pointer, 300 pixels a second to the right for a second, played at a rate.
 glm::vec3 CarrierAfterDrag(int framesPerSecond) {
     LegionRig rig;
