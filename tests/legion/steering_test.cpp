@@ -173,7 +173,8 @@ TEST(SteeringRates, OneDragMovesTheCarrierAlikeAt30_60And120Fps) {
     EXPECT_GT(at60.x, 3.0f);
     for (int rate : {30, 120}) {
         const glm::vec3 other = CarrierAfterDrag(rate);
-        EXPECT_NEAR(other.x, at60.x, 0.1f) << rate << " fps";
+        EXPECT_NEAR(other.x, at60.x, 0.01f) << rate << " fps";
+        // The march differs by at most one frame of 8 units a second, from where the press lands.
         EXPECT_NEAR(other.z, at60.z, 0.15f) << rate << " fps";
     }
 }
