@@ -1,0 +1,43 @@
+#include "input/input_control.h"
+
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/registration.h"
+
+namespace legion {
+
+InputControl* InputControl::Instance = nullptr;
+
+LEGION_REGISTER_COMPONENT(InputControl) {}
+
+void InputControl::OnCreated() { Instance = this; }
+
+void InputControl::OnDestroyed() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void InputControl::OnFrame() { PollPointer(); }
+
+void InputControl::PollPointer() {
+    Engine& engine = GetEngine();
+    const PointerState& pointer = engine.GetInput().Pointer();
+    if (pointer.pressed) {
+        inputStartPos = pointer.position;
+        inputPos = pointer.position;
+        deltaPos = glm::vec3(0.0f);
+        inputTimer = 0.0f;
+        swipe = true;
+        OnInputStart.Invoke(inputStartPos);
+    }
+    if (pointer.held) {
+        deltaPos = pointer.position - inputPos;
+        inputPos = pointer.position;
+        inputTimer += engine.GetTime().DeltaTime();
+        OnInput.Invoke(inputPos);
+        OnInputDelta.Invoke(deltaPos);
+    }
+    // The release reports the last recorded position, not where the finger left the screen.
+    if (pointer.released) OnInputEnd.Invoke(inputPos);
+}
+
+}  // namespace legion

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include "platform/component.h"
+#include "platform/event.h"
+#include "platform/registry_access.h"
+
+namespace legion {
+
+// The single pointer as four events in screen pixels: press, held position, movement since the
+// last recorded position, and release. Listeners scale the values themselves.
+class InputControl : public Component {
+public:
+    static InputControl* Instance;
+
+    // Swipe detection was planned but never built; these influence nothing.
+    bool swipe = false;
+    float inputTimer = 0.0f;  // seconds held since the last press
+    static constexpr float inputDuration = 0.1f;
+    static constexpr float minSwipeThreshold = 20.0f;
+    static constexpr float sensitivity = 2000.0f;
+
+    glm::vec3 inputPos{0.0f};
+    glm::vec3 inputStartPos{0.0f};
+    glm::vec3 deltaPos{0.0f};
+
+    Event<glm::vec3> OnInputStart;
+    Event<glm::vec3> OnInputEnd;
+    Event<glm::vec3> OnInput;
+    Event<glm::vec3> OnInputDelta;
+
+    // Press, held and release checks of this frame, each on its own, in that order.
+    void PollPointer();
+
+protected:
+    void OnCreated() override;
+    void OnFrame() override;
+    void OnDestroyed() override;
+
+private:
+    LEGION_REGISTRY_ACCESS(InputControl);
+};
+
+}  // namespace legion

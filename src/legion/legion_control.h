@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "legion/placement.h"
+#include "platform/bounds.h"
+#include "platform/component.h"
+#include "platform/event.h"
+#include "platform/ref.h"
+#include "platform/registry_access.h"
+#include "platform/routine.h"
+
+namespace legion {
+
+class Collider;
+class Collider_Assistant;
+class CollisionSphere;
+class ObjectTemplate;
+class SceneObject;
+class Unit;
+class UnitFootman;
+
+// The player's block of footmen: its grid of placements, its roster, its march under the
+// finger and its row-by-row halt when the finger lifts.
+class LegionControl : public Component {
+public:
+    static LegionControl* Instance;
+    static constexpr float unitDistance = 1.5f;
+
+    std::string groupID;
+    float moveBaseSpeed = 8.0f;
+    float offsetByCenter = 0.5f;
+    float offsetRandom = 0.5f;
+    float borderMinX = -3.0f;
+    float borderMaxX = 3.0f;
+    Ref<SceneObject> mover;
+    Ref<Collider_Assistant> legionCollAssist;
+    std::shared_ptr<const ObjectTemplate> pref_UnitFootman;
+    std::vector<Ref<SceneObject>> bones;  // row anchors, front row first
+    float curveHeight = 5.0f;
+    int32_t lineDensity = 51;
+
+    std::map<uint64_t, int32_t> unit_placement_dict;  // keyed by the member's object handle
+    std::vector<Ref<UnitFootman>> units;              // in join order
+    std::vector<Placement> placements;
+    std::vector<glm::vec3> boundsOffsets;
+    std::vector<glm::vec3> randomOffsets;
+    std::vector<Ref<CollisionSphere>> legionColliders;
+
+    glm::vec3 deltaSoft{0.0f};
+    bool move = false;
+    bool inFormation = true;
+    bool inSpecialAttackMode = false;
+    float inputTimer = 0.0f;
+    float moveSpeed = 0.0f;
+    float lerpSpeed = 0.0f;
+    float accelerationTimer = 0.0f;
+    float formationOffsetMultiplier = 1.0f;
+    Bounds formationBounds;
+    int32_t columns = 0;
+    int32_t rows = 0;
+
+    Event<> OnLegionDie;
+
+    void GenerateUnits(int32_t n, SceneObject* parent);
+    void AddUnit(Unit& unit);
+    void RemoveUnit(Unit& unit);
+    std::vector<UnitFootman*> GetAllUnits() const;
+    bool ContainsUnit(const Unit& unit) const;
+
+    void EnableLegion();
+    void DisableLegion();
+
+    // Pointer handlers.
+    void OnInputStart(glm::vec3 v);
+    void OnInputDelta(glm::vec3 delta);
+    void OnInputEnd(glm::vec3 v);
+    // Relayed from the trigger object: hostages join on contact.
+    void OnTrigEnter(Collider& other, Component* owner);
+
+    void CalculatePlacements(int32_t count);
+    void ReposePlacements();
+    void UpdateBoundsOffsets();
+    void UpdateRandomOffset();
+
+    // Where member placement i heads while marching.
+    glm::vec3 SpreadTarget(size_t i) const;
+    // Position and right-hand direction of row r; rows past the last anchor lie behind it.
+    void RowAnchor(int32_t r, glm::vec3& position, glm::vec3& right) const;
+
+    // Halts the rows one by one, front first, stepDelay seconds of game time apart.
+    Routine IE_UnitDefence(float stepDelay);
+
+protected:
+    void OnCreated() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnDestroyed() override;
+
+private:
+    LEGION_REGISTRY_ACCESS(LegionControl);
+    void SubscribeInput();
+    void UnsubscribeInput();
+    void SetMarching();
+    int32_t PlacementOf(const UnitFootman& unit) const;
+    bool inputSubscribed = false;
+};
+
+}  // namespace legion

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "../units/footman_rig.h"
+#include "input/input_control.h"
+#include "legion/legion_control.h"
+#include "platform/input.h"
+#include "platform/overlay.h"
+#include "platform/scripted_input_source.h"
+#include "platform/virtual_camera.h"
+#include "support/log_capture.h"
+#include "units/collider_assistant.h"
+
+namespace legion::test {
+namespace {
+
+// The test level loaded as the game would, with 15 footmen joined by hand until the footman
+// templates exist.
+struct LegionLevelTest : FootmanRig {
+    LogCapture log;
+    ScriptedInputSource& script = engine.GetInput().UseSource<ScriptedInputSource>();
+    InputControl& input = scene.CreateObject("Input").AddComponent<InputControl>();
+    Scene* level = nullptr;
+
+    LegionLevelTest() {
+        engine.GetInput().SetMultiTouch(false);
+        engine.GetOverlay().SetScreenSize(1000, 2000);
+        level = engine.Director().LoadNow("legion_test");
+        Frames(1);
+    }
+};
+
+TEST(LegionLevel, TheLegionMarchesWithItsRowsTrailingAndTheCameraBehind) {
+    LegionLevelTest rig;
+    ASSERT_NE(rig.level, nullptr);
+    EXPECT_EQ(rig.log.Count(LogLevel::Error), 0u);
+    for (const auto& line : rig.log.Lines()) ADD_FAILURE() << line.text;
+    ASSERT_NE(LegionControl::Instance, nullptr);
+    LegionControl& legion = *LegionControl::Instance;
+    ASSERT_TRUE(legion.legionCollAssist);
+    EXPECT_TRUE(legion.legionCollAssist->GetSceneObject().CompareTag("Legion"));
+    EXPECT_EQ(&legion.legionCollAssist->GetSceneObject(), &legion.GetSceneObject());
+    SceneObject* camera = rig.level->FindRoot("Camera Game");
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(camera->GetComponent<VirtualCamera>(), nullptr);
+
+    for (int i = 0; i < 15; ++i) {
+        FootmanSpec spec;
+        spec.name = "Footman" + std::to_string(i);
+        legion.AddUnit(rig.Footman(spec));
+    }
+    legion.EnableLegion();
+    rig.Seconds(0.5f);
+
+    rig.script.PointerDown({500.0f, 300.0f});
+    for (int f = 0; f < 180; ++f) {
+        rig.script.PointerMove({500.0f + 2.0f * static_cast<float>(f), 300.0f});
+        rig.Frames(1);
+    }
+    const glm::vec3 carrier = legion.mover->GetTransform().Position();
+    EXPECT_NEAR(carrier.z, 24.0f, 0.3f);
+    EXPECT_GT(carrier.x, 0.3f);
+    const float lastRowZ = legion.bones[3]->GetTransform().Position().z;
+    EXPECT_LT(lastRowZ, carrier.z - 4.5f - 0.5f) << "the back row trails the carrier while it marches";
+    const glm::vec3 seen = camera->GetTransform().Position();
+    EXPECT_LT(seen.z, carrier.z);
+    EXPECT_GT(seen.y, carrier.y + 5.0f);
+
+    rig.script.PointerUp();
+    rig.Seconds(1.5f);
+    for (size_t i = 0; i < legion.units.size(); ++i) {
+        EXPECT_NEAR(glm::distance(legion.units[i]->GetTransform().Position(), legion.placements[i].position), 0.0f, 1e-3f);
+        EXPECT_TRUE(legion.units[i]->defenceMode);
+    }
+    EXPECT_NEAR(legion.bones[3]->GetTransform().Position().z, carrier.z - 4.5f, 0.05f) << "the rows close up once halted";
+}
+
+}  // namespace
+}  // namespace legion::test
