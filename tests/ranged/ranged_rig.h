@@ -123,3 +123,13 @@ struct RangedRig : FootmanRig {
 };
 
 }  // namespace legion::test
+
+namespace legion::test {
+
+inline int CountRoots(const Scene& scene, const std::string& name) {
+    int count = 0;
+    for (SceneObject* root : scene.RootObjects()) count += root->Name() == name && !root->IsDestroyRequested() ? 1 : 0;
+    return count;
+}
+
+}  // namespace legion::test
