@@ -1,5 +1,5 @@
 // libFuzzer target over the content loaders. Each input is read as a scene, a template, a data
-// asset and project settings. Whatever the bytes, reading reports problems and never crashes;
+// asset, project settings and a file of every other asset kind (materials, meshes, clips, ...). Whatever the bytes, reading reports problems and never crashes;
 // what reads cleanly must build, live through a frame and be destroyed without a sanitizer report.
 // Run it with scripts/fuzz-scenes SECONDS.
 
@@ -11,6 +11,7 @@
 
 #include "platform/asset_error.h"
 #include "platform/asset_library.h"
+#include "platform/asset_load_context.h"
 #include "platform/asset_parser.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -20,6 +21,7 @@
 #include "platform/scene_builder.h"
 #include "platform/scene_director.h"
 #include "platform/scene_spec.h"
+#include "platform/type_registry.h"
 
 namespace {
 
@@ -67,6 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto copy = ParseTemplateText(h.assets, "prefabs/fuzz.prefab.json", text, errors)) BuildTemplate(h, copy);
     ParseDataAssetText(h.assets, "data/fuzz.asset.json", text, nullptr, errors);
     ProjectSettings::Parse(text, "project_settings.json", errors);
+    for (const AssetTypeInfo& kind : TypeRegistry::Shared().AssetTypes()) {
+        if (!kind.load) continue;
+        const std::string path = "fuzz/fuzz" + kind.suffix;
+        AssetLoadContext context(h.assets, path, text, errors);
+        kind.load(context);
+    }
     size_t length = 0;
     for (const AssetError& e : errors) length += e.ToString().size();
     return length == static_cast<size_t>(-1) ? -1 : 0;

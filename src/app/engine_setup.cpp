@@ -1,5 +1,7 @@
 #include "app/engine_setup.h"
 
+#include <filesystem>
+
 #include "platform/asset_library.h"
 #include "platform/deployment_settings.h"
 #include "platform/engine.h"
@@ -18,6 +20,13 @@ void ConfigureEngine(Engine& engine, const Options& options) {
     if (!options.dataDir.empty()) engine.SetDataDir(options.dataDir);
     engine.Settings();  // a damaged settings file is reported and set aside before play begins
     engine.SetDeployment(DeploymentSettings::Load(options.deployConfig));
+    engine.Director().Load(StartScene(options));
+}
+
+std::string StartScene(const Options& options) {
+    if (!options.scene.empty()) return options.scene;
+    const bool hasMain = std::filesystem::exists(std::filesystem::path(options.assetDir) / "scenes" / "Main.scene.json");
+    return hasMain ? "Main" : "showcase";
 }
 
 }  // namespace legion::app

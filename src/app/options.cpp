@@ -30,8 +30,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     cli.add_option("--deploy-config", out.deployConfig,
                    "JSON file with the deployment's service settings; the environment wins over it")
         ->option_text("FILE");
+    cli.add_option("--scene", out.scene, "Scene to start with (default: Main, or the showcase while there is none)");
     cli.add_flag("--check-assets", out.checkAssets,
-                 "Load and check every scene, template and data asset, print each problem, exit 1 if there is one");
+                 "Load and check every file of every asset kind, print each problem, exit 1 if there is one");
+    cli.add_flag("--write-textures", out.writeTextures,
+                 "Write the generated pictures into the asset folder's textures/, then exit");
     if (out.assetDir.empty()) out.assetDir = LEGION_ASSET_DIR;
     cli.add_option("--assets", out.assetDir, "The asset folder")->capture_default_str();
     cli.add_flag("--probe-display", out.probeDisplay, "Exit 0 if a window can be opened here")->group("");

@@ -19,6 +19,8 @@ struct Options {
     int height = 960;
     std::string screenshot;  // with frames: render that many frames, save the last, exit
     bool checkAssets = false;
+    std::string scene;  // empty: the main scene, or the showcase while there is none
+    bool writeTextures = false;
     std::string assetDir;  // ParseOptions fills in the folder given at build time
 };
 

@@ -11,5 +11,7 @@ namespace legion::app {
 // Returns an empty text on success, else what went wrong.
 std::string WritePngBottomUp(const std::filesystem::path& file, int width, int height,
                              const std::vector<uint8_t>& rgba);
+// The same, with rows from the top, as textures keep them.
+std::string WritePng(const std::filesystem::path& file, int width, int height, const std::vector<uint8_t>& rgba);
 
 }  // namespace legion::app

@@ -9,8 +9,8 @@
 
 namespace legion {
 
-// An event whose moment has passed, waiting to reach the receivers on its player's object.
-// Holding the clip keeps the method name alive even if a receiver swaps the player's asset.
+// An event whose moment has passed, waiting to call its method on its player's object.
+// Holding the clip keeps the method name alive even if a called method swaps the player's asset.
 struct AnimationEventCall {
     Ref<Component> player;
     std::shared_ptr<const MotionClip> clip;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <map>
@@ -14,12 +15,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/asset_library.h"
+#include "platform/asset_load_context.h"
+#include "platform/asset_path.h"
+#include "platform/json_document.h"
+#include "platform/registration.h"
 #include "platform/transform.h"
 
 namespace legion {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
 
 namespace {
 
@@ -35,14 +40,19 @@ std::string Item(const std::string& place, size_t index) { return place + "[" + 
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-// Reads the values of one file, reporting every problem with the file name and the place.
+// Where a reader's problems go: the place in the file and what was expected there.
+using Report = std::function<void(const std::string& place, const std::string& what)>;
+
+// A clip that a controller names, by its path relative to the controller's folder (already
+// checked to stay inside it); null when it could not be loaded, its problems reported by the source.
+using ClipSource = std::function<std::shared_ptr<const MotionClip>(const fs::path& relative)>;
+
+// Reads the values of one file, reporting every problem with its place.
 class Reader {
 public:
-    Reader(std::string fileName, std::vector<std::string>& errorList) : file(std::move(fileName)), errors(errorList) {}
+    explicit Reader(Report reportTo) : report(std::move(reportTo)) {}
 
-    void Error(const std::string& place, const std::string& what) {
-        errors.push_back(file + ": " + (place.empty() ? std::string("top level") : place) + ": " + what);
-    }
+    void Error(const std::string& place, const std::string& what) { report(place, what); }
 
     // An object whose members are all known; unknown members are reported and skipped.
     bool Fields(const Json& value, const std::string& place, std::initializer_list<std::string_view> known) {
@@ -140,14 +150,18 @@ public:
         return v;
     }
 
-    const std::string& File() const { return file; }
-
 private:
-    std::string file;
-    std::vector<std::string>& errors;
+    Report report;
 };
 
-// The parsed document, or null with the parser's own account of where it went wrong.
+// Problems of a file read from a path, as "file: place: what".
+Report ReportTo(const fs::path& path, std::vector<std::string>& errors) {
+    return [file = path.string(), &errors](const std::string& place, const std::string& what) {
+        errors.push_back(file + ": " + (place.empty() ? std::string("top level") : place) + ": " + what);
+    };
+}
+
+// The parsed document, or false with the parser's own account of where it went wrong.
 bool ReadDocument(const fs::path& path, Json& out, std::vector<std::string>& errors) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -156,17 +170,10 @@ bool ReadDocument(const fs::path& path, Json& out, std::vector<std::string>& err
     }
     std::stringstream text;
     text << in.rdbuf();
-    try {
-        out = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        // what() reads "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
-        std::string what = e.what();
-        const size_t tag = what.find("] ");
-        if (tag != std::string::npos) what = what.substr(tag + 2);
-        errors.push_back(path.string() + ": not valid JSON: " + what);
-        return false;
-    }
-    return true;
+    std::string problem;
+    if (ParseJsonDocument(text.str(), out, problem)) return true;
+    errors.push_back(path.string() + ": " + problem);
+    return false;
 }
 
 // ---------------------------------------------------------------------------------- clips
@@ -285,8 +292,7 @@ std::string ClipNameFromFile(const fs::path& path) {
 // State of one controller load: its folder, the clips read so far, and the reader.
 class ControllerReader {
 public:
-    ControllerReader(const fs::path& path, std::vector<std::string>& errorList)
-        : folder(path.parent_path()), errors(errorList), r(path.string(), errorList) {}
+    ControllerReader(Report report, ClipSource clipSource) : r(std::move(report)), source(std::move(clipSource)) {}
 
     std::shared_ptr<AnimationController> Read(const Json& root, const std::string& defaultName) {
         if (!r.Fields(root, "", {"name", "parameters", "layers"})) return nullptr;
@@ -556,26 +562,60 @@ private:
         }
         const std::string key = relative.generic_string();
         if (const auto it = clips.find(key); it != clips.end()) return it->second;
-        AnimationLoadResult<MotionClip> loaded = LoadMotionClip(folder / relative);
-        errors.insert(errors.end(), loaded.errors.begin(), loaded.errors.end());
-        if (!loaded.asset) r.Error(place, "clip " + Quoted(reference) + " could not be loaded");
-        clips.emplace(key, loaded.asset);
-        return loaded.asset;
+        std::shared_ptr<const MotionClip> clip = source(relative);
+        if (!clip) r.Error(place, "clip " + Quoted(reference) + " could not be loaded");
+        clips.emplace(key, clip);
+        return clip;
     }
 
-    fs::path folder;
-    std::vector<std::string>& errors;
     Reader r;
+    ClipSource source;
     std::map<std::string, std::shared_ptr<const MotionClip>> clips;
 };
 
+// A clip asset's path from the controller's own path and the clip's path relative to its folder.
+std::string ClipAssetPath(const std::string& controllerPath, const fs::path& relative) {
+    return AssetFolderOf(controllerPath) + relative.generic_string();
+}
+
+std::shared_ptr<MotionClip> LoadClipAsset(AssetLoadContext& context) {
+    Json root;
+    std::string problem;
+    if (!ParseJsonDocument(context.Text(), root, problem)) {
+        context.Error("", problem);
+        return nullptr;
+    }
+    Reader r([&context](const std::string& place, const std::string& what) { context.Error(place, what); });
+    return ReadClip(root, ClipNameFromFile(context.Path()), r);
+}
+
+// Clips come through the asset library, so every controller that names a clip file shares one copy.
+std::shared_ptr<AnimationController> LoadControllerAsset(AssetLoadContext& context) {
+    Json root;
+    std::string problem;
+    if (!ParseJsonDocument(context.Text(), root, problem)) {
+        context.Error("", problem);
+        return nullptr;
+    }
+    auto report = [&context](const std::string& place, const std::string& what) { context.Error(place, what); };
+    auto clips = [&context](const fs::path& relative) -> std::shared_ptr<const MotionClip> {
+        const std::string path = ClipAssetPath(context.Path(), relative);
+        return context.Library().Load<MotionClip>(path, context.Errors());
+    };
+    ControllerReader reader(report, clips);
+    return reader.Read(root, ClipNameFromFile(context.Path()));
+}
+
 }  // namespace
+
+LEGION_REGISTER_ASSET_TYPE(MotionClip, "clip", ".clip.json", LoadClipAsset);
+LEGION_REGISTER_ASSET_TYPE(AnimationController, "controller", ".controller.json", LoadControllerAsset);
 
 AnimationLoadResult<MotionClip> LoadMotionClip(const fs::path& path) {
     AnimationLoadResult<MotionClip> result;
     Json root;
     if (!ReadDocument(path, root, result.errors)) return result;
-    Reader r(path.string(), result.errors);
+    Reader r(ReportTo(path, result.errors));
     result.asset = ReadClip(root, ClipNameFromFile(path), r);
     return result;
 }
@@ -584,7 +624,13 @@ AnimationLoadResult<AnimationController> LoadAnimationController(const fs::path&
     AnimationLoadResult<AnimationController> result;
     Json root;
     if (!ReadDocument(path, root, result.errors)) return result;
-    ControllerReader reader(path, result.errors);
+    const fs::path folder = path.parent_path();
+    auto clips = [&folder, &result](const fs::path& relative) {
+        AnimationLoadResult<MotionClip> loaded = LoadMotionClip(folder / relative);
+        result.errors.insert(result.errors.end(), loaded.errors.begin(), loaded.errors.end());
+        return loaded.asset;
+    };
+    ControllerReader reader(ReportTo(path, result.errors), clips);
     result.asset = reader.Read(root, ClipNameFromFile(path));
     return result;
 }

@@ -21,8 +21,10 @@ struct AnimationLoadResult {
     bool Ok() const { return asset && errors.empty(); }
 };
 
-// Clip and controller files as described in docs/animation-format.md. A controller names its
-// clip files relative to its own folder and may not reach outside it.
+// Clip and controller files as described in docs/animation-format.md, read straight from a path
+// for tools. A controller names its clip files relative to its own folder and may not reach
+// outside it. Content loads them through the asset library instead (kinds "clip" and
+// "controller"), where a file with any problem gives nothing and clips are shared by path.
 AnimationLoadResult<MotionClip> LoadMotionClip(const std::filesystem::path& path);
 AnimationLoadResult<AnimationController> LoadAnimationController(const std::filesystem::path& path);
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/animation_event_receiver.h"
 #include "platform/animator.h"
+#include "platform/call_list.h"
 #include "platform/clip_player.h"
 #include "platform/scene_object.h"
 
@@ -42,19 +42,10 @@ void AnimationSystem::Animate(float dt) {
 }
 
 void AnimationSystem::Deliver(const AnimationEventCall& call) {
+    const Component* player = call.player.Get();
+    if (!player) return;  // an earlier event of the frame destroyed it
     const MotionClip::Event& event = call.clip->events[call.event];
-    // Re-read the list on each step: a receiver may add components or destroy the object outright.
-    for (size_t i = 0;; ++i) {
-        const Component* player = call.player.Get();
-        if (!player) return;
-        const auto& components = player->GetSceneObject().Components();
-        if (i >= components.size()) return;
-        Component& c = *components[i];
-        if (c.IsDestroyRequested()) continue;
-        if (auto* receiver = dynamic_cast<AnimationEventReceiver*>(&c)) {
-            receiver->OnAnimationEvent(event.method, event.argument);
-        }
-    }
+    CallMethodByName(player->GetSceneObject(), event.method, CallArgument::Float(event.argument));
 }
 
 }  // namespace legion

@@ -13,8 +13,10 @@ class ClipPlayer;
 
 // Evaluates every enabled animator and clip player on an active object once a frame, in game
 // time, after the tweens. Events whose moments passed are delivered once every pose of the
-// frame is in place, in the order they were found, to each component of the player's object
-// that receives animation events; a receiver may change anything, animators included.
+// frame is in place, in the order they were found: each calls the method it names on every
+// component of the player's object whose registered type has it, with the event's number when the
+// method takes a float and with nothing when it takes nothing. A method may change anything,
+// animators included.
 class AnimationSystem : public EngineModule {
 public:
     void Animate(float dt) override;

@@ -6,10 +6,18 @@
 #include "platform/animation_system.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/registration.h"
 #include "platform/scene_object.h"
 #include "platform/transform_path.h"
 
 namespace legion {
+
+LEGION_REGISTER_COMPONENT(Animator) {
+    type.Field("controller", &Animator::controller);
+    type.Field("speed", &Animator::speed);
+    type.Method("SetTrigger", &Animator::SetTrigger);
+    type.Method("ResetTrigger", &Animator::ResetTrigger);
+}
 
 namespace {
 

@@ -7,10 +7,7 @@
 
 #include "platform/asset_parser.h"
 
-#include <cfloat>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -25,6 +22,7 @@
 #include "platform/component.h"
 #include "platform/data_asset.h"
 #include "platform/json_document.h"
+#include "platform/json_value_reader.h"
 #include "platform/object_template.h"
 #include "platform/scene_object.h"
 #include "platform/scene_spec.h"
@@ -38,15 +36,7 @@ namespace {
 // Templates inside templates deeper than this are refused; no real object needs so many.
 constexpr size_t kMaxTemplateNesting = 16;
 
-const Json* Member(const Json& object, const char* key) {
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-}
-
-std::string Described(const Json& value) {
-    if (value.is_string()) return "the string " + Quote(value.get_ref<const std::string&>());
-    return KindOf(value);
-}
+const Json* Member(const Json& object, const char* key) { return JsonValueReader::Member(object, key); }
 
 struct WiredCallSpec {
     uint32_t target = 0;
@@ -106,11 +96,16 @@ private:
     std::optional<uint32_t> ReferTo(const Json& j, const std::string& place, const ValueType* type,
                                     const TypeInfo* mustHave = nullptr);
 
-    bool ReadBool(const Json& j, const std::string& place, bool& out);
-    bool ReadInt(const Json& j, const std::string& place, int32_t& out);
-    bool ReadFloat(const Json& j, const std::string& place, float& out);
-    bool ReadString(const Json& j, const std::string& place, std::string& out);
-    bool ReadFloats(const Json& j, const std::string& place, int count, float* out, const char* what);
+    bool ReadBool(const Json& j, const std::string& place, bool& out) { return values.Bool(j, place, out); }
+    bool ReadInt(const Json& j, const std::string& place, int32_t& out) { return values.Int(j, place, out); }
+    bool ReadFloat(const Json& j, const std::string& place, float& out) { return values.Float(j, place, out); }
+    bool ReadString(const Json& j, const std::string& place, std::string& out) { return values.String(j, place, out); }
+    bool ReadFloats(const Json& j, const std::string& place, int count, float* out, const char* what) {
+        return values.Floats(j, place, count, out, what);
+    }
+    bool ReadBools(const Json& j, const std::string& place, int count, bool* out) {
+        return values.Bools(j, place, count, out);
+    }
 
     void ResolvePending();
     std::string ResolveObject(const Pending& ref, const IdTarget& target, TargetAddress& address) const;
@@ -122,6 +117,7 @@ private:
 
     AssetLibrary& library;
     ErrorSink sink;
+    JsonValueReader values{sink};
     bool allowReferences;
     std::shared_ptr<FileSpec> file;
     size_t before;
@@ -497,6 +493,11 @@ FieldWriter FileParser::ReadValue(const ValueType& type, const Json& j, const st
             if (!ReadFloats(j, place, 4, &v.x, "")) return {};
             return [v](void* p, const BuildContext&) { *static_cast<glm::vec4*>(p) = v; };
         }
+        case ValueKind::Bool3: {
+            glm::bvec3 v(false);
+            if (!ReadBools(j, place, 3, &v.x)) return {};
+            return [v](void* p, const BuildContext&) { *static_cast<glm::bvec3*>(p) = v; };
+        }
         case ValueKind::Rotation: {
             glm::vec3 euler(0.0f);
             if (!ReadFloats(j, place, 3, &euler.x, " (Euler angles in degrees)")) return {};
@@ -736,76 +737,6 @@ bool FileParser::ReadArgument(const Json& j, const std::string& place, ArgumentK
         case ArgumentKind::None: break;
     }
     return true;
-}
-
-bool FileParser::ReadBool(const Json& j, const std::string& place, bool& out) {
-    if (!j.is_boolean()) {
-        sink.Add(place, "expected true or false, found " + Described(j));
-        return false;
-    }
-    out = j.get<bool>();
-    return true;
-}
-
-bool FileParser::ReadInt(const Json& j, const std::string& place, int32_t& out) {
-    constexpr int64_t lowest = std::numeric_limits<int32_t>::min();
-    constexpr int64_t highest = std::numeric_limits<int32_t>::max();
-    const std::string range = "expected an integer from " + std::to_string(lowest) + " to " + std::to_string(highest);
-    if (j.is_number_unsigned()) {
-        const uint64_t v = j.get<uint64_t>();
-        if (v > static_cast<uint64_t>(highest)) {
-            sink.Add(place, range + ", found " + std::to_string(v));
-            return false;
-        }
-        out = static_cast<int32_t>(v);
-        return true;
-    }
-    if (j.is_number_integer()) {
-        const int64_t v = j.get<int64_t>();
-        if (v < lowest || v > highest) {
-            sink.Add(place, range + ", found " + std::to_string(v));
-            return false;
-        }
-        out = static_cast<int32_t>(v);
-        return true;
-    }
-    sink.Add(place, "expected an integer, found " + (j.is_number_float() ? "a number with a fraction" : Described(j)));
-    return false;
-}
-
-bool FileParser::ReadFloat(const Json& j, const std::string& place, float& out) {
-    if (!j.is_number()) {
-        sink.Add(place, "expected a number, found " + Described(j));
-        return false;
-    }
-    const double v = j.get<double>();
-    // Converting a double beyond the float range is undefined, so it is refused first.
-    if (!(std::fabs(v) <= static_cast<double>(FLT_MAX))) {
-        sink.Add(place, "expected a number within the range of a float");
-        return false;
-    }
-    out = static_cast<float>(v);
-    return true;
-}
-
-bool FileParser::ReadString(const Json& j, const std::string& place, std::string& out) {
-    if (!j.is_string()) {
-        sink.Add(place, "expected a string, found " + KindOf(j));
-        return false;
-    }
-    out = j.get_ref<const std::string&>();
-    return true;
-}
-
-bool FileParser::ReadFloats(const Json& j, const std::string& place, int count, float* out, const char* what) {
-    if (!j.is_array() || j.size() != static_cast<size_t>(count)) {
-        const std::string found = j.is_array() ? "an array of " + std::to_string(j.size()) : KindOf(j);
-        sink.Add(place, "expected an array of " + std::to_string(count) + " numbers" + what + ", found " + found);
-        return false;
-    }
-    bool ok = true;
-    for (int i = 0; i < count; ++i) ok = ReadFloat(j[static_cast<size_t>(i)], PlaceOf(place, static_cast<size_t>(i)), out[i]) && ok;
-    return ok;
 }
 
 // ---------------------------------------------------------------------------------- references

@@ -47,4 +47,15 @@ std::string SceneNameProblem(std::string_view name) {
 
 std::string SceneFilePath(std::string_view name) { return "scenes/" + std::string(name) + ".scene.json"; }
 
+std::string AssetNameOf(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    const std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return std::string(file.substr(0, file.find('.')));
+}
+
+std::string AssetFolderOf(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
 }  // namespace legion

@@ -4,10 +4,14 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/registration.h"
 #include "platform/scene_object.h"
 #include "platform/transform.h"
 
 namespace legion {
+
+// The path is shaped by the PathPoints on its object's children; it has no fields of its own.
+LEGION_REGISTER_COMPONENT(BezierPath) {}
 
 namespace {
 

@@ -63,17 +63,21 @@ void CallList::Invoke() const {
 
 int CallMethodByName(SceneObject& object, std::string_view method, const CallArgument& argument) {
     TypeRegistry& registry = TypeRegistry::Shared();
-    std::vector<Ref<Component>> targets;
-    for (const auto& c : object.Components()) targets.emplace_back(c.get());
+    const Ref<SceneObject> owner(&object);
+    // Walked by index, allocating nothing, and re-read after every call: a method may destroy the
+    // object outright. Components a method adds come after the ones there at the start and wait.
+    const size_t present = object.Components().size();
     int count = 0;
-    for (const Ref<Component>& ref : targets) {
-        Component* c = ref.Get();
-        if (!c || c->IsDestroyRequested()) continue;
-        const TypeInfo* type = registry.FindComponentOf(*c);
+    for (size_t i = 0; i < present; ++i) {
+        const SceneObject* o = owner.Get();
+        if (!o || i >= o->Components().size()) break;
+        Component& c = *o->Components()[i];
+        if (c.IsDestroyRequested()) continue;
+        const TypeInfo* type = registry.FindComponentOf(c);
         const MethodInfo* m = type ? type->FindMethod(method) : nullptr;
         // A method that takes nothing ignores what the caller passes; any other kind must match.
         if (!m || (m->parameter != ArgumentKind::None && m->parameter != argument.kind)) continue;
-        m->call(type->componentSelf(*c), argument);
+        m->call(type->componentSelf(c), argument);
         ++count;
     }
     return count;

@@ -43,8 +43,9 @@ private:
     std::vector<WiredCall> calls;
 };
 
-// Calls a method by name on every component of the object whose registered type has it, with the
-// argument when its kind fits. Animation events reach their object this way. Returns the number of calls.
+// Calls a method by name on every component of the object whose registered type has it, switched
+// off or not, with the argument when its kind fits and with nothing when the method takes nothing.
+// Animation events reach their object this way. Returns the number of calls.
 int CallMethodByName(SceneObject& object, std::string_view method, const CallArgument& argument);
 
 }  // namespace legion

@@ -6,8 +6,14 @@
 
 #include "platform/engine.h"
 #include "platform/overlay.h"
+#include "platform/registration.h"
 
 namespace legion {
+
+LEGION_REGISTER_COMPONENT(Canvas) {
+    type.Field("referenceSize", &Canvas::referenceSize);
+    type.Field("sortOrder", &Canvas::sortOrder);
+}
 
 namespace {
 glm::vec2 WindowSize(const Canvas& canvas) { return glm::vec2(canvas.GetEngine().GetOverlay().ScreenSize()); }

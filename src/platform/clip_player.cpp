@@ -5,10 +5,19 @@
 #include "platform/animation_system.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/registration.h"
 #include "platform/scene_object.h"
 #include "platform/transform_path.h"
 
 namespace legion {
+
+LEGION_REGISTER_COMPONENT(ClipPlayer) {
+    type.Field("clip", &ClipPlayer::clip);
+    type.Field("playOnEnable", &ClipPlayer::playOnEnable);
+    type.Field("speed", &ClipPlayer::speed);
+    type.Method("Play", &ClipPlayer::Play);
+    type.Method("Stop", &ClipPlayer::Stop);
+}
 
 void ClipPlayer::Play() {
     playing = true;

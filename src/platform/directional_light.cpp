@@ -1,10 +1,16 @@
 #include "platform/directional_light.h"
 
 #include "platform/engine.h"
+#include "platform/registration.h"
 #include "platform/render_world.h"
 #include "platform/transform.h"
 
 namespace legion {
+
+LEGION_REGISTER_COMPONENT(DirectionalLight) {
+    type.Field("color", &DirectionalLight::color);
+    type.Field("intensity", &DirectionalLight::intensity);
+}
 
 glm::vec3 DirectionalLight::Direction() const { return GetTransform().Forward(); }
 

@@ -6,6 +6,7 @@ namespace legion {
 
 LEGION_REGISTER_COMPONENT(Image) {
     type.Field("color", &Image::color);
+    type.Field("sprite", &Image::sprite);
     type.Field("catchesPointer", &Image::catchesPointer);
     type.Method("SetAlpha", &Image::SetAlpha);
 }

@@ -2,9 +2,20 @@
 
 #include <cmath>
 
+#include "platform/registration.h"
 #include "platform/transform.h"
 
 namespace legion {
+
+LEGION_REGISTER_COMPONENT(LineDrawing) {
+    type.Base<Renderer>();
+    type.Field("points", &LineDrawing::points);
+    type.Field("pointColors", &LineDrawing::pointColors);
+    type.Field("color", &LineDrawing::color);
+    type.Field("width", &LineDrawing::width);
+    type.Field("worldSpace", &LineDrawing::worldSpace);
+    type.Field("loop", &LineDrawing::loop);
+}
 
 glm::vec3 LineDrawing::WorldPoint(size_t index) const {
     const glm::vec3& p = points[index];

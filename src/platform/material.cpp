@@ -1,8 +1,91 @@
 #include "platform/material.h"
 
+#include <nlohmann/json.hpp>
+
+#include "platform/asset_library.h"
+#include "platform/asset_load_context.h"
+#include "platform/asset_path.h"
+#include "platform/json_document.h"
+#include "platform/json_value_reader.h"
+#include "platform/registration.h"
 #include "platform/texture.h"
 
 namespace legion {
+
+namespace {
+
+// Calls read(place, property, value) for each member of a {"<property>": value} object.
+template <class Read>
+void ForEachProperty(const JsonValueReader& reader, const Json& doc, const char* key, const char* what, Read read) {
+    const Json* properties = JsonValueReader::Member(doc, key);
+    if (!properties) return;
+    if (!properties->is_object()) {
+        reader.Sink().Add(key, std::string("expected an object of ") + what + " by property name, found " + KindOf(*properties));
+        return;
+    }
+    for (const auto& item : properties->items()) {
+        // Property names come from the file, so they are quoted in the place, never pasted raw.
+        const std::string place = std::string(key) + "[" + Quote(item.key()) + "]";
+        if (item.key().empty()) {
+            reader.Sink().Add(key, "expected a property name, found an empty key");
+            continue;
+        }
+        read(place, item.key(), item.value());
+    }
+}
+
+std::shared_ptr<Texture> MaterialTexture(AssetLoadContext& context, const JsonValueReader& reader, const Json& value,
+                                         const std::string& place) {
+    std::string path;
+    if (!reader.String(value, place, path)) return nullptr;
+    if (const std::string bad = AssetPathProblem(path); !bad.empty()) {
+        reader.Sink().Add(place, bad);
+        return nullptr;
+    }
+    std::shared_ptr<const Texture> texture = context.Library().Load<Texture>(path, context.Errors());
+    if (!texture) reader.Sink().Add(place, "could not load the texture " + Quote(path));
+    // Textures are shared by every material that names the file.
+    return std::const_pointer_cast<Texture>(texture);
+}
+
+// {"name", "colors": {"_Color": [r, g, b, a]}, "textures": {"_MainTex": path},
+//  "textureOffsets": {"_MainTex": [u, v]}, "transparent": bool}
+std::shared_ptr<Material> LoadMaterial(AssetLoadContext& context) {
+    Json doc;
+    std::string problem;
+    if (!ParseJsonDocument(context.Text(), doc, problem)) {
+        context.Error("", problem);
+        return nullptr;
+    }
+    ErrorSink sink(context.Path(), context.Errors());
+    const JsonValueReader read(sink);
+    if (!read.Object(doc, "", {"name", "colors", "textures", "textureOffsets", "transparent"}, "a material object")) {
+        return nullptr;
+    }
+    auto material = std::make_shared<Material>(AssetNameOf(context.Path()));
+    std::string name;
+    if (const Json* n = JsonValueReader::Member(doc, "name"); n && read.String(*n, "name", name)) material->SetName(name);
+    ForEachProperty(read, doc, "colors", "colours", [&](const std::string& place, const std::string& property, const Json& v) {
+        glm::vec4 color(1.0f);
+        if (read.Floats(v, place, 4, &color.x, " [r, g, b, a]")) material->SetColor(property, color);
+    });
+    ForEachProperty(read, doc, "textures", "texture paths", [&](const std::string& place, const std::string& property, const Json& v) {
+        if (auto texture = MaterialTexture(context, read, v, place)) material->SetTexture(property, std::move(texture));
+    });
+    ForEachProperty(read, doc, "textureOffsets", "offsets", [&](const std::string& place, const std::string& property, const Json& v) {
+        glm::vec2 offset(0.0f);
+        if (read.Floats(v, place, 2, &offset.x, " [u, v]")) material->SetTextureOffset(property, offset);
+    });
+    bool transparent = false;
+    if (const Json* t = JsonValueReader::Member(doc, "transparent"); t && read.Bool(*t, "transparent", transparent)) {
+        material->SetTransparent(transparent);
+    }
+    return material;
+}
+
+}  // namespace
+
+LEGION_REGISTER_ASSET_TYPE(Material, "material", ".material.json", LoadMaterial);
 
 namespace {
 template <class List>

@@ -55,13 +55,13 @@ bool HasActivePressBinding(const SceneObject& object) {
     return false;
 }
 
-// Raises the event on every press binding of the target; callbacks may change the object.
-void RaisePressBindings(const Ref<SceneObject>& target, Event<> PressBinding::*event) {
+// Raises one moment of the press on every press binding of the target; callbacks may change the object.
+void RaisePressBindings(const Ref<SceneObject>& target, void (PressBinding::*raise)()) {
     for (size_t i = 0;; ++i) {
         const SceneObject* object = target.Get();
         if (!object || !object->ActiveInHierarchy() || i >= object->Components().size()) return;
         auto* binding = dynamic_cast<PressBinding*>(object->Components()[i].get());
-        if (binding && binding->IsActiveAndEnabled()) (binding->*event).Invoke();
+        if (binding && binding->IsActiveAndEnabled()) (binding->*raise)();
     }
 }
 
@@ -164,16 +164,16 @@ void Overlay::DispatchPointer() {
 
 void Overlay::Press(const glm::vec2& screenPoint) {
     pressTarget = ReceiverAt(screenPoint);
-    RaisePressBindings(pressTarget, &PressBinding::OnPointerDown);
+    RaisePressBindings(pressTarget, &PressBinding::PointerDown);
 }
 
 void Overlay::Release(const glm::vec2& screenPoint) {
     const Ref<SceneObject> target = pressTarget;
     pressTarget.Reset();
-    RaisePressBindings(target, &PressBinding::OnPointerUp);
+    RaisePressBindings(target, &PressBinding::PointerUp);
     if (!target || !target->ActiveInHierarchy()) return;
     Button* button = ActiveButton(*target);
-    if (button && ReceiverAt(screenPoint) == target.Get()) button->OnClicked.Invoke();
+    if (button && ReceiverAt(screenPoint) == target.Get()) button->Click();
 }
 
 // ---------------------------------------------------------------------------------- constraints

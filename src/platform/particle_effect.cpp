@@ -8,9 +8,43 @@
 
 #include "platform/engine.h"
 #include "platform/particle_simulation.h"
+#include "platform/registration.h"
 #include "platform/transform.h"
 
 namespace legion {
+
+LEGION_REGISTER_COMPONENT(ParticleEffect) {
+    type.Field("playOnEnable", &ParticleEffect::playOnEnable);
+    type.Field("looping", &ParticleEffect::looping);
+    type.Field("duration", &ParticleEffect::duration);
+    type.Field("rate", &ParticleEffect::rate);
+    type.Field("burstCount", &ParticleEffect::burstCount);
+    type.Field("burstTime", &ParticleEffect::burstTime);
+    type.Field("maxParticles", &ParticleEffect::maxParticles);
+    type.Field("startLifetime", &ParticleEffect::startLifetime);
+    type.Field("lifetimeJitter", &ParticleEffect::lifetimeJitter);
+    type.Field("startSpeed", &ParticleEffect::startSpeed);
+    type.Field("speedJitter", &ParticleEffect::speedJitter);
+    type.Field("startSize", &ParticleEffect::startSize);
+    type.Field("startColor", &ParticleEffect::startColor);
+    type.Field("startColorAlt", &ParticleEffect::startColorAlt);
+    type.Field("direction", &ParticleEffect::direction);
+    type.Field("spreadAngle", &ParticleEffect::spreadAngle);
+    type.Field("emitRadius", &ParticleEffect::emitRadius);
+    type.Field("gravity", &ParticleEffect::gravity);
+    type.Field("colorOverLifeStart", &ParticleEffect::colorOverLifeStart);
+    type.Field("colorOverLifeEnd", &ParticleEffect::colorOverLifeEnd);
+    type.Field("sizeOverLifeStart", &ParticleEffect::sizeOverLifeStart);
+    type.Field("sizeOverLifeEnd", &ParticleEffect::sizeOverLifeEnd);
+    type.Field("worldSpace", &ParticleEffect::worldSpace);
+    type.Field("seed", &ParticleEffect::seed);
+    type.Field("destroyWhenDone", &ParticleEffect::destroyWhenDone);
+    type.Field("material", &ParticleEffect::material);
+    type.Method("Play", &ParticleEffect::Play);
+    type.Method("Stop", &ParticleEffect::Stop);  // true also clears the particles in flight
+    type.Method("Clear", &ParticleEffect::Clear);
+    type.Method("Emit", &ParticleEffect::Emit);
+}
 
 namespace {
 constexpr float kPi = 3.14159265358979f;

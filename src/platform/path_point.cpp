@@ -1,8 +1,21 @@
 #include "platform/path_point.h"
 
+#include "platform/registration.h"
 #include "platform/transform.h"
 
 namespace legion {
+
+LEGION_REGISTER_ENUM(PathHandleStyle) {
+    type.Value("Mirrored", PathHandleStyle::Mirrored);
+    type.Value("Independent", PathHandleStyle::Independent);
+    type.Value("None", PathHandleStyle::None);
+}
+
+LEGION_REGISTER_COMPONENT(PathPoint) {
+    type.Field("handleIn", &PathPoint::handleIn);
+    type.Field("handleOut", &PathPoint::handleOut);
+    type.Field("handleStyle", &PathPoint::handleStyle);
+}
 
 void PathPoint::SetHandleIn(const glm::vec3& offset) {
     handleIn = offset;

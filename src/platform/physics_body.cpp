@@ -4,9 +4,20 @@
 
 #include "platform/engine.h"
 #include "platform/physics_world.h"
+#include "platform/registration.h"
 #include "platform/transform.h"
 
 namespace legion {
+
+LEGION_REGISTER_COMPONENT(PhysicsBody) {
+    type.Field("kinematic", &PhysicsBody::kinematic);
+    type.Field("mass", &PhysicsBody::mass);
+    type.Field("affectedByGravity", &PhysicsBody::affectedByGravity);
+    type.Field("linearDamping", &PhysicsBody::linearDamping);
+    type.Field("angularDamping", &PhysicsBody::angularDamping);
+    type.Field("freezePosition", &PhysicsBody::freezePosition);
+    type.Field("freezeRotation", &PhysicsBody::freezeRotation);
+}
 
 glm::vec3 PhysicsBody::Velocity() const { return GetEngine().Physics().BodyVelocity(*this); }
 

@@ -7,9 +7,16 @@
 #include "platform/physics_collision_sphere.h"
 #include "platform/physics_shape.h"
 #include "platform/physics_world.h"
+#include "platform/registration.h"
 #include "platform/scene_object.h"
 
 namespace legion {
+
+// Colliders are placed as one of their shapes; these fields come with each of them.
+LEGION_REGISTER_COMPONENT(Collider) {
+    type.Field("trigger", &Collider::trigger);
+    type.Field("center", &Collider::center);
+}
 
 ColliderGeometry Collider::Geometry() const {
     ColliderGeometry g;

@@ -1,9 +1,22 @@
 #include "platform/physics_cone_twist_joint.h"
 
 #include "platform/engine.h"
+#include "platform/physics_body.h"
 #include "platform/physics_world.h"
+#include "platform/registration.h"
 
 namespace legion {
+
+LEGION_REGISTER_COMPONENT(ConeTwistJoint) {
+    type.Field("connectedBody", &ConeTwistJoint::connectedBody);
+    type.Field("anchor", &ConeTwistJoint::anchor);
+    type.Field("twistAxis", &ConeTwistJoint::twistAxis);
+    type.Field("swingAxis", &ConeTwistJoint::swingAxis);
+    type.Field("swingLimit", &ConeTwistJoint::swingLimit);
+    type.Field("swingLimit2", &ConeTwistJoint::swingLimit2);
+    type.Field("twistLimit", &ConeTwistJoint::twistLimit);
+    type.Field("collideConnected", &ConeTwistJoint::collideConnected);
+}
 
 void ConeTwistJoint::OnCreated() { GetEngine().Physics().AddJoint(*this); }
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 
-#include <glm/common.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/bounds.h"

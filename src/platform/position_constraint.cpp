@@ -5,10 +5,18 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/overlay.h"
+#include "platform/registration.h"
 #include "platform/scene_object.h"
 #include "platform/ui_rect.h"
 
 namespace legion {
+
+LEGION_REGISTER_RECORD(PositionConstraint::Source) {
+    type.Field("transform", &PositionConstraint::Source::transform);
+    type.Field("weight", &PositionConstraint::Source::weight);
+}
+
+LEGION_REGISTER_COMPONENT(PositionConstraint) { type.Field("sources", &PositionConstraint::sources); }
 
 void PositionConstraint::SetSource(size_t index, const Ref<Transform>& transform, float weight) {
     if (index >= sources.size()) sources.resize(index + 1);

@@ -4,11 +4,15 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/registration.h"
 #include "platform/render_world.h"
 #include "platform/scene_object.h"
 #include "platform/visibility_system.h"
 
 namespace legion {
+
+// Every kind of renderer has material slots.
+LEGION_REGISTER_COMPONENT(Renderer) { type.Field("materials", &Renderer::materials); }
 
 std::shared_ptr<Material> Renderer::SharedMaterial(size_t slot) const {
     return slot < materials.size() ? materials[slot] : nullptr;

@@ -121,6 +121,10 @@ private:
             case ValueKind::Vec2: return Floats(&static_cast<const glm::vec2*>(value)->x, 2);
             case ValueKind::Vec3: return Floats(&static_cast<const glm::vec3*>(value)->x, 3);
             case ValueKind::Vec4: return Floats(&static_cast<const glm::vec4*>(value)->x, 4);
+            case ValueKind::Bool3: {
+                const glm::bvec3& v = *static_cast<const glm::bvec3*>(value);
+                return Json::array({v.x, v.y, v.z});
+            }
             case ValueKind::Rotation: {
                 const glm::vec3 euler = Transform::ToEuler(*static_cast<const glm::quat*>(value));
                 return Floats(&euler.x, 3);

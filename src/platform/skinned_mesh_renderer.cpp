@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/registration.h"
 #include "platform/scene_object.h"
 
 namespace legion {
+
+LEGION_REGISTER_COMPONENT(SkinnedMeshRenderer) {
+    type.Base<Renderer>();
+    type.Field("mesh", &SkinnedMeshRenderer::mesh);
+    type.Field("bones", &SkinnedMeshRenderer::bones);
+}
 
 glm::mat4 SkinnedMeshRenderer::BoneMatrix(size_t bone) const {
     if (bone < bones.size()) {

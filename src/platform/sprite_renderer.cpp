@@ -4,9 +4,23 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/registration.h"
 #include "platform/transform.h"
 
 namespace legion {
+
+LEGION_REGISTER_ENUM(SpriteFacing) {
+    type.Value("Ground", SpriteFacing::Ground);
+    type.Value("Camera", SpriteFacing::Camera);
+}
+
+LEGION_REGISTER_COMPONENT(SpriteRenderer) {
+    type.Base<Renderer>();
+    type.Field("sprite", &SpriteRenderer::sprite);
+    type.Field("color", &SpriteRenderer::color);
+    type.Field("size", &SpriteRenderer::size);
+    type.Field("facing", &SpriteRenderer::facing);
+}
 
 namespace {
 // Turns the unit quad's -z face up to +y.

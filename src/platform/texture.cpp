@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
+#include "platform/asset_load_context.h"
 #include "platform/log.h"
+#include "platform/registration.h"
 
 namespace legion {
 
@@ -18,7 +21,16 @@ std::atomic<uint64_t> nextTextureId{1};
 
 uint8_t ToByte(float value) { return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
 
+std::shared_ptr<Texture> LoadTextureAsset(AssetLoadContext& context) {
+    std::string problem;
+    std::shared_ptr<Texture> texture = Texture::DecodePng(context.Path(), context.Text(), problem);
+    if (!texture) context.Error("", problem);
+    return texture;
+}
+
 }  // namespace
+
+LEGION_REGISTER_ASSET_TYPE(Texture, "texture", ".png", LoadTextureAsset);
 
 Texture::Texture(std::string textureName, int w, int h, std::vector<uint8_t> rgba)
     : id(nextTextureId.fetch_add(1)), name(std::move(textureName)), width(w), height(h), pixels(std::move(rgba)) {
@@ -43,6 +55,32 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
     std::vector<uint8_t> rgba(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     stbi_image_free(data);
     return std::make_shared<Texture>(path, w, h, std::move(rgba));
+}
+
+std::shared_ptr<Texture> Texture::DecodePng(const std::string& name, std::string_view bytes, std::string& problem) {
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(std::min<size_t>(bytes.size(), static_cast<size_t>(INT32_MAX)));
+    int w = 0;
+    int h = 0;
+    int channels = 0;
+    // The header alone says how large the picture is; nothing is decoded before it is found fit.
+    if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
+        problem = std::string("not a PNG picture: ") + stbi_failure_reason();
+        return nullptr;
+    }
+    if (w > kMaxSide || h > kMaxSide) {
+        problem = std::to_string(w) + " x " + std::to_string(h) + " pixels; expected at most " +
+                  std::to_string(kMaxSide) + " a side";
+        return nullptr;
+    }
+    stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
+    if (!pixels) {
+        problem = std::string("not a PNG picture: ") + stbi_failure_reason();
+        return nullptr;
+    }
+    std::vector<uint8_t> rgba(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(pixels);
+    return std::make_shared<Texture>(name, w, h, std::move(rgba));
 }
 
 std::shared_ptr<Texture> Texture::Solid(const std::string& name, int size, const glm::vec4& color) {

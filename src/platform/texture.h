@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec4.hpp>
@@ -16,8 +17,14 @@ public:
     // Pixels must hold width * height * 4 bytes; anything else gives a 1 x 1 white texture.
     Texture(std::string textureName, int width, int height, std::vector<uint8_t> rgba);
 
+    // Larger pictures are refused: a phone has no use for them, and a broken header could ask for gigabytes.
+    static constexpr int kMaxSide = 4096;
+
     // Null, with a message naming the file and the reason, when the file cannot be read.
     static std::shared_ptr<Texture> LoadPng(const std::string& path);
+    // A PNG file's bytes; null, with the reason in problem, when they are not a PNG of at most
+    // kMaxSide pixels a side. Textures under the asset folder load this way as "*.png".
+    static std::shared_ptr<Texture> DecodePng(const std::string& name, std::string_view bytes, std::string& problem);
     // A filled square, and a round blob fading to clear at its rim (blob shadows, sparks).
     static std::shared_ptr<Texture> Solid(const std::string& name, int size, const glm::vec4& color);
     static std::shared_ptr<Texture> SoftDisc(const std::string& name, int size, const glm::vec4& color);

@@ -8,10 +8,19 @@
 #include "platform/canvas.h"
 #include "platform/engine.h"
 #include "platform/overlay.h"
+#include "platform/registration.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
 
 namespace legion {
+
+LEGION_REGISTER_COMPONENT(UiRect) {
+    type.Field("anchorMin", &UiRect::anchorMin);
+    type.Field("anchorMax", &UiRect::anchorMax);
+    type.Field("pivot", &UiRect::pivot);
+    type.Field("anchoredPosition", &UiRect::anchoredPosition);
+    type.Field("size", &UiRect::size);
+}
 
 namespace {
 

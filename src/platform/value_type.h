@@ -32,6 +32,7 @@ enum class ValueKind : uint8_t {
     Vec2,          // glm::vec2
     Vec3,          // glm::vec3
     Vec4,          // glm::vec4, colours included
+    Bool3,         // glm::bvec3, per-axis switches
     Rotation,      // glm::quat, written as Euler angles in degrees
     Enum,          // a registered enum, written by name
     ObjectRef,     // Ref<SceneObject>
@@ -190,6 +191,8 @@ ValueType MakeValueType() {
         return MakePlain<V>(ValueKind::Vec3);
     } else if constexpr (std::is_same_v<V, glm::vec4>) {
         return MakePlain<V>(ValueKind::Vec4);
+    } else if constexpr (std::is_same_v<V, glm::bvec3>) {
+        return MakePlain<V>(ValueKind::Bool3);
     } else if constexpr (std::is_same_v<V, glm::quat>) {
         return MakePlain<V>(ValueKind::Rotation);
     } else if constexpr (std::is_enum_v<V>) {
@@ -211,7 +214,7 @@ ValueType MakeValueType() {
         return MakePlain<V>(ValueKind::Record);
     } else {
         static_assert(kAlwaysFalse<V>,
-                      "serialised fields are bool, int32_t, float, std::string, glm vectors and quat, registered "
+                      "serialised fields are bool, int32_t, float, std::string, glm vectors, bvec3 and quat, registered "
                       "enums and records, Ref<>, std::shared_ptr<> to assets, std::vector<> of these or CallList");
         return {};
     }

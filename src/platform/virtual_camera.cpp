@@ -7,8 +7,18 @@
 
 #include "platform/camera_rig.h"
 #include "platform/engine.h"
+#include "platform/registration.h"
 
 namespace legion {
+
+LEGION_REGISTER_COMPONENT(VirtualCamera) {
+    type.Field("priority", &VirtualCamera::priority);
+    type.Field("follow", &VirtualCamera::follow);
+    type.Field("followOffset", &VirtualCamera::followOffset);
+    type.Field("followDamping", &VirtualCamera::followDamping);
+    type.Field("lookAt", &VirtualCamera::lookAt);
+    type.Field("fieldOfView", &VirtualCamera::fieldOfView);
+}
 
 CameraPose VirtualCamera::Pose() const {
     const Transform& t = GetTransform();

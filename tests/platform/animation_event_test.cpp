@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/animation_event_receiver.h"
 #include "platform/animator.h"
 #include "platform/clip_player.h"
 #include "platform/engine.h"
+#include "platform/registration.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
 #include "support/animation_builders.h"
@@ -20,19 +20,37 @@ using test::EventClip;
 using test::State;
 using Controller = AnimationController;
 
-// Notes the argument of every event it receives; the builders number events by their index.
-class EventLog : public Component, public AnimationEventReceiver {
+// Registered like a game component, so clip events call its methods by name. Notes every call;
+// the builders number events by their index, which arrives as the argument.
+class EventLog : public Component {
 public:
     std::vector<std::string> methods;
     std::vector<float> arguments;
     std::function<void()> onEvent;
 
-    void OnAnimationEvent(const std::string& method, float argument) override {
+    void OnHit(float argument) { Note("OnHit", argument); }
+    void OnAttackHit(float argument) { Note("OnAttackHit", argument); }
+    void OnFootstep() { Note("OnFootstep", -1.0f); }
+    void OnCount(int32_t) { Note("OnCount", -2.0f); }  // an event gives a number, never an integer
+
+private:
+    void Note(const std::string& method, float argument) {
         methods.push_back(method);
         arguments.push_back(argument);
         if (onEvent) onEvent();
     }
 };
+
+LEGION_REGISTER_COMPONENT(EventLog) {
+    type.Method("OnHit", &EventLog::OnHit);
+    type.Method("OnAttackHit", &EventLog::OnAttackHit);
+    type.Method("OnFootstep", &EventLog::OnFootstep);
+    type.Method("OnCount", &EventLog::OnCount);
+}
+
+// Registered with nothing to call: events pass it by.
+class Bystander : public Component {};
+LEGION_REGISTER_COMPONENT(Bystander) {}
 
 struct AnimationEventTest : ::testing::Test {
     Engine engine;
@@ -95,9 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"SecondFramesOverALongLoop", 2.0f, kLoop, {0.5f, 1.5f}, 1.0f, 4, {0, 1, 0, 1}}),
     [](const auto& p) { return p.param.name; });
 
-TEST_F(AnimationEventTest, ReachesEveryReceiverOnTheObjectWithMethodAndArgument) {
+TEST_F(AnimationEventTest, CallsTheMethodOnEveryComponentOfTheObjectThatHasIt) {
     auto clip = EventClip(1.0f, kLoop, {});
     clip->events.push_back({0.25f, "OnAttackHit", 2.5f});
+    unit.AddComponent<Bystander>();
     EventLog& second = unit.AddComponent<EventLog>();
     EventLog& child = unit.CreateChild("hips").AddComponent<EventLog>();
     second.SetEnabled(false);  // a method call reaches a switched-off component too
@@ -107,6 +126,46 @@ TEST_F(AnimationEventTest, ReachesEveryReceiverOnTheObjectWithMethodAndArgument)
     EXPECT_EQ(log.arguments, std::vector<float>{2.5f});
     EXPECT_EQ(second.arguments, std::vector<float>{2.5f});
     EXPECT_TRUE(child.arguments.empty());
+}
+
+struct MethodKindCase {
+    std::string method;
+    std::vector<std::string> called;  // what reached the log
+};
+
+void PrintTo(const MethodKindCase& c, std::ostream* os) { *os << c.method; }
+
+class EventMethodKindTest : public AnimationEventTest, public ::testing::WithParamInterface<MethodKindCase> {};
+
+TEST_P(EventMethodKindTest, TheArgumentGoesWhereTheMethodTakesAFloatAndIsDroppedWhereItTakesNothing) {
+    const MethodKindCase& c = GetParam();
+    auto clip = EventClip(1.0f, kHold, {});
+    clip->events.push_back({0.1f, c.method, 4.0f});
+    PlayClip(clip);
+    Frames(12, kSixtieth);
+    EXPECT_EQ(log.methods, c.called);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EventMethodKindTest,
+    ::testing::Values(MethodKindCase{"OnHit", {"OnHit"}},
+                      MethodKindCase{"OnFootstep", {"OnFootstep"}},
+                      MethodKindCase{"OnCount", {}},          // takes an integer: not a method events can call
+                      MethodKindCase{"onhit", {}},            // names are matched exactly
+                      MethodKindCase{"SetEnabled", {}}),      // a C++ method nobody registered
+    [](const auto& p) { return p.param.method; });
+
+TEST_F(AnimationEventTest, AnEventReachesAComponentAddedByAnEarlierEventOfTheSameFrame) {
+    Animator& animator = PlayClip(EventClip(1.0f, kHold, {0.1f, 0.2f}));
+    EventLog* added = nullptr;
+    log.onEvent = [&] {
+        if (!added) added = &unit.AddComponent<EventLog>();
+    };
+    Frames(1, 0.5f);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(log.arguments, (std::vector<float>{0, 1}));
+    EXPECT_EQ(added->arguments, std::vector<float>{1});  // not the event that was being delivered when it came
+    EXPECT_EQ(animator.CurrentStateName(), "S");
 }
 
 TEST_F(AnimationEventTest, PlayFromANormalisedTimeSkipsTheMomentsBeforeIt) {
@@ -141,7 +200,7 @@ TEST_F(AnimationEventTest, DisabledAnimatorFiresNothing) {
     EXPECT_TRUE(log.arguments.empty());
 }
 
-TEST_F(AnimationEventTest, ReceiverMayReplayOrDestroyWhatFiredIt) {
+TEST_F(AnimationEventTest, AnEventMethodMayReplayOrDestroyWhatFiredIt) {
     Animator& animator = PlayClip(EventClip(0.3f, kLoop, {0.1f, 0.2f}));
     int calls = 0;
     log.onEvent = [&] {

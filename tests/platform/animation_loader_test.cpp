@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/animation_event_receiver.h"
 #include "platform/animation_loader.h"
 #include "platform/animator.h"
 #include "platform/clip_player.h"
 #include "platform/engine.h"
+#include "platform/registration.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
 #include "support/log_capture.h"
@@ -65,11 +65,13 @@ TEST(AnimationAssets, ArcherControllerAndTutorHintLoad) {
     EXPECT_TRUE(hint.asset->Loops());
 }
 
-class HitCounter : public Component, public AnimationEventReceiver {
+class HitCounter : public Component {
 public:
     int hits = 0;
-    void OnAnimationEvent(const std::string& method, float) override { hits += method == "OnAttackHit"; }
+    void OnAttackHit() { ++hits; }
 };
+
+LEGION_REGISTER_COMPONENT(HitCounter) { type.Method("OnAttackHit", &HitCounter::OnAttackHit); }
 
 // The rig the clips are written for: hips > spine > head / arm_l > hand_l / arm_r > hand_r; hips > legs.
 struct RigTest : ::testing::Test {

@@ -20,6 +20,7 @@
 #include "platform/text_label.h"
 #include "platform/touch_area.h"
 #include "support/overlay_scene.h"
+#include "support/scene_test_types.h"
 
 namespace legion {
 namespace {
@@ -247,6 +248,42 @@ TEST_F(DispatchTest, ElementDestroyedDuringThePressHearsNoRelease) {
     script.PointerUp();
     Frame();
     EXPECT_EQ(calls, (std::vector<std::string>{"panel down"}));
+}
+
+// Content wires calls to the same moments: each runs after the code that listens, in the order
+// of the press. The calls' targets note themselves in the test journal.
+TEST_F(DispatchTest, WiredCallsRunAfterTheCodeListenersOfTheSameMoment) {
+    auto wired = [this](const std::string& name) {
+        SceneObject& target = ui.scene.CreateObject(name);
+        target.AddComponent<test::Probe>();
+        return WiredCall{Ref<SceneObject>(target), "Probe", "Ping", {}};
+    };
+    PressBinding& onButton = ui.front.AddComponent<PressBinding>();
+    onButton.OnPointerDown.Add([] { test::Journal().push_back("code:down"); });
+    onButton.OnPointerUp.Add([] { test::Journal().push_back("code:up"); });
+    button.OnClicked.Add([] { test::Journal().push_back("code:click"); });
+    onButton.onPointerDown.Add(wired("down"));
+    onButton.onPointerUp.Add(wired("up"));
+    button.onClick.Add(wired("click"));
+    test::Journal().clear();
+    script.PointerDown(kCentre);
+    script.PointerUp();
+    Frame();
+    EXPECT_EQ(test::Journal(), (std::vector<std::string>{"code:down", "down:Ping", "code:up", "up:Ping", "code:click",
+                                                         "click:Ping"}));
+}
+
+TEST_F(DispatchTest, AListenerThatDestroysTheButtonLeavesItsWiredCallsUnrun) {
+    SceneObject& target = ui.scene.CreateObject("target");
+    target.AddComponent<test::Probe>();
+    button.onClick.Add(WiredCall{Ref<SceneObject>(target), "Probe", "Ping", {}});
+    button.OnClicked.Add([this] { ui.engine.DestroyNow(ui.front); });
+    test::Journal().clear();
+    script.PointerDown(kCentre);
+    script.PointerUp();
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"click"}));
+    EXPECT_TRUE(test::Journal().empty());
 }
 
 }  // namespace

@@ -31,9 +31,14 @@ public:
     const std::string& Root() const { return root; }
 
     void Write(const std::string& path, const std::string& text) const {
+        std::ofstream(FilePath(path), std::ios::binary) << text;
+    }
+
+    // Where a file at the asset path goes, its folder made, for writers of other kinds of file.
+    std::filesystem::path FilePath(const std::string& path) const {
         const std::filesystem::path file = std::filesystem::path(root) / path;
         std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
+        return file;
     }
 
 private:

@@ -1,0 +1,12 @@
+#include "platform/physics_collision_sphere.h"
+
+#include "platform/registration.h"
+
+namespace legion {
+
+LEGION_REGISTER_COMPONENT(CollisionSphere) {
+    type.Base<Collider>();
+    type.Field("radius", &CollisionSphere::radius);
+}
+
+}  // namespace legion
