@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/animation_event_receiver.h"
 #include "platform/call_list.h"
 #include "platform/component.h"
 
@@ -10,14 +9,15 @@ namespace legion {
 
 // Sits beside a unit's animator and turns the impact moment of the attack clip (its
 // "OnAttackHit" event) into the calls the unit asset wires, usually the footman's blow.
-class MeleeHitEvent : public Component, public AnimationEventReceiver {
+class MeleeHitEvent : public Component {
 public:
     CallList OnAttackHitEvent;
 
     // The argument the clip passes is not used.
     void OnAttackHit(float t);
 
-    void OnAnimationEvent(const std::string& method, float argument) override;
+    // Clips reach OnAttackHit by its registered name; this routes an event named in text.
+    void OnAnimationEvent(const std::string& method, float argument);
 };
 
 }  // namespace legion
