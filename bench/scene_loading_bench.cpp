@@ -1,5 +1,5 @@
 // What content costs at run time: copying a template (footmen, arrows and pila are all copies),
-// and reading a scene file and building it, with the sample content of assets/.
+// and reading a scene file and building it, with the sample and showcase content of assets/.
 
 #include <string>
 
@@ -51,6 +51,17 @@ void BM_LoadAndDestroySampleScene(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadAndDestroySampleScene);
+
+// The engine's own components from a file: bodies and colliders, renderers, particles, a camera and
+// an overlay. Its assets are loaded by the first pass and shared by the rest.
+void BM_LoadAndDestroyShowcaseScene(benchmark::State& state) {
+    Engine engine;
+    for (auto _ : state) {
+        Scene* scene = engine.Director().LoadNow("showcase");
+        engine.DestroyScene(*scene);
+    }
+}
+BENCHMARK(BM_LoadAndDestroyShowcaseScene);
 
 }  // namespace
 }  // namespace legion

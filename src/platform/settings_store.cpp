@@ -35,6 +35,7 @@
 #include <utility>
 
 #include "platform/log.h"
+#include "platform/whole_file.h"
 
 namespace legion {
 
@@ -45,7 +46,7 @@ namespace {
 
 constexpr int formatVersion = 1;
 // Far beyond any real settings file; refusing more keeps a garbage file from filling memory.
-constexpr off_t maxFileBytes = 1 << 20;
+constexpr std::size_t maxFileBytes = 1 << 20;
 
 std::string Quoted(const fs::path& path) {
     std::string quoted = "\"";
@@ -68,138 +69,13 @@ std::string UtcStamp() {
     return text.data();
 }
 
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-
-    int Get() const { return fd_; }
-
-    // Returns errno, or 0 once closed; a failed close can be the first sign of a lost write.
-    int Close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
-
-struct FileRead {
-    bool present = false;
-    std::string text;
-    std::string problem;
-};
-
-FileRead ReadWhole(const fs::path& file) {
-    FileRead read;
-    FileHandle handle(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (handle.Get() < 0) {
-        // No file, or no folder to hold one, simply means nothing was saved yet.
-        if (errno != ENOENT && errno != ENOTDIR) {
-            read.present = true;
-            read.problem = "cannot be opened: " + ErrnoText(errno);
-        }
-        return read;
-    }
-    read.present = true;
-    struct stat info {};
-    if (::fstat(handle.Get(), &info) != 0) {
-        read.problem = "cannot be examined: " + ErrnoText(errno);
-        return read;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        read.problem = "not a regular file";
-        return read;
-    }
-    if (info.st_size > maxFileBytes) {
-        read.problem = "too large, " + std::to_string(info.st_size) + " bytes";
-        return read;
-    }
-    std::array<char, 8192> buffer{};
-    while (true) {
-        const ssize_t count = ::read(handle.Get(), buffer.data(), buffer.size());
-        if (count == 0) {
-            break;
-        }
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            read.problem = "cannot be read: " + ErrnoText(errno);
-            return read;
-        }
-        read.text.append(buffer.data(), static_cast<size_t>(count));
-        if (read.text.size() > static_cast<size_t>(maxFileBytes)) {
-            read.problem = "too large";
-            return read;
-        }
-    }
-    return read;
-}
-
-// Returns what went wrong, or nothing when `text` is now the content of `file`.
-std::optional<std::string> WriteWhole(const fs::path& file, std::string_view text) {
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    std::error_code folderError;
-    fs::create_directories(folder, folderError);
-    if (folderError) {
-        return "cannot create folder " + Quoted(folder) + ": " + folderError.message();
-    }
-
-    fs::path temporary = file;
-    temporary += ".tmp";
-    FileHandle handle(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (handle.Get() < 0) {
-        return "cannot create " + Quoted(temporary) + ": " + ErrnoText(errno);
-    }
-    const auto fail = [&temporary](int error) -> std::optional<std::string> {
-        ::unlink(temporary.c_str());
-        return "cannot write " + Quoted(temporary) + ": " + ErrnoText(error);
-    };
-    while (!text.empty()) {
-        const ssize_t count = ::write(handle.Get(), text.data(), text.size());
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return fail(errno);
-        }
-        text.remove_prefix(static_cast<size_t>(count));
-    }
-    if (::fsync(handle.Get()) != 0) {
-        return fail(errno);
-    }
-    if (const int error = handle.Close(); error != 0) {
-        return fail(error);
-    }
-    if (::rename(temporary.c_str(), file.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return "cannot replace the file: " + ErrnoText(error);
-    }
-
-    // Without this the rename itself may not survive a power cut.
-    FileHandle folderHandle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderHandle.Get() >= 0 && ::fsync(folderHandle.Get()) != 0 && errno != EINVAL) {
-        return "cannot flush folder " + Quoted(folder) + ": " + ErrnoText(errno);
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 
 SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) { Load(); }
 
 void SettingsStore::Load() {
-    FileRead read = ReadWhole(file_);
+    WholeFile read = ReadWholeFile(file_, maxFileBytes);
     if (!read.present) {
         return;
     }
@@ -348,7 +224,7 @@ void SettingsStore::Save() {
     const Json document = {{"version", formatVersion}, {"values", std::move(values)}};
     const std::string text = document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 
-    const std::optional<std::string> problem = WriteWhole(file_, text);
+    const std::optional<std::string> problem = ReplaceWholeFile(file_, text);
     saved_ = !problem.has_value();
     if (saved_) {
         failureReported_ = false;

@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"TrailingGarbage", values + "3}} }", "not valid JSON"},
         DamageCase{"InvalidUtf8", values + "\"\xff\xfe\"}}", "not valid JSON"},
         DamageCase{"DeepNesting", std::string(200000, '['), "not valid JSON"},
-        DamageCase{"TooLarge", values + "3}}" + std::string(2 << 20, ' '), "too large"},
+        DamageCase{"TooLarge", values + "3}}" + std::string(2 << 20, ' '), "larger than"},
         DamageCase{"TopLevelArray", "[1, 2]", "not a JSON object"},
         DamageCase{"NoVersion", R"({"values": {"Coins": 5}})", "version"},
         DamageCase{"VersionAsText", R"({"version": "1", "values": {"Coins": 5}})", "version"},
