@@ -22,6 +22,7 @@
 #include "platform/skinned_mesh_renderer.h"
 #include "platform/sprite_renderer.h"
 #include "platform/tweens.h"
+#include "ranged/unit_archer.h"
 #include "units/collider_assistant.h"
 #include "units/units_collide_handler.h"
 
@@ -54,6 +55,7 @@ LEGION_REGISTER_COMPONENT(UnitFootman) {
     type.Method("UpdateDetectRange", &UnitFootman::UpdateDetectRange);
     type.Method("UpdateAttackRange", &UnitFootman::UpdateAttackRange);
     type.Method("OnAttackHitEvent", &UnitFootman::OnAttackHitEvent);
+    type.Method("PikeAttack", &UnitFootman::PikeAttack);
 }
 
 namespace {
@@ -183,8 +185,18 @@ void UnitFootman::OnTargetDie(Unit& /*unit*/) {
 }
 
 void UnitFootman::HitZone_OnTrigEnter(Collider& coll, Component* /*mono*/) {
-    // The handler owns the clash rules; with none in the game, contacts change nothing.
-    if (UnitsCollideHandler* handler = UnitsCollideHandler::Instance) handler->HitZoneEntered(*this, coll);
+    Unit* unit = coll.GetSceneObject().GetComponent<Unit>();
+    if (!unit || unit->IsDead() || IsAllyOf(*unit)) return;
+    UnitsCollideHandler* handler = UnitsCollideHandler::Instance;
+    if (!handler) {
+        Log::Warning("UnitFootman on \"" + GetSceneObject().Name() + "\": a clash with no UnitsCollideHandler in the game");
+        return;
+    }
+    if (auto* footman = dynamic_cast<UnitFootman*>(unit)) {
+        handler->Handle_Melee_Melee(*this, *footman);
+    } else if (auto* archer = dynamic_cast<UnitArcher*>(unit)) {
+        handler->Handle_Melee_Ranged(*this, *archer);
+    }
 }
 
 // ---------------------------------------------------------------------------------- operations

@@ -65,6 +65,13 @@ public:
     // The blow, at the impact moment of the attack clip.
     void OnAttackHitEvent();
 
+    // Plays the throw and, half a real second later, launches a pilum at where target then
+    // stands. Nothing cancels it.
+    void PilumThrow(Unit& target);
+    // A fifth of a real second later, hurts the first soldier in a short sweep ahead, ignoring
+    // defence and side.
+    void PikeAttack();
+
     void TakeDamage(int32_t damage, bool ignoreDefence) override;
     void TakeDamage(int32_t damage, const glm::vec3& pos, const glm::vec3& force, bool ignoreDefence) override;
 
@@ -91,6 +98,8 @@ private:
     void TurnTowards(const glm::vec3& point, float dt);
     void SetState(int32_t state);
     void Grey(SkinnedMeshRenderer* renderer);
+    void LaunchPilum(Unit* target);
+    void PikeSweep();
 
     bool dieWithHit = false;
 };

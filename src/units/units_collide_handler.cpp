@@ -1,15 +1,55 @@
 #include "units/units_collide_handler.h"
 
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/object_template.h"
+#include "platform/particle_effect.h"
+#include "platform/registration.h"
+#include "platform/scene_object.h"
+#include "ranged/unit_archer.h"
+#include "units/unit_footman.h"
+
 namespace legion {
+
+LEGION_REGISTER_COMPONENT(UnitsCollideHandler) { type.Field("fxBoomPrefab", &UnitsCollideHandler::fxBoomPrefab); }
 
 UnitsCollideHandler* UnitsCollideHandler::Instance = nullptr;
 
-void UnitsCollideHandler::HitZoneEntered(UnitFootman& /*caller*/, Collider& /*other*/) {}
+namespace {
+
+glm::vec3 Midpoint(const Component& a, const Component& b) {
+    return a.GetTransform().Position() * 0.5f + b.GetTransform().Position() * 0.5f;
+}
+
+}  // namespace
 
 void UnitsCollideHandler::OnCreated() { Instance = this; }
 
 void UnitsCollideHandler::OnDestroyed() {
     if (Instance == this) Instance = nullptr;
+}
+
+void UnitsCollideHandler::Handle_Melee_Melee(UnitFootman& unit_Caller, UnitFootman& unit_Other) {
+    unit_Other.TakeDamage(1, glm::vec3(0.0f), unit_Caller.GetTransform().Forward(), false);
+    unit_Caller.TakeDamage(1, glm::vec3(0.0f), unit_Other.GetTransform().Forward(), false);
+    ShowBurst(Midpoint(unit_Caller, unit_Other));
+}
+
+void UnitsCollideHandler::Handle_Melee_Ranged(UnitFootman& unit_Caller, UnitArcher& unit_Other) {
+    unit_Other.TakeDamage(1, glm::vec3(0.0f), unit_Caller.GetTransform().Forward(), true);
+    ShowBurst(Midpoint(unit_Caller, unit_Other));
+}
+
+void UnitsCollideHandler::ShowBurst(const glm::vec3& position) {
+    if (!fxBoomPrefab) return;
+    SceneObject& burst = fxBoomPrefab->CreateCopy(nullptr, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    std::vector<ParticleEffect*> effects;
+    burst.GetComponentsInChildren(effects);
+    // Clashes happen all level long; a burst that stayed would pile up.
+    for (ParticleEffect* effect : effects) {
+        effect->looping = false;
+        effect->destroyWhenDone = true;
+    }
 }
 
 }  // namespace legion

@@ -1,0 +1,88 @@
+#include "ranged/group_shoot_logic.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+#include "platform/physics_collider.h"
+#include "platform/registration.h"
+#include "platform/scene_object.h"
+#include "ranged/legion_link.h"
+#include "ranged/unit_archer.h"
+#include "units/collider_assistant.h"
+
+namespace legion {
+
+LEGION_REGISTER_COMPONENT(GroupShootLogic) {
+    type.Field("shootInterval", &GroupShootLogic::shootInterval);
+    type.Field("archers", &GroupShootLogic::archers);
+}
+
+namespace {
+
+bool IsLegion(const Collider& other) { return other.GetSceneObject().CompareTag("Legion"); }
+
+}  // namespace
+
+void GroupShootLogic::OnCreated() {
+    timerShoot = 0.0f;
+    timerIndex = 0;
+    timerPercent = 0.0f;
+    for (const Ref<UnitArcher>& ref : archers) {
+        UnitArcher* archer = ref.Get();
+        if (!archer) continue;
+        archer->SetGroup(this);
+        archer->OnDie.Add(this, &GroupShootLogic::OnUnitDie);
+    }
+    // A disabled component hears no contacts, so the zone comes through a relay.
+    Collider_Assistant* zone = GetSceneObject().GetComponent<Collider_Assistant>();
+    if (!zone) zone = &GetSceneObject().AddComponent<Collider_Assistant>();
+    zone->OnTrigEnter.Add(this, &GroupShootLogic::Zone_OnTrigEnter);
+    zone->OnTrigExit.Add(this, &GroupShootLogic::Zone_OnTrigExit);
+}
+
+std::vector<Unit*> GroupShootLogic::GetUnits() const {
+    std::vector<Unit*> units;
+    for (const Ref<UnitArcher>& archer : archers) units.push_back(archer.Get());
+    return units;
+}
+
+void GroupShootLogic::OnFrame() {
+    if (OnShoot.Empty()) return;
+    timerShoot += GetEngine().GetTime().DeltaTime();
+    timerPercent = shootInterval > 0.0f ? std::clamp(timerShoot / shootInterval, 0.0f, 1.0f) : 1.0f;
+    OnTimerUpdate.Invoke(timerPercent);
+    if (timerPercent >= 0.5f && timerIndex == 0) {
+        timerIndex = 1;
+        OnPrepare.Invoke();
+    }
+    if (timerPercent == 1.0f && timerIndex == 1) {
+        timerShoot = 0.0f;
+        timerIndex = 0;
+        timerPercent = 0.0f;
+        OnShoot.Invoke();
+    }
+}
+
+void GroupShootLogic::Zone_OnTrigEnter(Collider& other, Component* /*mono*/) {
+    if (!IsLegion(other)) return;
+    if (LegionLink* legion = LegionLink::Instance) legion->SetGroupShootLogic(this);
+}
+
+void GroupShootLogic::Zone_OnTrigExit(Collider& other, Component* /*mono*/) {
+    if (!IsLegion(other)) return;
+    SetEnabled(false);
+    if (LegionLink* legion = LegionLink::Instance) legion->OnEnemyZoneExit();
+    for (const Ref<UnitArcher>& archer : archers) {
+        if (UnitArcher* a = archer.Get()) a->StopGroupActions();
+    }
+}
+
+void GroupShootLogic::OnUnitDie(Unit& /*unit*/) {
+    ++diedUnitsCount;
+    if (diedUnitsCount == static_cast<int32_t>(archers.size())) {
+        SetEnabled(false);
+        OnUnitsDie.Invoke();
+    }
+}
+
+}  // namespace legion

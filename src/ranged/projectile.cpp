@@ -1,0 +1,133 @@
+#include "ranged/projectile.h"
+
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+#include <glm/gtx/norm.hpp>
+
+#include "platform/bezier_path.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/path_point.h"
+#include "platform/physics_collider.h"
+#include "platform/physics_layers.h"
+#include "platform/physics_world.h"
+#include "platform/registration.h"
+#include "platform/scene_object.h"
+#include "ranged/spawned_objects.h"
+#include "units/unit.h"
+
+namespace legion {
+
+LEGION_REGISTER_ENUM(ProjectileTrajectory) {
+    type.Value("linear", ProjectileTrajectory::linear);
+    type.Value("curve", ProjectileTrajectory::curve);
+}
+
+LEGION_REGISTER_COMPONENT(Projectile) {
+    type.Field("speedCurve", &Projectile::speedCurve);
+    type.Field("speedLinear", &Projectile::speedLinear);
+    type.Field("hitForce", &Projectile::hitForce);
+    type.Field("attachToTarget", &Projectile::attachToTarget);
+    type.Field("autoDestroy", &Projectile::autoDestroy);
+    type.Field("curvePercent", &Projectile::curvePercent);
+    type.Field("curve", &Projectile::curve);
+    type.Field("ExcludeID", &Projectile::ExcludeID);
+    type.Field("Trajectory", &Projectile::Trajectory);
+}
+
+namespace {
+
+void FaceAlong(Transform& transform, const glm::vec3& direction) {
+    if (glm::length2(direction) > 1e-12f) transform.SetForward(direction);
+}
+
+}  // namespace
+
+void Projectile::OnCreated() { flying = false; }
+
+Collider* Projectile::OwnCollider() const { return GetSceneObject().GetComponent<Collider>(); }
+
+BezierPath* Projectile::Curve() {
+    if (!curve) curve = GetSceneObject().GetComponentInChildren<BezierPath>();
+    return curve.Get();
+}
+
+void Projectile::SetUpCurve(const glm::vec3& from, const glm::vec3& to) {
+    SceneObject* container = SpawnedObjectsParent();
+    Transform& self = GetTransform();
+    GetSceneObject().SetParent(container, true);
+    const glm::vec3 direction = to - from;
+    FaceAlong(self, direction);
+    const glm::vec3 unit = glm::length2(direction) > 1e-12f ? glm::normalize(direction) : self.Forward();
+    self.SetPosition(from + unit);
+
+    BezierPath* path = Curve();
+    Transform* pathTransform = path ? &path->GetTransform() : nullptr;
+    if (!pathTransform || pathTransform->ChildCount() < 2) {
+        Log::Error("Projectile on \"" + GetSceneObject().Name() +
+                   "\": its path object needs a BezierPath with two point children; it cannot fly");
+        return;
+    }
+    pathTransform->GetSceneObject().SetParent(container, true);
+    pathTransform->SetPosition(from);
+    Transform& start = *pathTransform->GetChild(0);
+    Transform& end = *pathTransform->GetChild(1);
+    end.SetPosition(to);
+    FaceAlong(start, end.Position() - start.Position());
+    const float half = glm::distance(start.Position(), end.Position()) * 0.5f;
+    if (PathPoint* point = start.GetSceneObject().GetComponent<PathPoint>()) {
+        if (point->handleStyle == PathHandleStyle::None) point->SetHandleStyle(PathHandleStyle::Independent);
+        point->SetHandleIn({0.0f, -half, -half});
+        point->SetHandleOut({0.0f, half, half});
+    }
+
+    if (Collider* own = OwnCollider()) own->SetEnabled(true);
+    flying = true;
+    Step(GetEngine().GetTime().DeltaTime());
+}
+
+void Projectile::OnFrame() {
+    if (flying) Step(GetEngine().GetTime().DeltaTime());
+}
+
+void Projectile::Step(float dt) {
+    Transform& self = GetTransform();
+    BezierPath* path = Trajectory == ProjectileTrajectory::curve ? Curve() : nullptr;
+    if (!path) {
+        self.SetPosition(self.Position() + self.Forward() * (speedLinear * dt));
+        return;
+    }
+    curvePercent = std::clamp(curvePercent + speedCurve * dt, 0.0f, kMaxCurvePercent);
+    self.SetPosition(path->GetPointAt(curvePercent));
+    FaceAlong(self, path->GetPointAt(curvePercent + kLookAhead) - self.Position());
+    if (curvePercent >= kMaxCurvePercent) DestroyPath();
+}
+
+void Projectile::DestroyPath() {
+    if (BezierPath* path = Curve()) Destroy(path->GetSceneObject());
+    curve = nullptr;
+}
+
+void Projectile::OnTriggerEntered(Collider& other) {
+    SceneObject& object = other.GetSceneObject();
+    const PhysicsLayers& layers = GetEngine().Physics().Layers();
+    if (object.Layer() == layers.NameToLayer("Actor")) {
+        Unit* unit = object.GetComponent<Unit>();
+        if (!unit || unit->groupID == ExcludeID) return;
+        flying = false;
+        Transform& self = GetTransform();
+        unit->TakeDamage(1, self.Position(), self.Forward() * hitForce, false);
+        if (attachToTarget) GetSceneObject().SetParent(&object, true);
+        DestroyPath();
+        if (autoDestroy) Destroy(GetSceneObject());
+        return;
+    }
+    if (object.Layer() == layers.NameToLayer("Default") && !other.trigger) {
+        flying = false;
+        if (Collider* own = OwnCollider()) own->SetEnabled(false);
+        DestroyPath();
+    }
+}
+
+}  // namespace legion

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+
+#include <glm/vec3.hpp>
+
+#include "platform/component.h"
+#include "platform/ref.h"
+#include "platform/registry_access.h"
+#include "ranged/projectile_trajectory.h"
+
+namespace legion {
+
+class BezierPath;
+class Collider;
+
+// An arrow or a pilum. A fresh copy lies still until SetUpCurve launches it; it then flies along
+// its own climbing arc or straight, spares the soldiers of ExcludeID and stops at the first
+// other soldier (hurting and pushing it) or in solid scenery.
+class Projectile : public Component {
+public:
+    float speedCurve = 1.0f;   // share of the whole path per second
+    float speedLinear = 10.0f;  // distance per second
+    float hitForce = 1.0f;
+    bool attachToTarget = false;
+    bool autoDestroy = false;
+    float curvePercent = 0.0f;
+    Ref<BezierPath> curve;
+    std::string ExcludeID;
+    ProjectileTrajectory Trajectory = ProjectileTrajectory::linear;
+
+    static constexpr float kMaxCurvePercent = 0.98f;
+    static constexpr float kLookAhead = 0.015f;
+
+    // The flight path: the one kept, or else the first on an active object here or below.
+    BezierPath* Curve();
+    // Launches from `from` towards `to`: moves itself and its path out among the spawned
+    // objects, shapes the arc and takes its first step of flight in this same frame.
+    void SetUpCurve(const glm::vec3& from, const glm::vec3& to);
+
+    bool IsFlying() const { return flying; }
+
+protected:
+    void OnCreated() override;
+    void OnFrame() override;
+    void OnTriggerEntered(Collider& other) override;
+
+private:
+    LEGION_REGISTRY_ACCESS(Projectile);
+
+    void Step(float dt);
+    void DestroyPath();
+    Collider* OwnCollider() const;
+
+    // Motion stops on a hit while the hit rules go on, so the motion is not the component's
+    // enabled flag (a disabled component would hear no more contacts).
+    bool flying = false;
+};
+
+}  // namespace legion

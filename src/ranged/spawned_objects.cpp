@@ -1,0 +1,7 @@
+#include "ranged/spawned_objects.h"
+
+namespace legion {
+
+SceneObject* SpawnedObjectsParent() { return nullptr; }
+
+}  // namespace legion

@@ -1,0 +1,224 @@
+#include "ranged/unit_archer.h"
+
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/norm.hpp>
+#include <glm/mat3x3.hpp>
+
+#include "platform/animator.h"
+#include "platform/easing.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/material.h"
+#include "platform/object_template.h"
+#include "platform/physics_body.h"
+#include "platform/physics_collision_sphere.h"
+#include "platform/random.h"
+#include "platform/registration.h"
+#include "platform/scene_object.h"
+#include "platform/skinned_mesh_renderer.h"
+#include "platform/sprite_renderer.h"
+#include "platform/tweens.h"
+#include "ranged/group_shoot_logic.h"
+#include "ranged/projectile.h"
+#include "units/collider_assistant.h"
+
+namespace legion {
+
+LEGION_REGISTER_COMPONENT(UnitArcher) {
+    type.Base<Unit>();
+    type.Field("shootInterval", &UnitArcher::shootInterval);
+    type.Field("arrow", &UnitArcher::arrow);
+    type.Field("detectZone", &UnitArcher::detectZone);
+    type.Field("rBodyHips", &UnitArcher::rBodyHips);
+    type.Field("skinBody", &UnitArcher::skinBody);
+    type.Field("skinHead", &UnitArcher::skinHead);
+    type.Field("fxShadow", &UnitArcher::fxShadow);
+    type.Method("DrawArrow", &UnitArcher::DrawArrow);
+    type.Method("FireArrow", &UnitArcher::FireArrow);
+    type.Method("StopGroupActions", &UnitArcher::StopGroupActions);
+}
+
+namespace {
+
+constexpr float kRagdollPushMin = 10000.0f;
+constexpr float kRagdollPushMax = 15000.0f;
+constexpr float kGreyingSeconds = 0.3f;
+constexpr float kRemovalDelay = 3.0f;
+const glm::vec4 kDeadGrey{0.5f, 0.5f, 0.5f, 1.0f};
+const glm::vec3 kAimHeight{0.0f, 1.0f, 0.0f};
+
+}  // namespace
+
+GroupShootLogic* UnitArcher::Group() const { return group.Get(); }
+
+void UnitArcher::SetGroup(GroupShootLogic* value) { group = value; }
+
+void UnitArcher::OnFirstFrame() {
+    Collider_Assistant* zone = detectZone.Get();
+    if (zone) zone->OnTrigEnter.Add(this, &UnitArcher::DetectZone_OnTrigEnter);
+    auto* sphere = zone ? dynamic_cast<CollisionSphere*>(zone->Collider()) : nullptr;
+    if (sphere) {
+        detectionRange = sphere->radius;
+    } else {
+        Log::Error("UnitArcher on \"" + GetSceneObject().Name() +
+                   "\": detectZone needs a relay over a sphere collider; the archer will detect nothing");
+    }
+}
+
+void UnitArcher::OnFrame() {
+    Unit* target = TargetUnit();
+    if (!target) return;
+    const float dt = GetEngine().GetTime().DeltaTime();
+    const glm::vec3 targetPosition = target->GetTransform().Position();
+    if (glm::distance(GetTransform().Position(), targetPosition) > detectionRange) {
+        OnTargetEscape();
+        return;
+    }
+    TurnTowards(targetPosition, dt);
+    // An archer outside a group keeps this beat but nothing is tied to it yet.
+    if (!group) {
+        timerShoot += dt;
+        if (timerShoot > shootInterval) timerShoot = 0.0f;
+    }
+}
+
+void UnitArcher::TurnTowards(const glm::vec3& point, float dt) {
+    Transform& self = GetTransform();
+    const glm::vec3 direction = point - self.Position();
+    const glm::vec3 right = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), direction);
+    if (glm::length2(right) < 1e-12f) return;
+    const glm::vec3 z = glm::normalize(direction);
+    const glm::vec3 x = glm::normalize(right);
+    const glm::quat look = glm::quat_cast(glm::mat3(x, glm::cross(z, x), z));
+    self.SetRotation(glm::slerp(self.Rotation(), look, std::clamp(lookAtSpeed * dt, 0.0f, 1.0f)));
+}
+
+// ---------------------------------------------------------------------------------- targeting
+
+void UnitArcher::DetectZone_OnTrigEnter(Collider& coll, Component* /*mono*/) {
+    if (TargetUnit()) return;
+    Unit* unit = coll.GetSceneObject().GetComponent<Unit>();
+    if (!unit || IsAllyOf(*unit) || unit->TargetedCount() > 1) return;
+    OnTargetDetected(*unit);
+}
+
+void UnitArcher::OnTargetDetected(Unit& unit) {
+    SetTargetUnit(&unit);
+    unit.SetTargetedCount(unit.TargetedCount() + 1);
+    unit.OnDie.Add(this, &UnitArcher::OnTargetDie);
+    if (GroupShootLogic* g = group.Get()) {
+        g->OnPrepare.Add(this, &UnitArcher::DrawArrow);
+        g->OnShoot.Add(this, &UnitArcher::FireArrow);
+    }
+}
+
+void UnitArcher::OnTargetEscape() {
+    if (Unit* target = TargetUnit()) {
+        target->OnDie.Remove(this, &UnitArcher::OnTargetDie);
+        target->SetTargetedCount(target->TargetedCount() - 1);
+    }
+    SetTargetUnit(nullptr);
+    StartRoutine(IE_ResetDetection());
+    if (group) StopGroupActions();
+}
+
+void UnitArcher::OnTargetDie(Unit& /*unit*/) {
+    // Its death has already cleared its count.
+    SetTargetUnit(nullptr);
+    StartRoutine(IE_ResetDetection());
+    if (group) StopGroupActions();
+}
+
+Routine UnitArcher::IE_ResetDetection() {
+    if (Collider_Assistant* zone = detectZone.Get()) zone->GetTransform().SetLocalScale(glm::vec3(0.0f));
+    co_await WaitEndOfFrame();
+    co_await WaitEndOfFrame();
+    co_await WaitEndOfFrame();
+    if (Collider_Assistant* zone = detectZone.Get()) zone->GetTransform().SetLocalScale(glm::vec3(1.0f));
+}
+
+void UnitArcher::StopGroupActions() {
+    GroupShootLogic* g = group.Get();
+    if (!g) return;
+    g->OnPrepare.Remove(this, &UnitArcher::DrawArrow);
+    g->OnShoot.Remove(this, &UnitArcher::FireArrow);
+}
+
+// ---------------------------------------------------------------------------------- shooting
+
+void UnitArcher::DrawArrow() {
+    if (Animator* animator = GetAnimator()) animator->SetTrigger("Idle_Draw");
+}
+
+void UnitArcher::FireArrow() {
+    Unit* target = TargetUnit();
+    if (!target) return;
+    if (!arrow) {
+        Log::Error("UnitArcher on \"" + GetSceneObject().Name() + "\": no arrow template is set; it cannot shoot");
+        return;
+    }
+    const glm::vec3 from = GetTransform().Position();
+    const glm::vec3 to = target->GetTransform().Position();
+    SceneObject& copy = arrow->CreateCopy(nullptr);
+    Projectile* projectile = copy.GetComponent<Projectile>();
+    if (!projectile) {
+        Log::Error("UnitArcher on \"" + GetSceneObject().Name() + "\": the arrow template \"" + arrow->Path() +
+                   "\" has no Projectile on its root");
+        Destroy(copy);
+        return;
+    }
+    projectile->ExcludeID = groupID;
+    projectile->Trajectory =
+        glm::distance(from, to) > kStraightShotRange ? ProjectileTrajectory::curve : ProjectileTrajectory::linear;
+    projectile->SetUpCurve(from + kAimHeight, to + kAimHeight);
+    if (Animator* animator = GetAnimator()) {
+        animator->Play("Fire", 0, 0.0f);
+        animator->SetTrigger("Fire_Idle");
+    }
+}
+
+// ---------------------------------------------------------------------------------- damage and death
+
+void UnitArcher::TakeDamage(int32_t damage, bool /*ignoreDefence*/) {
+    if (IsDead()) return;
+    life -= damage;
+    if (life <= 0) Die();
+}
+
+void UnitArcher::TakeDamage(int32_t damage, const glm::vec3& pos, const glm::vec3& force, bool ignoreDefence) {
+    hitForce = force;
+    hitPos = pos;
+    TakeDamage(damage, ignoreDefence);
+}
+
+void UnitArcher::Die() {
+    Unit::Die();
+    if (Animator* animator = GetAnimator()) animator->SetEnabled(false);
+    ActivateRagdoll();
+    if (PhysicsBody* hips = rBodyHips.Get()) {
+        hips->AddForce(hitForce * Random::Shared().Range(kRagdollPushMin, kRagdollPushMax), ForceKind::Continuous);
+    }
+    Grey(skinBody.Get());
+    Grey(skinHead.Get());
+    if (Collider* own = GetSceneObject().GetComponent<Collider>()) own->SetEnabled(false);
+    if (Collider_Assistant* zone = detectZone.Get()) zone->GetSceneObject().SetActive(false);
+    StopAllRoutines();
+    if (SpriteRenderer* shadow = fxShadow.Get()) shadow->SetEnabled(false);
+    if (group) StopGroupActions();
+    if (Unit* target = TargetUnit()) {
+        target->OnDie.Remove(this, &UnitArcher::OnTargetDie);
+        target->SetTargetedCount(target->TargetedCount() - 1);
+        SetTargetUnit(nullptr);
+    }
+    Destroy(GetSceneObject(), kRemovalDelay);
+}
+
+void UnitArcher::Grey(SkinnedMeshRenderer* renderer) {
+    if (!renderer) return;
+    Tweens::Color(renderer->OwnMaterial(0), "_Color", kDeadGrey, kGreyingSeconds, this).SetEase(Ease::Linear);
+}
+
+}  // namespace legion

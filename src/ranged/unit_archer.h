@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <glm/vec3.hpp>
+
+#include "platform/ref.h"
+#include "platform/registry_access.h"
+#include "platform/routine.h"
+#include "units/unit.h"
+
+namespace legion {
+
+class Collider;
+class Collider_Assistant;
+class GroupShootLogic;
+class ObjectTemplate;
+class PhysicsBody;
+class SkinnedMeshRenderer;
+class SpriteRenderer;
+
+// The enemy archer: stands in place, takes a soldier of another group that enters its detect
+// zone (unless two already attack it), keeps turning to it, and draws and shoots on its
+// group's beat. It never blocks; it dies like a footman.
+class UnitArcher : public Unit {
+public:
+    static constexpr float kStraightShotRange = 7.0f;  // at or within it an arrow flies straight
+
+    float shootInterval = 1.0f;
+    std::shared_ptr<const ObjectTemplate> arrow;
+    Ref<Collider_Assistant> detectZone;
+    Ref<PhysicsBody> rBodyHips;
+    Ref<SkinnedMeshRenderer> skinBody;
+    Ref<SkinnedMeshRenderer> skinHead;
+    Ref<SpriteRenderer> fxShadow;
+    float timerShoot = 0.0f;
+    float detectionRange = 0.0f;  // the detect sphere's radius, read before the first frame
+    glm::vec3 hitForce{0.0f};
+    glm::vec3 hitPos{0.0f};
+
+    GroupShootLogic* Group() const;
+    void SetGroup(GroupShootLogic* value);
+
+    // Drops this archer's draw and shot from its group's beat.
+    void StopGroupActions();
+
+    void TakeDamage(int32_t damage, bool ignoreDefence) override;
+    void TakeDamage(int32_t damage, const glm::vec3& pos, const glm::vec3& force, bool ignoreDefence) override;
+
+    void DetectZone_OnTrigEnter(Collider& coll, Component* mono);
+    void DrawArrow();
+    void FireArrow();
+
+    // Collapses the detect sphere for three ends of frame, so that whoever is inside it is
+    // reported as entering again.
+    Routine IE_ResetDetection();
+
+protected:
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void Die() override;
+
+private:
+    LEGION_REGISTRY_ACCESS(UnitArcher);
+
+    void OnTargetDetected(Unit& unit);
+    void OnTargetEscape();
+    void OnTargetDie(Unit& unit);
+    void TurnTowards(const glm::vec3& point, float dt);
+    void Grey(SkinnedMeshRenderer* renderer);
+
+    Ref<GroupShootLogic> group;
+};
+
+}  // namespace legion

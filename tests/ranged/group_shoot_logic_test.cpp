@@ -1,0 +1,118 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ranged/ranged_rig.h"
+
+namespace legion {
+namespace {
+
+using test::FakeLegion;
+using test::RangedRig;
+
+struct GroupFixture : RangedRig, ::testing::Test {
+    FakeLegion legion;
+    std::vector<std::string> events;
+
+    void Record(GroupShootLogic& group) {
+        group.OnTimerUpdate.Add([this](float p) { events.push_back("Timer " + std::to_string(p)); });
+        group.OnPrepare.Add([this] { events.push_back("Prepare"); });
+        group.OnShoot.Add([this] { events.push_back("Shoot"); });
+    }
+
+    // The legion's trigger object, standing far from every group until moved.
+    SceneObject& LegionTrigger(const std::string& name = "LegionTrigger") {
+        SceneObject& trigger = scene.CreateObject(name);
+        trigger.SetTag("Legion");
+        trigger.SetLayer(Layer("Actor"));
+        trigger.GetTransform().SetPosition({0.0f, 0.0f, 100.0f});
+        auto& sphere = trigger.AddComponent<CollisionSphere>();
+        sphere.trigger = true;
+        sphere.radius = 0.5f;
+        sphere.center = {0.0f, 1.0f, 0.0f};
+        trigger.AddComponent<PhysicsBody>().kinematic = true;
+        return trigger;
+    }
+};
+
+TEST_F(GroupFixture, TheClockStandsStillWithNobodyListening) {
+    UnitArcher& archer = Archer();
+    GroupShootLogic& group = Group({&archer});
+    Seconds(3.0f);
+    EXPECT_EQ(group.TimerPercent(), 0.0f);
+    EXPECT_EQ(group.timerShoot, 0.0f);
+    EXPECT_EQ(archer.Group(), &group);
+}
+
+TEST_F(GroupFixture, AFrameAcrossTheSecondHalfWarnsAndFiresTogether) {
+    GroupShootLogic& group = Group({}, 0.5f);
+    Record(group);
+    Frames(1, 0.2f);
+    ASSERT_EQ(events, std::vector<std::string>{"Timer " + std::to_string(0.4f)});
+    events.clear();
+    Frames(1, 0.3f);
+    EXPECT_EQ(events, (std::vector<std::string>{"Timer " + std::to_string(1.0f), "Prepare", "Shoot"}));
+    EXPECT_EQ(group.TimerPercent(), 0.0f);
+    EXPECT_EQ(group.timerIndex, 0);
+    events.clear();
+    Frames(1, 0.1f);
+    EXPECT_EQ(events, std::vector<std::string>{"Timer " + std::to_string(0.2f)}) << "the time past the end is dropped";
+}
+
+TEST_F(GroupFixture, TheLastDeathIsAnnouncedOnce) {
+    UnitArcher& a = Archer({.name = "A"});
+    UnitArcher& b = Archer({.name = "B", .position = {3.0f, 0.0f, 0.0f}});
+    GroupShootLogic& group = Group({&a, &b});
+    int gone = 0;
+    group.OnUnitsDie.Add([&gone] { ++gone; });
+    a.TakeDamage(1, false);
+    EXPECT_EQ(gone, 0);
+    b.TakeDamage(1, false);
+    b.TakeDamage(1, false);
+    a.TakeDamage(1, true);
+    EXPECT_EQ(gone, 1);
+    EXPECT_EQ(group.diedUnitsCount, 2);
+    EXPECT_FALSE(group.Enabled());
+}
+
+TEST_F(GroupFixture, EverySphereOfTheLegionLinksItOnce) {
+    GroupShootLogic& group = Group({});
+    SceneObject& left = LegionTrigger("Left");
+    SceneObject& right = LegionTrigger("Right");
+    Frames(1);
+    left.GetTransform().SetPosition({-0.5f, 0.0f, 0.0f});
+    right.GetTransform().SetPosition({0.5f, 0.0f, 0.0f});
+    Frames(2);
+    EXPECT_EQ(legion.LinkedGroup(), &group);
+    EXPECT_EQ(group.OnShoot.Count(), 1u);
+    EXPECT_EQ(group.OnTimerUpdate.Count(), 1u);
+    EXPECT_EQ(group.OnUnitsDie.Count(), 1u);
+}
+
+TEST_F(GroupFixture, OnceTheLegionHasLeftTheGroupNeverShootsAgain) {
+    UnitArcher& archer = Archer({.detectRadius = 1.0f});
+    GroupShootLogic& group = Group({&archer});
+    SceneObject& trigger = LegionTrigger();
+    Frames(1);
+    trigger.GetTransform().SetPosition({0.0f, 0.0f, 1.5f});
+    Seconds(2.1f);
+    EXPECT_EQ(legion.LinkedGroup(), &group);
+    EXPECT_EQ(legion.shots, 2);
+
+    trigger.GetTransform().SetPosition({0.0f, 0.0f, 100.0f});
+    Frames(2);
+    EXPECT_EQ(legion.LinkedGroup(), nullptr);
+    EXPECT_FALSE(group.Enabled());
+
+    trigger.GetTransform().SetPosition({0.0f, 0.0f, 1.5f});
+    Seconds(3.0f);
+    EXPECT_EQ(legion.LinkedGroup(), &group) << "a finished group still links";
+    EXPECT_EQ(legion.shots, 2);
+    trigger.GetTransform().SetPosition({0.0f, 0.0f, 100.0f});
+    Frames(2);
+    EXPECT_EQ(legion.LinkedGroup(), nullptr);
+}
+
+}  // namespace
+}  // namespace legion

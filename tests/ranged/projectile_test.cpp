@@ -1,0 +1,164 @@
+#include <string>
+
+#include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+
+#include "ranged/ranged_rig.h"
+
+namespace legion {
+namespace {
+
+using test::ProjectileSpec;
+using test::RangedRig;
+
+constexpr glm::vec3 kFrom{0.0f, 1.0f, -5.0f};
+constexpr glm::vec3 kTo{0.0f, 1.0f, 5.0f};
+
+struct ProjectileFixture : RangedRig, ::testing::Test {
+    // A frame first, so that the launch step has a frame time to move by.
+    Projectile& Launch(const ProjectileSpec& spec, const glm::vec3& from = kFrom, const glm::vec3& to = kTo) {
+        Frames(1);
+        Projectile& projectile = MakeProjectile(spec);
+        projectile.SetUpCurve(from, to);
+        return projectile;
+    }
+};
+
+// A soldier in the way: spared by its own side, stopped at by any other, defended or not.
+struct HitCase {
+    std::string name;
+    std::string soldierGroup;
+    bool defending;
+    int lifeAfter;
+    bool stops;
+};
+
+struct SoldierInTheWay : ProjectileFixture, ::testing::WithParamInterface<HitCase> {};
+
+TEST_P(SoldierInTheWay, HurtsOncePushesAndStopsOrFliesOn) {
+    const HitCase& c = GetParam();
+    UnitFootman& soldier = Footman({.group = c.soldierGroup, .life = 3});
+    soldier.defenceMode = c.defending;
+    Projectile& arrow = Launch({.trajectory = ProjectileTrajectory::linear, .hitForce = 2.0f});
+    Seconds(1.5f);
+    EXPECT_EQ(soldier.life, c.lifeAfter);
+    EXPECT_EQ(arrow.IsFlying(), !c.stops);
+    if (c.stops) {
+        EXPECT_LT(arrow.GetTransform().Position().z, 1.0f);
+        EXPECT_EQ(arrow.Curve(), nullptr) << "the path object goes with the hit";
+        EXPECT_TRUE(arrow.GetSceneObject().GetComponent<Collider>()->Enabled());
+    } else {
+        EXPECT_GT(arrow.GetTransform().Position().z, 5.0f);
+    }
+    if (c.lifeAfter < 3) {
+        EXPECT_NEAR(soldier.hitForce.z, 2.0f, 1e-4f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Projectile, SoldierInTheWay,
+                         ::testing::Values(HitCase{"OwnGroup", "Archers", false, 3, false},
+                                           HitCase{"OtherGroup", "Legion", false, 2, true},
+                                           HitCase{"Defending", "Legion", true, 3, true}),
+                         [](const auto& p) { return p.param.name; });
+
+// Scenery across the flight: only solid scenery on "Default" holds the projectile.
+struct SceneryCase {
+    std::string name;
+    std::string layer;
+    bool trigger;
+    bool sticks;
+};
+
+struct SceneryInTheWay : ProjectileFixture, ::testing::WithParamInterface<SceneryCase> {};
+
+TEST_P(SceneryInTheWay, OnlySolidDefaultSceneryHoldsIt) {
+    const SceneryCase& c = GetParam();
+    SceneObject& wall = scene.CreateObject("Wall");
+    wall.SetLayer(Layer(c.layer));
+    auto& box = wall.AddComponent<CollisionBox>();
+    box.size = {4.0f, 4.0f, 0.2f};
+    box.trigger = c.trigger;
+    Projectile& arrow = Launch({.trajectory = ProjectileTrajectory::linear});
+    Seconds(1.5f);
+    EXPECT_EQ(arrow.IsFlying(), !c.sticks);
+    EXPECT_EQ(arrow.GetSceneObject().GetComponent<Collider>()->Enabled(), !c.sticks);
+    if (c.sticks) {
+        EXPECT_NEAR(arrow.GetTransform().Position().z, 0.0f, 0.5f);
+        EXPECT_EQ(arrow.Curve(), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Projectile, SceneryInTheWay,
+                         ::testing::Values(SceneryCase{"SolidDefault", "Default", false, true},
+                                           SceneryCase{"TriggerDefault", "Default", true, false},
+                                           SceneryCase{"SolidGround", "Ground", false, false},
+                                           SceneryCase{"SolidWater", "Water", false, false}),
+                         [](const auto& p) { return p.param.name; });
+
+TEST_F(ProjectileFixture, AFreshCopyLiesStill) {
+    Projectile& arrow = MakeProjectile();
+    const glm::vec3 before = arrow.GetTransform().Position();
+    Frames(10);
+    EXPECT_FALSE(arrow.IsFlying());
+    EXPECT_EQ(arrow.GetTransform().Position(), before);
+}
+
+TEST_F(ProjectileFixture, ALaunchStepThatReachesTheEndHoldsAtItAndFliesStraightAfter) {
+    Projectile& arrow = Launch({.speedCurve = 60.0f, .speedLinear = 6.0f});
+    EXPECT_FLOAT_EQ(arrow.curvePercent, Projectile::kMaxCurvePercent);
+    EXPECT_EQ(arrow.Curve(), nullptr);
+    const glm::vec3 after = arrow.GetTransform().Position();
+    const glm::vec3 facing = arrow.GetTransform().Forward();
+    Frames(1);
+    EXPECT_EQ(arrow.Curve(), nullptr);
+    const glm::vec3 moved = arrow.GetTransform().Position() - after;
+    EXPECT_NEAR(glm::length(moved), 6.0f * kFrame, 1e-4f);
+    EXPECT_NEAR(glm::dot(glm::normalize(moved), facing), 1.0f, 1e-4f);
+}
+
+TEST_F(ProjectileFixture, ACurvedFlightClimbsAtFirst) {
+    Projectile& arrow = Launch({.speedCurve = 0.5f});
+    const Transform& t = arrow.GetTransform();
+    EXPECT_GT(t.Forward().y, 0.3f) << "it faces along the arc, not the straight line";
+    EXPECT_GT(t.Position().y, kFrom.y);
+    const float firstHeight = t.Position().y;
+    Frames(10);
+    EXPECT_GT(t.Position().y, firstHeight);
+    EXPECT_GT(t.Position().z, kFrom.z);
+}
+
+TEST_F(ProjectileFixture, ALinearFlightStillTakesItsPathAlongAndKeepsIt) {
+    Projectile& arrow = Launch({.trajectory = ProjectileTrajectory::linear});
+    BezierPath* path = arrow.Curve();
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->GetSceneObject().Parent(), nullptr);
+    EXPECT_EQ(path->GetTransform().Position(), kFrom);
+    Frames(30);
+    EXPECT_EQ(arrow.Curve(), path);
+}
+
+TEST_F(ProjectileFixture, AStuckArrowHurtsASoldierThatWalksIntoIt) {
+    UnitFootman& first = Footman({.name = "First", .life = 2});
+    Projectile& arrow = Launch({.trajectory = ProjectileTrajectory::linear, .attachToTarget = true});
+    Seconds(1.0f);
+    ASSERT_EQ(first.life, 1);
+    EXPECT_EQ(arrow.GetSceneObject().Parent(), &first.GetSceneObject());
+
+    UnitFootman& second = Footman({.name = "Second", .life = 2, .position = {0.0f, 0.0f, 20.0f}});
+    Frames(2);
+    second.GetTransform().SetPosition(first.GetTransform().Position());
+    Frames(3);
+    EXPECT_EQ(second.life, 1);
+    EXPECT_EQ(first.life, 1);
+}
+
+TEST_F(ProjectileFixture, AutoDestroyRemovesItOnTheHit) {
+    Footman({.life = 2});
+    Projectile& arrow = Launch({.trajectory = ProjectileTrajectory::linear, .autoDestroy = true});
+    const Ref<Projectile> ref(&arrow);
+    Seconds(1.0f);
+    EXPECT_EQ(ref.Get(), nullptr);
+}
+
+}  // namespace
+}  // namespace legion

@@ -1,0 +1,82 @@
+// The ranged and clash content as the game loads it.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/asset_library.h"
+#include "platform/particle_effect.h"
+#include "ranged/ranged_rig.h"
+#include "units/units_collide_handler.h"
+
+namespace legion {
+namespace {
+
+using test::RangedRig;
+
+struct ContentFixture : RangedRig, ::testing::Test {
+    std::shared_ptr<const ObjectTemplate> Template(const std::string& path) {
+        return engine.Director().Assets().Load<ObjectTemplate>(path);
+    }
+};
+
+struct MissileCase {
+    std::string path;
+};
+
+struct Missile : ContentFixture, ::testing::WithParamInterface<MissileCase> {};
+
+TEST_P(Missile, FliesHitsAndSticksInTheSoldier) {
+    auto missile = Template(GetParam().path);
+    ASSERT_NE(missile, nullptr);
+    UnitFootman& soldier = Footman({.life = 2, .position = {0.0f, 0.0f, 12.0f}});
+    Frames(1);
+    Projectile* projectile = missile->CreateCopy(nullptr).GetComponent<Projectile>();
+    ASSERT_NE(projectile, nullptr);
+    EXPECT_TRUE(projectile->attachToTarget);
+    EXPECT_FALSE(projectile->autoDestroy);
+    projectile->ExcludeID = "Archers";
+    projectile->Trajectory = ProjectileTrajectory::curve;
+    projectile->SetUpCurve({0.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 12.0f});
+    Seconds(3.0f);
+    EXPECT_EQ(soldier.life, 1);
+    EXPECT_EQ(projectile->GetSceneObject().Parent(), &soldier.GetSceneObject());
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, Missile,
+                         ::testing::Values(MissileCase{"prefabs/arrow.prefab.json"}, MissileCase{"prefabs/pilum.prefab.json"}),
+                         [](const auto& p) { return p.param.path.find("arrow") != std::string::npos ? "Arrow" : "Pilum"; });
+
+TEST_F(ContentFixture, TheArcherGroupShootsAtASoldierInRange) {
+    auto group = Template("prefabs/archer_group.prefab.json");
+    ASSERT_NE(group, nullptr);
+    SceneObject& copy = group->CreateCopy(nullptr, {0.0f, 0.0f, 10.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    auto* logic = copy.GetComponent<GroupShootLogic>();
+    ASSERT_NE(logic, nullptr);
+    ASSERT_EQ(logic->archers.size(), 2u);
+    UnitFootman& soldier = Footman({.life = 10});
+    Seconds(3.2f);
+    EXPECT_LT(soldier.life, 10);
+    EXPECT_EQ(logic->archers[0]->detectionRange, 14.0f);
+}
+
+TEST_F(ContentFixture, TheBurstGoesOnceItHasPlayed) {
+    auto burst = Template("prefabs/clash_burst.prefab.json");
+    ASSERT_NE(burst, nullptr);
+    SceneObject& copy = burst->CreateCopy(nullptr);
+    const Ref<SceneObject> ref(&copy);
+    ASSERT_NE(copy.GetComponent<ParticleEffect>(), nullptr);
+    Seconds(0.1f);
+    EXPECT_NE(ref.Get(), nullptr);
+    Seconds(2.0f);
+    EXPECT_EQ(ref.Get(), nullptr);
+}
+
+TEST_F(ContentFixture, TheClashSceneLoadsWithItsHandler) {
+    Scene* loaded = engine.Director().LoadNow("clash_test");
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(UnitsCollideHandler::Instance, nullptr);
+    EXPECT_NE(UnitsCollideHandler::Instance->fxBoomPrefab, nullptr);
+}
+
+}  // namespace
+}  // namespace legion

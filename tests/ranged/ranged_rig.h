@@ -1,0 +1,135 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <glm/vec3.hpp>
+
+#include "platform/asset_parser.h"
+#include "platform/bezier_path.h"
+#include "platform/object_template.h"
+#include "platform/path_point.h"
+#include "ranged/group_shoot_logic.h"
+#include "ranged/legion_link.h"
+#include "ranged/projectile.h"
+#include "ranged/unit_archer.h"
+#include "units/footman_rig.h"
+
+namespace legion::test {
+
+struct ProjectileSpec {
+    ProjectileTrajectory trajectory = ProjectileTrajectory::curve;
+    std::string exclude = "Archers";
+    float speedCurve = 1.0f;
+    float speedLinear = 10.0f;
+    float hitForce = 2.0f;
+    bool attachToTarget = false;
+    bool autoDestroy = false;
+};
+
+struct ArcherSpec {
+    std::string name = "Archer";
+    std::string group = "Archers";
+    int life = 1;
+    glm::vec3 position{0.0f};
+    float detectRadius = 10.0f;
+};
+
+// A legion that only records what its linked group tells it.
+struct FakeLegion : LegionLink {
+    int shots = 0;
+    int unavailable = 0;
+    float lastPercent = -1.0f;
+
+    FakeLegion() { Instance = this; }
+    void OnEnemyShoot() override { ++shots; }
+    void OnEnemyShootTimerUpdate(float percent) override { lastPercent = percent; }
+    void OnEnemyGroupUnavailable() override { ++unavailable; }
+};
+
+// The footmen's rig with projectiles, archers and archer groups built in code.
+struct RangedRig : FootmanRig {
+    Projectile& MakeProjectile(const ProjectileSpec& spec = {}) {
+        engine.BeginBatch();
+        SceneObject& root = scene.CreateObject("Projectile");
+        root.SetLayer(Layer("Projectile"));
+        auto& sphere = root.AddComponent<CollisionSphere>();
+        sphere.trigger = true;
+        sphere.radius = 0.1f;
+        sphere.SetEnabled(false);
+        root.AddComponent<PhysicsBody>().kinematic = true;
+        auto& projectile = root.AddComponent<Projectile>();
+        projectile.Trajectory = spec.trajectory;
+        projectile.ExcludeID = spec.exclude;
+        projectile.speedCurve = spec.speedCurve;
+        projectile.speedLinear = spec.speedLinear;
+        projectile.hitForce = spec.hitForce;
+        projectile.attachToTarget = spec.attachToTarget;
+        projectile.autoDestroy = spec.autoDestroy;
+        SceneObject& path = Child(root, "Path");
+        path.AddComponent<BezierPath>();
+        Child(path, "Start").AddComponent<PathPoint>().handleStyle = PathHandleStyle::None;
+        Child(path, "End", {0.0f, 0.0f, 1.0f}).AddComponent<PathPoint>().handleStyle = PathHandleStyle::None;
+        engine.EndBatch();
+        return projectile;
+    }
+
+    UnitArcher& Archer(const ArcherSpec& spec = {}) {
+        engine.BeginBatch();
+        SceneObject& root = scene.CreateObject(spec.name);
+        root.SetLayer(Layer("Actor"));
+        root.GetTransform().SetPosition(spec.position);
+        auto& archer = root.AddComponent<UnitArcher>();
+        archer.groupID = spec.group;
+        archer.life = spec.life;
+        root.AddComponent<CollisionCapsule>().center = {0.0f, 0.9f, 0.0f};
+        root.AddComponent<PhysicsBody>().kinematic = true;
+        SceneObject& zone = Child(root, "DetectZone");
+        zone.SetLayer(Layer("Trigger"));
+        auto& sphere = zone.AddComponent<CollisionSphere>();
+        sphere.trigger = true;
+        sphere.radius = spec.detectRadius;
+        auto& relay = zone.AddComponent<Collider_Assistant>();
+        relay.mono = &archer;
+        archer.detectZone = &relay;
+        engine.EndBatch();
+        return archer;
+    }
+
+    GroupShootLogic& Group(std::initializer_list<UnitArcher*> members, float interval = 1.0f) {
+        engine.BeginBatch();
+        SceneObject& root = scene.CreateObject("Group");
+        root.SetLayer(Layer("Trigger"));
+        auto& box = root.AddComponent<CollisionBox>();
+        box.trigger = true;
+        box.size = {4.0f, 4.0f, 4.0f};
+        box.center = {0.0f, 2.0f, 0.0f};
+        auto& group = root.AddComponent<GroupShootLogic>();
+        group.shootInterval = interval;
+        for (UnitArcher* archer : members) group.archers.emplace_back(archer);
+        engine.EndBatch();
+        return group;
+    }
+
+    // A template holding a bare projectile: enough to see what a thrower makes of it.
+    static std::shared_ptr<const ObjectTemplate> BareProjectileTemplate(Engine& engine) {
+        AssetErrors errors;
+        const std::string path = "prefabs/bare_projectile.prefab.json";
+        auto spec = ParseTemplateText(engine.Director().Assets(), path,
+                                      R"({"root": {"id": "p", "name": "Bare", "components": [{"type": "Projectile"}]}})",
+                                      errors);
+        return spec ? std::make_shared<ObjectTemplate>(spec, path) : nullptr;
+    }
+};
+
+}  // namespace legion::test
+
+namespace legion::test {
+
+inline int CountRoots(const Scene& scene, const std::string& name) {
+    int count = 0;
+    for (SceneObject* root : scene.RootObjects()) count += root->Name() == name && !root->IsDestroyRequested() ? 1 : 0;
+    return count;
+}
+
+}  // namespace legion::test
