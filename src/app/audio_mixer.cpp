@@ -59,14 +59,14 @@ std::string AudioMixer::Open() {
 bool AudioMixer::IsOpen() const { return state->device != 0; }
 
 std::string AudioMixer::Load(const std::string& name, const std::filesystem::path& file) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec plan{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV(file.string().c_str(), &plan, &buffer, &length)) {
         return file.string() + ": not a readable WAV file (" + SDL_GetError() + ")";
     }
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, kChannels, kRate) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, plan.format, plan.channels, plan.freq, AUDIO_F32SYS, kChannels, kRate) < 0) {
         SDL_FreeWAV(buffer);
         return file.string() + ": cannot convert its sample format (" + SDL_GetError() + ")";
     }

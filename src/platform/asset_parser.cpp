@@ -78,7 +78,7 @@ private:
     void ReadTransform(const Json& j, const std::string& place, ObjectSpec& out);
     ComponentSpec ReadComponent(const Json& j, const std::string& place, IdTarget& owner);
     void ReadOverride(const Json& j, const std::string& place, const ObjectTemplate& source, ObjectSpec& out);
-    bool FindOverridden(const Json& j, const std::string& place, const FileSpec& inner, OverrideSpec& spec);
+    bool FindOverridden(const Json& j, const std::string& place, const FileSpec& inner, OverrideSpec& plan);
     std::vector<FieldAssignment> ReadFields(const Json& j, const std::string& place, const TypeInfo& type);
     std::shared_ptr<const ObjectTemplate> LoadTemplate(const Json& j, const std::string& place);
     void RegisterId(const Json& id, const std::string& place, const IdTarget& target);
@@ -309,11 +309,11 @@ void FileParser::ReadTransform(const Json& j, const std::string& place, ObjectSp
 }
 
 ComponentSpec FileParser::ReadComponent(const Json& j, const std::string& place, IdTarget& owner) {
-    ComponentSpec spec;
-    spec.slot = file->slotCount++;
+    ComponentSpec plan;
+    plan.slot = file->slotCount++;
     if (!j.is_object()) {
         sink.Add(place, "expected an object with \"type\" and \"fields\", found " + KindOf(j));
-        return spec;
+        return plan;
     }
     sink.CheckKeys(j, place, {"type", "id", "enabled", "fields"});
     std::string typeName;
@@ -321,28 +321,28 @@ ComponentSpec FileParser::ReadComponent(const Json& j, const std::string& place,
     if (!type) {
         sink.Add(place, "missing \"type\"");
     } else if (ReadString(*type, PlaceOf(place, "type"), typeName)) {
-        spec.type = TypeRegistry::Shared().FindComponent(typeName);
-        if (!spec.type) {
+        plan.type = TypeRegistry::Shared().FindComponent(typeName);
+        if (!plan.type) {
             sink.Add(PlaceOf(place, "type"), "unknown component type " + Quote(typeName));
-        } else if (!spec.type->createComponent) {
-            sink.Add(PlaceOf(place, "type"), "component type " + spec.type->name + " is abstract; expected a type that can be made");
-            spec.type = nullptr;
+        } else if (!plan.type->createComponent) {
+            sink.Add(PlaceOf(place, "type"), "component type " + plan.type->name + " is abstract; expected a type that can be made");
+            plan.type = nullptr;
         }
     }
-    if (const Json* enabled = Member(j, "enabled")) ReadBool(*enabled, PlaceOf(place, "enabled"), spec.enabled);
+    if (const Json* enabled = Member(j, "enabled")) ReadBool(*enabled, PlaceOf(place, "enabled"), plan.enabled);
     const Json* fields = Member(j, "fields");
-    if (spec.type && fields) spec.fields = ReadFields(*fields, place, *spec.type);
-    if (!spec.type) return spec;
+    if (plan.type && fields) plan.fields = ReadFields(*fields, place, *plan.type);
+    if (!plan.type) return plan;
 
-    owner.components.emplace_back(spec.type, spec.slot);
+    owner.components.emplace_back(plan.type, plan.slot);
     if (const Json* id = Member(j, "id")) {
         IdTarget self;
         self.kind = IdTarget::Kind::Component;
-        self.index = spec.slot;
-        self.type = spec.type;
+        self.index = plan.slot;
+        self.type = plan.type;
         RegisterId(*id, PlaceOf(place, "id"), self);
     }
-    return spec;
+    return plan;
 }
 
 void FileParser::ReadOverride(const Json& j, const std::string& place, const ObjectTemplate& source, ObjectSpec& out) {
@@ -351,23 +351,23 @@ void FileParser::ReadOverride(const Json& j, const std::string& place, const Obj
         return;
     }
     sink.CheckKeys(j, place, {"target", "component", "fields"});
-    OverrideSpec spec;
-    if (!FindOverridden(j, place, source.Content(), spec)) return;
-    if (const Json* fields = Member(j, "fields")) spec.fields = ReadFields(*fields, place, *spec.type);
-    out.overrides.push_back(std::move(spec));
+    OverrideSpec plan;
+    if (!FindOverridden(j, place, source.Content(), plan)) return;
+    if (const Json* fields = Member(j, "fields")) plan.fields = ReadFields(*fields, place, *plan.type);
+    out.overrides.push_back(std::move(plan));
 }
 
 // The component inside the template that an override changes: by its id, or by an object's id
 // (the template's root when there is none) and a component type.
-bool FileParser::FindOverridden(const Json& j, const std::string& place, const FileSpec& inner, OverrideSpec& spec) {
+bool FileParser::FindOverridden(const Json& j, const std::string& place, const FileSpec& inner, OverrideSpec& plan) {
     std::string problem;
     const IdTarget* target = &inner.root;
     if (const Json* t = Member(j, "target")) {
         std::string path;
         if (!ReadString(*t, PlaceOf(place, "target"), path)) return false;
-        target = Lookup(inner, path, spec.component, problem);
+        target = Lookup(inner, path, plan.component, problem);
     }
-    if (target) target = Unwrap(target, spec.component, problem);
+    if (target) target = Unwrap(target, plan.component, problem);
     if (!target) {
         sink.Add(PlaceOf(place, "target"), problem);
         return false;
@@ -380,8 +380,8 @@ bool FileParser::FindOverridden(const Json& j, const std::string& place, const F
             sink.Add(PlaceOf(place, "component"), "the target is a " + target->type->name + ", not a " + Quote(componentName));
             return false;
         }
-        spec.type = target->type;
-        spec.component.slot = target->index;
+        plan.type = target->type;
+        plan.component.slot = target->index;
         return true;
     }
     if (!component) {
@@ -390,8 +390,8 @@ bool FileParser::FindOverridden(const Json& j, const std::string& place, const F
     }
     for (const auto& [type, slot] : target->components) {
         if (type->name != componentName) continue;
-        spec.type = type;
-        spec.component.slot = slot;
+        plan.type = type;
+        plan.component.slot = slot;
         return true;
     }
     sink.Add(PlaceOf(place, "component"), "the target object has no " + Quote(componentName) + " component");
@@ -664,14 +664,14 @@ FieldWriter FileParser::ReadCalls(const Json& j, const std::string& place) {
     if (!complete) return {};
     return [calls = std::move(calls)](void* p, const BuildContext& context) {
         CallList list;
-        for (const WiredCallSpec& spec : calls) {
+        for (const WiredCallSpec& plan : calls) {
             WiredCall call;
-            call.target = Ref<SceneObject>(dynamic_cast<SceneObject*>(context.Reference(spec.target)));
-            call.component = spec.component;
-            call.method = spec.method;
-            call.argument = spec.argument;
-            if (spec.objectArgument) {
-                call.argument.object = Ref<SceneObject>(dynamic_cast<SceneObject*>(context.Reference(*spec.objectArgument)));
+            call.target = Ref<SceneObject>(dynamic_cast<SceneObject*>(context.Reference(plan.target)));
+            call.component = plan.component;
+            call.method = plan.method;
+            call.argument = plan.argument;
+            if (plan.objectArgument) {
+                call.argument.object = Ref<SceneObject>(dynamic_cast<SceneObject*>(context.Reference(*plan.objectArgument)));
             }
             list.Add(std::move(call));
         }

@@ -13,39 +13,39 @@ namespace legion {
 
 namespace {
 
-void ApplyHeader(const ObjectSpec& spec, SceneObject& object) {
-    if (spec.name) object.SetName(*spec.name);
-    if (spec.tag) object.SetTag(*spec.tag);
-    if (spec.layer) object.SetLayer(*spec.layer);
+void ApplyHeader(const ObjectSpec& plan, SceneObject& object) {
+    if (plan.name) object.SetName(*plan.name);
+    if (plan.tag) object.SetTag(*plan.tag);
+    if (plan.layer) object.SetLayer(*plan.layer);
     Transform& t = object.GetTransform();
-    if (spec.position) t.SetLocalPosition(*spec.position);
-    if (spec.rotation) t.SetLocalRotation(*spec.rotation);
-    if (spec.scale) t.SetLocalScale(*spec.scale);
-    if (spec.active) object.SetActive(*spec.active);
+    if (plan.position) t.SetLocalPosition(*plan.position);
+    if (plan.rotation) t.SetLocalRotation(*plan.rotation);
+    if (plan.scale) t.SetLocalScale(*plan.scale);
+    if (plan.active) object.SetActive(*plan.active);
 }
 
 // First pass: every object and component of the file and of the templates it instantiates, so
 // that the second pass can point references anywhere.
-SceneObject& CreateObjects(const ObjectSpec& spec, Scene& scene, SceneObject* parent, BuiltFile& built) {
-    if (spec.source) {
-        const FileSpec& inner = spec.source->Content();
+SceneObject& CreateObjects(const ObjectSpec& plan, Scene& scene, SceneObject* parent, BuiltFile& built) {
+    if (plan.source) {
+        const FileSpec& inner = plan.source->Content();
         auto copy = std::make_unique<BuiltFile>();
         copy->Size(inner);
         SceneObject& root = CreateObjects(inner.roots.front(), scene, parent, *copy);
-        ApplyHeader(spec, root);
-        built.instances[spec.instance] = std::move(copy);
+        ApplyHeader(plan, root);
+        built.instances[plan.instance] = std::move(copy);
         return root;
     }
     SceneObject& object = parent ? parent->CreateChild("") : scene.CreateObject("");
-    ApplyHeader(spec, object);
-    built.slots[spec.slot] = &object;
-    for (const ComponentSpec& c : spec.components) {
+    ApplyHeader(plan, object);
+    built.slots[plan.slot] = &object;
+    for (const ComponentSpec& c : plan.components) {
         Component& component = object.AddComponent(c.type->createComponent());
         // Inside the batch this only records the switch; the hooks come when the batch ends.
         if (!c.enabled) component.SetEnabled(false);
         built.slots[c.slot] = &component;
     }
-    for (const ObjectSpec& child : spec.children) CreateObjects(child, scene, &object, built);
+    for (const ObjectSpec& child : plan.children) CreateObjects(child, scene, &object, built);
     return object;
 }
 
@@ -56,32 +56,32 @@ void WriteFields(const std::vector<FieldAssignment>& fields, Component& componen
 }
 
 // Second pass: a template's own values first, then what the instance overrides.
-void ApplyFields(const FileSpec& file, const std::vector<ObjectSpec>& specs, const BuiltFile& built) {
+void ApplyFields(const FileSpec& file, const std::vector<ObjectSpec>& plans, const BuiltFile& built) {
     const BuildContext context{&file, &built};
-    for (const ObjectSpec& spec : specs) {
-        if (spec.source) {
-            const FileSpec& inner = spec.source->Content();
-            const BuiltFile& copy = *built.instances[spec.instance];
+    for (const ObjectSpec& plan : plans) {
+        if (plan.source) {
+            const FileSpec& inner = plan.source->Content();
+            const BuiltFile& copy = *built.instances[plan.instance];
             ApplyFields(inner, inner.roots, copy);
-            for (const OverrideSpec& o : spec.overrides) {
+            for (const OverrideSpec& o : plan.overrides) {
                 auto* component = static_cast<Component*>(copy.Resolve(o.component));
                 WriteFields(o.fields, *component, *o.type, context);
             }
             continue;
         }
-        for (const ComponentSpec& c : spec.components) {
+        for (const ComponentSpec& c : plan.components) {
             WriteFields(c.fields, *static_cast<Component*>(built.slots[c.slot]), *c.type, context);
         }
-        ApplyFields(file, spec.children, built);
+        ApplyFields(file, plan.children, built);
     }
 }
 
 }  // namespace
 
-void BuiltFile::Size(const FileSpec& spec) {
-    slots.assign(spec.slotCount, nullptr);
+void BuiltFile::Size(const FileSpec& plan) {
+    slots.assign(plan.slotCount, nullptr);
     instances.clear();
-    instances.resize(spec.instanceCount);
+    instances.resize(plan.instanceCount);
 }
 
 Object* BuiltFile::Resolve(const TargetAddress& address) const {

@@ -16,10 +16,10 @@ TweenSystem* System() {
 
 TweenSystem::TweenSystem(const Time& t) : time(t) {}
 
-TweenHandle TweenSystem::Add(Spec spec) {
+TweenHandle TweenSystem::Add(Plan plan) {
     Tween t;
     t.id = ++nextId;
-    t.spec = std::move(spec);
+    t.plan = std::move(plan);
     tweens.push_back(std::move(t));
     return TweenHandle(nextId);
 }
@@ -32,7 +32,7 @@ TweenSystem::Tween* TweenSystem::Find(uint64_t id) {
 }
 
 bool TweenSystem::TargetGone(const Tween& t) const {
-    return t.spec.hasTarget && Object::Resolve(t.spec.target) == nullptr;
+    return t.plan.hasTarget && Object::Resolve(t.plan.target) == nullptr;
 }
 
 void TweenSystem::Finish(Tween& t) {
@@ -40,8 +40,8 @@ void TweenSystem::Finish(Tween& t) {
     t.dead = true;
     const bool begun = t.begun;
     const float k = EvaluateEase(t.ease, 1.0f, t.overshoot);
-    auto begin = std::move(t.spec.begin);
-    auto apply = std::move(t.spec.apply);
+    auto begin = std::move(t.plan.begin);
+    auto apply = std::move(t.plan.apply);
     auto done = std::move(t.onComplete);
     if (!begun && begin) begin();
     if (apply) apply(k);
@@ -67,17 +67,17 @@ void TweenSystem::Update() {
         }
         if (!tweens[i].begun) {
             tweens[i].begun = true;
-            if (tweens[i].spec.begin) tweens[i].spec.begin();
+            if (tweens[i].plan.begin) tweens[i].plan.begin();
             if (tweens[i].dead || TargetGone(tweens[i])) continue;
         }
         tweens[i].elapsed += dt;
-        const float duration = tweens[i].spec.duration;
+        const float duration = tweens[i].plan.duration;
         if (duration <= 0.0f || tweens[i].elapsed >= duration) {
             Finish(tweens[i]);
             continue;
         }
         const float k = EvaluateEase(tweens[i].ease, tweens[i].elapsed / duration, tweens[i].overshoot);
-        if (tweens[i].spec.apply) tweens[i].spec.apply(k);
+        if (tweens[i].plan.apply) tweens[i].plan.apply(k);
     }
     --updating;
     if (updating == 0) {
@@ -88,7 +88,7 @@ void TweenSystem::Update() {
 void TweenSystem::KillTweensOf(const Object& target, bool complete) {
     const Handle h = target.GetHandle();
     for (size_t i = 0; i < tweens.size(); ++i) {
-        if (tweens[i].dead || !tweens[i].spec.hasTarget || !(tweens[i].spec.target == h)) continue;
+        if (tweens[i].dead || !tweens[i].plan.hasTarget || !(tweens[i].plan.target == h)) continue;
         if (complete) {
             Finish(tweens[i]);
         } else {

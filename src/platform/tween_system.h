@@ -37,7 +37,7 @@ private:
 // silently; completion callbacks run once, after the final value is applied.
 class TweenSystem {
 public:
-    struct Spec {
+    struct Plan {
         Handle target;                      // lifetime: the tween stops when this is gone
         bool hasTarget = false;
         float duration = 0.0f;
@@ -47,7 +47,7 @@ public:
 
     explicit TweenSystem(const Time& time);
 
-    TweenHandle Add(Spec spec);
+    TweenHandle Add(Plan plan);
     void Update();
     void KillTweensOf(const Object& target, bool complete = false);
     void KillAll();
@@ -57,7 +57,7 @@ private:
     friend class TweenHandle;
     struct Tween {
         uint64_t id = 0;
-        Spec spec;
+        Plan plan;
         Ease ease = kDefaultEase;
         float overshoot = kDefaultOvershoot;
         float delay = 0.0f;

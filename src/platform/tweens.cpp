@@ -16,15 +16,15 @@ namespace {
 TweenHandle Add(const Object* target, float duration, std::function<void()> begin, std::function<void(float)> apply) {
     Engine* engine = Engine::Current();
     if (!engine) return {};
-    TweenSystem::Spec spec;
+    TweenSystem::Plan plan;
     if (target) {
-        spec.target = target->GetHandle();
-        spec.hasTarget = true;
+        plan.target = target->GetHandle();
+        plan.hasTarget = true;
     }
-    spec.duration = duration;
-    spec.begin = std::move(begin);
-    spec.apply = std::move(apply);
-    return engine->Tweens().Add(std::move(spec));
+    plan.duration = duration;
+    plan.begin = std::move(begin);
+    plan.apply = std::move(apply);
+    return engine->Tweens().Add(std::move(plan));
 }
 
 

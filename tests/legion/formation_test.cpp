@@ -147,11 +147,11 @@ TEST(Formation, AllUnitsIsACopyAndOnlyMembersAreContained) {
 TEST(Formation, TheSameHostageJoinsOnce) {
     LegionRig rig;
     rig.Join(3);
-    FootmanSpec spec;
-    spec.name = "Hostage";
-    spec.group = "Hostages";
-    spec.position = {0.0f, 0.0f, 3.0f};
-    UnitFootman& hostage = rig.Footman(spec);
+    FootmanSpec plan;
+    plan.name = "Hostage";
+    plan.group = "Hostages";
+    plan.position = {0.0f, 0.0f, 3.0f};
+    UnitFootman& hostage = rig.Footman(plan);
     hostage.GetSceneObject().SetTag("Hostage");
     Collider& collider = *hostage.GetSceneObject().GetComponent<Collider>();
     rig.legion.OnTrigEnter(collider, nullptr);

@@ -44,9 +44,9 @@ TEST(LegionLevel, TheLegionMarchesWithItsRowsTrailingAndTheCameraBehind) {
     ASSERT_NE(camera->GetComponent<VirtualCamera>(), nullptr);
 
     for (int i = 0; i < 15; ++i) {
-        FootmanSpec spec;
-        spec.name = "Footman" + std::to_string(i);
-        legion.AddUnit(rig.Footman(spec));
+        FootmanSpec plan;
+        plan.name = "Footman" + std::to_string(i);
+        legion.AddUnit(rig.Footman(plan));
     }
     legion.EnableLegion();
     rig.Seconds(0.5f);

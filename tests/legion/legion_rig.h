@@ -42,11 +42,11 @@ struct LegionRig : FootmanRig {
     std::vector<UnitFootman*> Join(int count) {
         std::vector<UnitFootman*> joined;
         for (int i = 0; i < count; ++i) {
-            FootmanSpec spec;
-            spec.name = "Footman" + std::to_string(i);
-            spec.group = "";
-            spec.position = mover.GetTransform().Position();
-            UnitFootman& footman = Footman(spec);
+            FootmanSpec plan;
+            plan.name = "Footman" + std::to_string(i);
+            plan.group = "";
+            plan.position = mover.GetTransform().Position();
+            UnitFootman& footman = Footman(plan);
             legion.AddUnit(footman);
             joined.push_back(&footman);
         }

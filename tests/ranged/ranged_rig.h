@@ -49,7 +49,7 @@ struct FakeLegion : LegionLink {
 
 // The footmen's rig with projectiles, archers and archer groups built in code.
 struct RangedRig : FootmanRig {
-    Projectile& MakeProjectile(const ProjectileSpec& spec = {}) {
+    Projectile& MakeProjectile(const ProjectileSpec& plan = {}) {
         engine.BeginBatch();
         SceneObject& root = scene.CreateObject("Projectile");
         root.SetLayer(Layer("Projectile"));
@@ -59,13 +59,13 @@ struct RangedRig : FootmanRig {
         sphere.SetEnabled(false);
         root.AddComponent<PhysicsBody>().kinematic = true;
         auto& projectile = root.AddComponent<Projectile>();
-        projectile.Trajectory = spec.trajectory;
-        projectile.ExcludeID = spec.exclude;
-        projectile.speedCurve = spec.speedCurve;
-        projectile.speedLinear = spec.speedLinear;
-        projectile.hitForce = spec.hitForce;
-        projectile.attachToTarget = spec.attachToTarget;
-        projectile.autoDestroy = spec.autoDestroy;
+        projectile.Trajectory = plan.trajectory;
+        projectile.ExcludeID = plan.exclude;
+        projectile.speedCurve = plan.speedCurve;
+        projectile.speedLinear = plan.speedLinear;
+        projectile.hitForce = plan.hitForce;
+        projectile.attachToTarget = plan.attachToTarget;
+        projectile.autoDestroy = plan.autoDestroy;
         SceneObject& path = Child(root, "Path");
         path.AddComponent<BezierPath>();
         Child(path, "Start").AddComponent<PathPoint>().handleStyle = PathHandleStyle::None;
@@ -74,21 +74,21 @@ struct RangedRig : FootmanRig {
         return projectile;
     }
 
-    UnitArcher& Archer(const ArcherSpec& spec = {}) {
+    UnitArcher& Archer(const ArcherSpec& plan = {}) {
         engine.BeginBatch();
-        SceneObject& root = scene.CreateObject(spec.name);
+        SceneObject& root = scene.CreateObject(plan.name);
         root.SetLayer(Layer("Actor"));
-        root.GetTransform().SetPosition(spec.position);
+        root.GetTransform().SetPosition(plan.position);
         auto& archer = root.AddComponent<UnitArcher>();
-        archer.groupID = spec.group;
-        archer.life = spec.life;
+        archer.groupID = plan.group;
+        archer.life = plan.life;
         root.AddComponent<CollisionCapsule>().center = {0.0f, 0.9f, 0.0f};
         root.AddComponent<PhysicsBody>().kinematic = true;
         SceneObject& zone = Child(root, "DetectZone");
         zone.SetLayer(Layer("Trigger"));
         auto& sphere = zone.AddComponent<CollisionSphere>();
         sphere.trigger = true;
-        sphere.radius = spec.detectRadius;
+        sphere.radius = plan.detectRadius;
         auto& relay = zone.AddComponent<Collider_Assistant>();
         relay.mono = &archer;
         archer.detectZone = &relay;
@@ -115,10 +115,10 @@ struct RangedRig : FootmanRig {
     static std::shared_ptr<const ObjectTemplate> BareProjectileTemplate(Engine& engine) {
         AssetErrors errors;
         const std::string path = "prefabs/bare_projectile.prefab.json";
-        auto spec = ParseTemplateText(engine.Director().Assets(), path,
+        auto plan = ParseTemplateText(engine.Director().Assets(), path,
                                       R"({"root": {"id": "p", "name": "Bare", "components": [{"type": "Projectile"}]}})",
                                       errors);
-        return spec ? std::make_shared<ObjectTemplate>(spec, path) : nullptr;
+        return plan ? std::make_shared<ObjectTemplate>(plan, path) : nullptr;
     }
 };
 

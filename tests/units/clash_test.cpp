@@ -34,8 +34,8 @@ struct Clash : RangedRig, ::testing::TestWithParam<ClashCase> {
     static std::shared_ptr<const ObjectTemplate> Burst(Engine& engine) {
         AssetErrors errors;
         const std::string path = "prefabs/test_burst.prefab.json";
-        auto spec = ParseTemplateText(engine.Director().Assets(), path, R"({"root": {"id": "b", "name": "Boom"}})", errors);
-        return spec ? std::make_shared<ObjectTemplate>(spec, path) : nullptr;
+        auto plan = ParseTemplateText(engine.Director().Assets(), path, R"({"root": {"id": "b", "name": "Boom"}})", errors);
+        return plan ? std::make_shared<ObjectTemplate>(plan, path) : nullptr;
     }
 };
 

@@ -100,22 +100,22 @@ struct FootmanRig {
         return body;
     }
 
-    UnitFootman& Footman(const FootmanSpec& spec = {}) {
+    UnitFootman& Footman(const FootmanSpec& plan = {}) {
         engine.BeginBatch();
-        SceneObject& root = scene.CreateObject(spec.name);
+        SceneObject& root = scene.CreateObject(plan.name);
         root.SetLayer(Layer("Actor"));
-        root.GetTransform().SetPosition(spec.position);
+        root.GetTransform().SetPosition(plan.position);
         auto& footman = root.AddComponent<UnitFootman>();
-        footman.groupID = spec.group;
-        footman.life = spec.life;
-        footman.AIMode = spec.aiMode;
+        footman.groupID = plan.group;
+        footman.life = plan.life;
+        footman.AIMode = plan.aiMode;
         auto& capsule = root.AddComponent<CollisionCapsule>();
         capsule.center = {0.0f, 0.9f, 0.0f};
         root.AddComponent<PhysicsBody>().kinematic = true;
 
         SceneObject& model = Child(root, "Model");
         model.AddComponent<Animator>().controller = GameController();
-        if (spec.wireBlow) {
+        if (plan.wireBlow) {
             auto& hit = model.AddComponent<MeleeHitEvent>();
             hit.OnAttackHitEvent.Add({Ref<SceneObject>(&root), "UnitFootman", "OnAttackHitEvent", {}});
         }
@@ -129,8 +129,8 @@ struct FootmanRig {
         Child(hips, "leg_l", {-0.12f, -0.05f, 0.0f});
         Child(hips, "leg_r", {0.12f, -0.05f, 0.0f});
 
-        std::shared_ptr<Material> material = spec.material ? spec.material : std::make_shared<Material>("footman");
-        if (!spec.material) material->SetColor("_Color", {0.8f, 0.1f, 0.1f, 1.0f});
+        std::shared_ptr<Material> material = plan.material ? plan.material : std::make_shared<Material>("footman");
+        if (!plan.material) material->SetColor("_Color", {0.8f, 0.1f, 0.1f, 1.0f});
         auto& body = Child(model, "Body").AddComponent<SkinnedMeshRenderer>();
         body.materials = {material};
         footman.skinBody = &body;
@@ -144,7 +144,7 @@ struct FootmanRig {
         footman.pilum = &Child(handR, "Pilum");
         footman.sword = &Child(handR, "Sword");
         footman.hitZone = &Zone(root, footman, "HitZone", 0.6f, {0.0f, 1.0f, 0.5f});
-        footman.detectZone = &Zone(root, footman, "DetectZone", spec.detectRadius, {0.0f, 1.0f, 0.0f});
+        footman.detectZone = &Zone(root, footman, "DetectZone", plan.detectRadius, {0.0f, 1.0f, 0.0f});
         engine.EndBatch();
         return footman;
     }
