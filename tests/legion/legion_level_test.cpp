@@ -74,5 +74,71 @@ TEST(LegionLevel, TheLegionMarchesWithItsRowsTrailingAndTheCameraBehind) {
     EXPECT_NEAR(legion.bones[3]->GetTransform().Position().z, carrier.z - 4.5f, 0.05f) << "the rows close up once halted";
 }
 
+// The game's way: 15 footmen copied from the legion's template under a container, a 3 s march
+// with a drag to the right, then the release and the halt row by row.
+TEST(LegionLevel, FifteenFootmenFromTheTemplateMarchSteerAndHaltRowByRow) {
+    LegionLevelTest rig;
+    ASSERT_NE(LegionControl::Instance, nullptr);
+    LegionControl& legion = *LegionControl::Instance;
+    ASSERT_TRUE(legion.pref_UnitFootman);
+    SceneObject& trash = rig.scene.CreateObject("Trash");
+    legion.GenerateUnits(15, &trash);
+    ASSERT_EQ(legion.units.size(), 15u);
+    EXPECT_EQ(trash.GetTransform().ChildCount(), 15u);
+    legion.EnableLegion();
+    rig.Seconds(0.5f);
+    const glm::vec3 start = legion.mover->GetTransform().Position();
+
+    rig.script.PointerDown({500.0f, 300.0f});
+    for (int f = 0; f < 180; ++f) {
+        rig.script.PointerMove({500.0f + 1.5f * static_cast<float>(f), 300.0f});
+        rig.Frames(1);
+    }
+    const glm::vec3 marched = legion.mover->GetTransform().Position();
+    EXPECT_NEAR(marched.z - start.z, 24.0f, 0.5f);  // 3 s at 8 per second
+    EXPECT_GT(marched.x, start.x + 0.3f);
+    EXPECT_LE(marched.x, legion.borderMaxX);
+
+    rig.script.PointerUp();
+    std::vector<int> firstDefendingFrame(legion.units.size(), -1);
+    for (int f = 0; f < 60; ++f) {
+        rig.Frames(1);
+        for (size_t i = 0; i < legion.units.size(); ++i) {
+            if (firstDefendingFrame[i] < 0 && legion.units[i]->defenceMode) firstDefendingFrame[i] = f;
+        }
+    }
+    // Row r halts 0.1 s after row r - 1: six frames at 60 per second.
+    for (size_t i = 0; i < legion.units.size(); ++i) {
+        ASSERT_GE(firstDefendingFrame[i], 0) << "footman " << i << " never halted";
+        const int row = legion.placements[i].rowIndex;
+        EXPECT_NEAR(firstDefendingFrame[i], 6 * row, 1) << "footman " << i << " in row " << row;
+    }
+    rig.Seconds(0.5f);
+    for (size_t i = 0; i < legion.units.size(); ++i) {
+        EXPECT_NEAR(glm::distance(legion.units[i]->GetTransform().Position(), legion.placements[i].position), 0.0f, 0.01f);
+        EXPECT_NEAR(legion.units[i]->GetTransform().Forward().z, 1.0f, 1e-3f);
+    }
+}
+
+TEST(LegionLevel, AHostageOnTheWayJoinsOnce) {
+    LegionLevelTest rig;
+    LegionControl& legion = *LegionControl::Instance;
+    SceneObject& trash = rig.scene.CreateObject("Trash");
+    legion.GenerateUnits(15, &trash);
+    legion.EnableLegion();
+    rig.Seconds(0.5f);
+    rig.script.PointerDown({500.0f, 300.0f});
+    rig.Seconds(3.0f);  // straight ahead, past the first hostage at z 18
+    rig.script.PointerUp();
+    rig.Seconds(0.5f);
+    EXPECT_EQ(legion.units.size(), 16u);
+    int hostagesJoined = 0;
+    for (const auto& unit : legion.units) {
+        EXPECT_EQ(unit->groupID, legion.groupID);
+        if (unit->GetSceneObject().Name() == "Hostage 0") ++hostagesJoined;
+    }
+    EXPECT_EQ(hostagesJoined, 1);
+}
+
 }  // namespace
 }  // namespace legion::test
