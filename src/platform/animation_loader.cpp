@@ -580,11 +580,7 @@ std::string ClipAssetPath(const std::string& controllerPath, const fs::path& rel
 
 std::shared_ptr<MotionClip> LoadClipAsset(AssetLoadContext& context) {
     Json root;
-    std::string problem;
-    if (!ParseJsonDocument(context.Text(), root, problem)) {
-        context.Error("", problem);
-        return nullptr;
-    }
+    if (!ParseAssetJson(context, root)) return nullptr;
     Reader r([&context](const std::string& place, const std::string& what) { context.Error(place, what); });
     return ReadClip(root, ClipNameFromFile(context.Path()), r);
 }
@@ -592,11 +588,7 @@ std::shared_ptr<MotionClip> LoadClipAsset(AssetLoadContext& context) {
 // Clips come through the asset library, so every controller that names a clip file shares one copy.
 std::shared_ptr<AnimationController> LoadControllerAsset(AssetLoadContext& context) {
     Json root;
-    std::string problem;
-    if (!ParseJsonDocument(context.Text(), root, problem)) {
-        context.Error("", problem);
-        return nullptr;
-    }
+    if (!ParseAssetJson(context, root)) return nullptr;
     auto report = [&context](const std::string& place, const std::string& what) { context.Error(place, what); };
     auto clips = [&context](const fs::path& relative) -> std::shared_ptr<const MotionClip> {
         const std::string path = ClipAssetPath(context.Path(), relative);

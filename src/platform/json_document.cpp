@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/asset_load_context.h"
+
 namespace legion {
 
 namespace {
@@ -36,6 +38,13 @@ int NestingDepth(const std::string& text) {
 }
 
 }  // namespace
+
+bool ParseAssetJson(const AssetLoadContext& context, Json& out) {
+    std::string problem;
+    if (ParseJsonDocument(context.Text(), out, problem)) return true;
+    context.Error("", problem);
+    return false;
+}
 
 bool ParseJsonDocument(const std::string& text, Json& out, std::string& problem) {
     if (NestingDepth(text) > kMaxJsonDepth) {

@@ -22,6 +22,11 @@ constexpr int kMaxJsonDepth = 128;
 // Parses a whole document; false with the reason when it is not JSON or nests too deeply.
 bool ParseJsonDocument(const std::string& text, Json& out, std::string& problem);
 
+class AssetLoadContext;
+
+// Parses an asset file's text; on failure reports the reason against the file and returns false.
+bool ParseAssetJson(const AssetLoadContext& context, Json& out);
+
 // "a string", "an array", ... for "expected X, found Y".
 std::string KindOf(const Json& value);
 

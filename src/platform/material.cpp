@@ -52,11 +52,7 @@ std::shared_ptr<Texture> MaterialTexture(AssetLoadContext& context, const JsonVa
 //  "textureOffsets": {"_MainTex": [u, v]}, "transparent": bool}
 std::shared_ptr<Material> LoadMaterial(AssetLoadContext& context) {
     Json doc;
-    std::string problem;
-    if (!ParseJsonDocument(context.Text(), doc, problem)) {
-        context.Error("", problem);
-        return nullptr;
-    }
+    if (!ParseAssetJson(context, doc)) return nullptr;
     ErrorSink sink(context.Path(), context.Errors());
     const JsonValueReader read(sink);
     if (!read.Object(doc, "", {"name", "colors", "textures", "textureOffsets", "transparent"}, "a material object")) {

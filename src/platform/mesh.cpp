@@ -83,11 +83,7 @@ bool ReadPart(const JsonValueReader& read, const Json& j, const std::string& pla
 // {"name", "parts": [part, ...]}, or a single primitive: {"name", "shape", "size", ...}.
 std::shared_ptr<Mesh> LoadMesh(AssetLoadContext& context) {
     Json doc;
-    std::string problem;
-    if (!ParseJsonDocument(context.Text(), doc, problem)) {
-        context.Error("", problem);
-        return nullptr;
-    }
+    if (!ParseAssetJson(context, doc)) return nullptr;
     ErrorSink sink(context.Path(), context.Errors());
     const JsonValueReader read(sink);
     const Json* parts = doc.is_object() ? JsonValueReader::Member(doc, "parts") : nullptr;

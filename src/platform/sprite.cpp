@@ -21,11 +21,7 @@ bool UvRectFits(const glm::vec4& r) {
 // {"name": ..., "texture": "textures/x.png", "uvRect": [left, bottom, right, top]}
 std::shared_ptr<Sprite> LoadSprite(AssetLoadContext& context) {
     Json doc;
-    std::string problem;
-    if (!ParseJsonDocument(context.Text(), doc, problem)) {
-        context.Error("", problem);
-        return nullptr;
-    }
+    if (!ParseAssetJson(context, doc)) return nullptr;
     ErrorSink sink(context.Path(), context.Errors());
     const JsonValueReader read(sink);
     if (!read.Object(doc, "", {"name", "texture", "uvRect"}, "an object with \"texture\" and \"uvRect\"")) return nullptr;
