@@ -43,8 +43,6 @@ LEGION_REGISTER_COMPONENT(UnitArcher) {
 
 namespace {
 
-constexpr float kRagdollPushMin = 10000.0f;
-constexpr float kRagdollPushMax = 15000.0f;
 constexpr float kGreyingSeconds = 0.3f;
 constexpr float kRemovalDelay = 3.0f;
 const glm::vec4 kDeadGrey{0.5f, 0.5f, 0.5f, 1.0f};
@@ -196,11 +194,7 @@ void UnitArcher::TakeDamage(int32_t damage, const glm::vec3& pos, const glm::vec
 
 void UnitArcher::Die() {
     Unit::Die();
-    if (Animator* animator = GetAnimator()) animator->SetEnabled(false);
-    ActivateRagdoll();
-    if (PhysicsBody* hips = rBodyHips.Get()) {
-        hips->AddForce(hitForce * Random::Shared().Range(kRagdollPushMin, kRagdollPushMax), ForceKind::Continuous);
-    }
+    FallWithLastHit(rBodyHips.Get(), hitForce);
     Grey(skinBody.Get());
     Grey(skinHead.Get());
     if (Collider* own = GetSceneObject().GetComponent<Collider>()) own->SetEnabled(false);

@@ -4,6 +4,7 @@
 
 #include "platform/animator.h"
 #include "platform/physics_body.h"
+#include "platform/random.h"
 #include "platform/registration.h"
 #include "platform/scene_object.h"
 
@@ -44,6 +45,14 @@ void Unit::Die() {
     targetedCount = 0;
     isDead = true;
     OnDie.Invoke(*this);
+}
+
+void Unit::FallWithLastHit(PhysicsBody* hips, const glm::vec3& hitForce) {
+    constexpr float kPushMin = 10000.0f;
+    constexpr float kPushMax = 15000.0f;
+    if (Animator* a = GetAnimator()) a->SetEnabled(false);
+    ActivateRagdoll();
+    if (hips) hips->AddForce(hitForce * Random::Shared().Range(kPushMin, kPushMax), ForceKind::Continuous);
 }
 
 }  // namespace legion

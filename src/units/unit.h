@@ -58,6 +58,9 @@ public:
 protected:
     // Clears the count against it, marks the unit dead and raises OnDie. Overrides call it first.
     virtual void Die();
+    // The fall every soldier's death shares: animation off, ragdoll on, and the hip body pushed
+    // with the last hit's force times a random 10000 to 15000 (an ordinary force, not an impulse).
+    void FallWithLastHit(PhysicsBody* hips, const glm::vec3& hitForce);
 
 private:
     LEGION_REGISTRY_ACCESS(Unit);

@@ -62,8 +62,6 @@ namespace {
 
 constexpr float kRedetectionPeriod = 1.5f;  // seconds without a target between re-detections
 constexpr float kBlowPush = 0.7f;
-constexpr float kRagdollPushMin = 10000.0f;
-constexpr float kRagdollPushMax = 15000.0f;
 constexpr float kGreyingSeconds = 0.3f;
 constexpr float kRemovalDelay = 3.0f;
 const glm::vec4 kDeadGrey{0.5f, 0.5f, 0.5f, 1.0f};
@@ -271,11 +269,7 @@ void UnitFootman::TakeDamage(int32_t damage, const glm::vec3& pos, const glm::ve
 
 void UnitFootman::Die() {
     Unit::Die();
-    if (Animator* animator = GetAnimator()) animator->SetEnabled(false);
-    ActivateRagdoll();
-    if (PhysicsBody* hips = rBodyHips.Get()) {
-        hips->AddForce(hitForce * Random::Shared().Range(kRagdollPushMin, kRagdollPushMax), ForceKind::Continuous);
-    }
+    FallWithLastHit(rBodyHips.Get(), hitForce);
     if (Collider* own = GetSceneObject().GetComponent<Collider>()) own->SetEnabled(false);
     if (Collider_Assistant* zone = hitZone.Get()) zone->GetSceneObject().SetActive(false);
     if (Collider_Assistant* zone = detectZone.Get()) zone->GetSceneObject().SetActive(false);
