@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <glm/vec3.hpp>
 
 #include "platform/component.h"
@@ -30,7 +32,8 @@ public:
     Event<glm::vec3> OnInput;
     Event<glm::vec3> OnInputDelta;
 
-    // Press, held and release checks of this frame, each on its own, in that order.
+    // Press, held and release checks of this frame, each on its own, in that order. A second
+    // poll in the same frame (the start of play polls at once) reports nothing again.
     void PollPointer();
 
 protected:
@@ -40,6 +43,8 @@ protected:
 
 private:
     LEGION_REGISTRY_ACCESS(InputControl);
+    uint64_t polledFrame = 0;
+    bool polledOnce = false;
 };
 
 }  // namespace legion

@@ -1,0 +1,267 @@
+#include "game_flow/game_controller.h"
+
+#include "analytics/analytics.h"
+#include "game_flow/game_controller_utilities.h"
+#include "game_flow/level_controller.h"
+#include "game_flow/level_data.h"
+#include "input/input_control.h"
+#include "legion/legion_control.h"
+#include "platform/canvas.h"
+#include "platform/canvas_group.h"
+#include "platform/engine.h"
+#include "platform/image.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/position_constraint.h"
+#include "platform/registration.h"
+#include "platform/render_world.h"
+#include "platform/scene.h"
+#include "platform/scene_director.h"
+#include "platform/scene_object.h"
+#include "platform/settings_store.h"
+#include "platform/text_label.h"
+#include "platform/transform.h"
+#include "platform/tweens.h"
+#include "platform/virtual_camera.h"
+#include "ui/ui_controller.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace legion {
+
+namespace {
+
+constexpr const char* levelKey = "Level";
+constexpr const char* coinsKey = "Coins";
+constexpr const char* tutorKey = "Tutor.Count";
+constexpr const char* mainSceneName = "Main";
+constexpr const char* gameCameraName = "Camera Game";
+constexpr int legionSize = 15;
+
+SettingsStore& Store() { return Engine::Current()->Settings(); }
+
+}  // namespace
+
+GameController* GameController::Instance = nullptr;
+
+LEGION_REGISTER_COMPONENT(GameController) {
+    type.Field("eventSystemUI", &GameController::eventSystemUI);
+    type.Field("canvasMain", &GameController::canvasMain);
+    type.Field("textLevel", &GameController::textLevel);
+    type.Field("constraintIndicartor", &GameController::constraintIndicartor);
+    type.Field("cgShieldIndicator", &GameController::cgShieldIndicator);
+    type.Field("cgTutor", &GameController::cgTutor);
+    type.Field("imgTutorFade", &GameController::imgTutorFade);
+    type.Field("imgPerfect", &GameController::imgPerfect);
+    type.Field("cameraMenu", &GameController::cameraMenu);
+    type.Field("trashContainer", &GameController::trashContainer);
+    type.Field("levelData", &GameController::levelData);
+    type.Field("cameraGame", &GameController::cameraGame);
+    type.Method("StartGame", &GameController::StartGame);
+    type.Method("InitGame", &GameController::InitGame);
+    type.Method("UnloadLevel", &GameController::UnloadLevel);
+    type.Method("ShowIndicator", &GameController::ShowIndicator);
+    type.Method("HideIndicator", &GameController::HideIndicator);
+    type.Method("DoPerfect", &GameController::DoPerfect);
+}
+
+int32_t GameController::Level() { return Store().GetInt(levelKey, 1); }
+void GameController::SetLevel(int32_t value) { Store().SetInt(levelKey, value); }
+int32_t GameController::Coins() { return Store().GetInt(coinsKey, 0); }
+void GameController::SetCoins(int32_t value) { Store().SetInt(coinsKey, value); }
+int32_t GameController::TutorCount() { return Store().GetInt(tutorKey, 0); }
+void GameController::SetTutorCount(int32_t value) { Store().SetInt(tutorKey, value); }
+
+VirtualCamera* GameController::CameraVirtual() const { return cameraMenu.Get(); }
+Transform* GameController::TrashContainer() const { return trashContainer.Get(); }
+
+void GameController::OnCreated() {
+    Instance = this;
+    Engine& engine = GetEngine();
+    engine.GetTime().SetTargetFrameRate(60);
+    engine.GetInput().SetMultiTouch(false);
+}
+
+void GameController::OnDestroyed() {
+    if (subscribed) {
+        SceneDirector& director = GetEngine().Director();
+        director.OnSceneLoaded.Remove(this, &GameController::SceneLoaded);
+        director.OnSceneUnloaded.Remove(this, &GameController::SceneUnloaded);
+        if (InputControl* input = InputControl::Instance) {
+            input->OnInputStart.Remove(this, &GameController::OnInputStart);
+            input->OnInput.Remove(this, &GameController::OnInput);
+            input->OnInputEnd.Remove(this, &GameController::OnInputEnd);
+        }
+    }
+    if (Instance == this) Instance = nullptr;
+}
+
+void GameController::OnFirstFrame() {
+    if (subscribed) return;  // switching the controller back on starts no second cycle
+    subscribed = true;
+    SceneDirector& director = GetEngine().Director();
+    director.OnSceneLoaded.Add(this, &GameController::SceneLoaded);
+    director.OnSceneUnloaded.Add(this, &GameController::SceneUnloaded);
+    if (InputControl* input = InputControl::Instance) {
+        input->OnInputStart.Add(this, &GameController::OnInputStart);
+        input->OnInput.Add(this, &GameController::OnInput);
+        input->OnInputEnd.Add(this, &GameController::OnInputEnd);
+    } else {
+        Log::Error("GameController: the main scene has no InputControl; the game cannot be played");
+    }
+    InitGame();
+}
+
+void GameController::SetInputOn(bool on) {
+    if (InputControl* input = InputControl::Instance) input->SetEnabled(on);
+}
+
+void GameController::InitGame() {
+    phase = GamePhase::Loading;
+    SetInputOn(false);
+    SetEnabled(false);
+
+    LevelController* catalogue = LevelController::instance;
+    if (!catalogue || catalogue->levels.empty()) {
+        Log::Error("GameController: the main scene has no level catalogue with a level in it");
+        return;
+    }
+    const int32_t n = Level();
+    levelData = n > catalogue->GetLevelCount() || n < 1 ? catalogue->GetRandomLevelData()
+                                                        : catalogue->levels[static_cast<size_t>(n - 1)];
+    if (!levelData) {
+        Log::Error("GameController: catalogue entry for level " + std::to_string(n) + " is empty");
+        return;
+    }
+    GetEngine().Director().Load(levelData->sceneName);
+}
+
+void GameController::SceneLoaded(Scene& scene, SceneLoadMode /*mode*/) {
+    if (scene.Name() == mainSceneName) return;
+    phase = GamePhase::StartScreen;
+    outcomeTaken = false;
+
+    cameraGame = Ref<VirtualCamera>();
+    for (SceneObject* root : scene.RootObjects()) {
+        if (root->Name() != gameCameraName) continue;
+        if (VirtualCamera* camera = root->GetComponentInChildren<VirtualCamera>(true)) cameraGame = Ref(*camera);
+        break;
+    }
+    if (!cameraGame.Get()) Log::Warning("scene '" + scene.Name() + "' has no root object 'Camera Game' with a virtual camera");
+
+    Tweens::Call(0.1f, [this] { SetUpLegion(); }, this).SetRealTime();
+    if (VirtualCamera* menu = cameraMenu.Get()) menu->SetEnabled(true);
+    if (UIController* ui = UIController::Instance) ui->FadeOut(0.3f);
+    Tweens::Call(0.1f, [] {
+        if (UIController* ui = UIController::Instance) ui->ToMain();
+    }, this).SetRealTime();
+
+    LegionControl* legion = LegionControl::Instance;
+    if (!legion) Log::Error("scene '" + scene.Name() + "' has no LegionControl");
+    if (PositionConstraint* constraint = constraintIndicartor.Get(); constraint && legion)
+        constraint->SetSource(0, Ref(legion->GetTransform()), 1.0f);
+    if (CanvasGroup* indicator = cgShieldIndicator.Get()) indicator->alpha = 0.0f;
+    if (TextLabel* label = textLevel.Get()) label->text = "Level " + std::to_string(Level());
+
+    RenderSettings& render = GetEngine().Render().Settings();
+    render.fog = levelData ? levelData->fog : false;
+    render.fogMode = FogMode::Linear;
+    if (levelData) {
+        render.fogColor = levelData->colorFog;
+        render.fogStart = levelData->fogStart;
+        render.fogEnd = levelData->fogEnd;
+    }
+}
+
+void GameController::SetUpLegion() {
+    LegionControl* legion = LegionControl::Instance;
+    if (!legion) return;
+    SceneObject* parent = trashContainer.Get() ? &trashContainer.Get()->GetSceneObject() : nullptr;
+    legion->GenerateUnits(legionSize, parent);
+    legion->OnLegionDie.Add([this] { FailGame("LegionControl"); }, this);
+    legion->EnableLegion();
+}
+
+void GameController::StartGame() {
+    // The start control covers the whole screen and stays there during play; only the press
+    // on the start screen starts a level.
+    if (phase != GamePhase::StartScreen) return;
+    phase = GamePhase::Playing;
+    if (InputControl* input = InputControl::Instance) {
+        input->SetEnabled(true);
+        input->PollPointer();
+    }
+    SetEnabled(true);
+    if (UIController* ui = UIController::Instance) ui->ToGame();
+    if (VirtualCamera* menu = cameraMenu.Get()) menu->SetEnabled(false);
+    if (Analytics* analytics = Analytics::instance) analytics->LevelStart(Level());
+    OnGameStart.Invoke();
+}
+
+bool GameController::TakeOutcome() {
+    // One blow can fell the last fighter of both armies: the first outcome stands.
+    if (outcomeTaken) return false;
+    outcomeTaken = true;
+    phase = GamePhase::Result;
+    SetInputOn(false);
+    SetEnabled(false);
+    return true;
+}
+
+void GameController::FinishGame(const std::string& /*source*/) {
+    if (!TakeOutcome()) return;
+    const int32_t n = Level();
+    if (Analytics* analytics = Analytics::instance) analytics->LevelComplete(n);
+    if (levelData) LevelController::SetPassed(*levelData, true);
+    SetLevel(n + 1);
+    if (UIController* ui = UIController::Instance) ui->Win();
+    OnLevelEnd.Invoke(true);
+    Tweens::Call(2.0f, [this] { CloseLevel(); }, this).SetRealTime();
+}
+
+void GameController::FailGame(const std::string& /*source*/) {
+    if (!TakeOutcome()) return;
+    if (UIController* ui = UIController::Instance) ui->Fail();
+    if (Analytics* analytics = Analytics::instance) analytics->LevelFail(Level());
+    OnLevelEnd.Invoke(false);
+    Tweens::Call(2.0f, [this] { CloseLevel(); }, this).SetRealTime();
+}
+
+void GameController::CloseLevel() {
+    if (UIController* ui = UIController::Instance) ui->FadeIn(0.3f);
+    CallLater(0.6f, &GameController::UnloadLevel);
+}
+
+void GameController::UnloadLevel() {
+    phase = GamePhase::Unloading;
+    if (Transform* trash = trashContainer.Get()) {
+        for (Transform* child : trash->Children()) GetEngine().Destroy(child->GetSceneObject());
+    }
+    if (levelData) GetEngine().Director().Unload(levelData->sceneName);
+}
+
+void GameController::SceneUnloaded(Scene& scene) {
+    if (scene.Name() == mainSceneName) return;
+    InitGame();
+}
+
+void GameController::AddCoins(int32_t c) {
+    const int64_t sum = static_cast<int64_t>(Coins()) + c;
+    // The sum is taken wide so that the clamp, not an overflow, decides the stored balance.
+    SetCoins(static_cast<int32_t>(std::clamp<int64_t>(sum, 0, std::numeric_limits<int32_t>::max())));
+}
+
+void GameController::UpdateSkinnedMeshBones(const SkinnedMeshRenderer& source, SkinnedMeshRenderer& destination) {
+    GameControllerUtilities::UpdateSkinnedMeshBones(source, destination);
+}
+
+float GameController::GetPercentAtPointOnPath(const BezierPath& path, const glm::vec3& point, float step) {
+    return GameControllerUtilities::GetPercentAtPointOnPath(path, point, step);
+}
+
+std::vector<SceneObject*> GameController::RootObjectsOfMainScene() {
+    return GameControllerUtilities::RootObjectsOfMainScene();
+}
+
+}  // namespace legion

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "platform/component.h"
+#include "platform/event.h"
+#include "platform/ref.h"
+#include "platform/registry_access.h"
+
+namespace legion {
+
+class BezierPath;
+class Canvas;
+class CanvasGroup;
+class Image;
+class LevelData;
+class PositionConstraint;
+class Scene;
+class SceneObject;
+class SkinnedMeshRenderer;
+class TextLabel;
+class Transform;
+class VirtualCamera;
+enum class SceneLoadMode;
+
+// Where the level cycle stands. Input is live only while Playing.
+enum class GamePhase { Loading, StartScreen, Playing, Result, Unloading };
+
+// The spine of the game: chooses the level from stored progress, loads it over the main scene,
+// starts play on the first press, ends it as won or lost, records progress, fades, unloads and
+// goes on. Also owns the volley warning, its slow-motion tutorial and the perfect badge.
+class GameController : public Component {
+public:
+    static GameController* Instance;
+
+    Ref<SceneObject> eventSystemUI;  // held only
+    Ref<Canvas> canvasMain;          // held only
+    Ref<TextLabel> textLevel;
+    Ref<PositionConstraint> constraintIndicartor;
+    Ref<CanvasGroup> cgShieldIndicator;
+    Ref<CanvasGroup> cgTutor;
+    Ref<Image> imgTutorFade;
+    Ref<Image> imgPerfect;
+    Ref<VirtualCamera> cameraMenu;
+    Ref<Transform> trashContainer;
+    std::shared_ptr<const LevelData> levelData;
+    Ref<VirtualCamera> cameraGame;
+    bool hasInput = false;
+
+    Event<> OnGameStart;
+    // Raised once per level with true for a win, after progress is stored. Tools (the bot, the
+    // level report) listen; the game itself does not.
+    Event<bool> OnLevelEnd;
+
+    // Stored progress, read and written straight through.
+    static int32_t Level();
+    static void SetLevel(int32_t value);
+    static int32_t Coins();
+    static void SetCoins(int32_t value);
+    static int32_t TutorCount();
+    static void SetTutorCount(int32_t value);
+    VirtualCamera* CameraVirtual() const;
+
+    // The parent of everything spawned during a level; emptied when the level unloads.
+    Transform* TrashContainer() const;
+    GamePhase Phase() const { return phase; }
+
+    void InitGame();
+    void StartGame();
+    void FinishGame(const std::string& source);
+    void FailGame(const std::string& source);
+    void UnloadLevel();
+    void AddCoins(int32_t c);
+
+    // The volley warning over the legion, its tutorial and the badge of a perfect release.
+    void ShowIndicator();
+    void HideIndicator();
+    void DoPerfect();
+
+    // Pointer handlers: they only track whether the finger is down.
+    void OnInputStart(glm::vec3 position);
+    void OnInput(glm::vec3 position);
+    void OnInputEnd(glm::vec3 position);
+
+    // Utilities for scenes, tools and later code.
+    static void UpdateSkinnedMeshBones(const SkinnedMeshRenderer& source, SkinnedMeshRenderer& destination);
+    static float GetPercentAtPointOnPath(const BezierPath& path, const glm::vec3& point, float step);
+    static std::vector<SceneObject*> RootObjectsOfMainScene();
+
+protected:
+    void OnCreated() override;
+    void OnFirstFrame() override;
+    void OnDestroyed() override;
+
+private:
+    LEGION_REGISTRY_ACCESS(GameController);
+
+    void SceneLoaded(Scene& scene, SceneLoadMode mode);
+    void SceneUnloaded(Scene& scene);
+    void SetUpLegion();
+    // True when this call may end the level; later outcomes of the same level are ignored.
+    bool TakeOutcome();
+    void CloseLevel();
+    void SetInputOn(bool on);
+
+    GamePhase phase = GamePhase::Loading;
+    bool subscribed = false;
+    bool outcomeTaken = false;
+};
+
+}  // namespace legion
