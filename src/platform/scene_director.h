@@ -65,6 +65,7 @@ private:
     std::unique_ptr<AssetLibrary> assets;
     std::vector<Request> requests;
     std::vector<Request> completing;
+    std::string unloading;  // the scene whose unload listeners are running
     bool projectChecked = false;
     bool mainLoaded = false;
 };

@@ -334,5 +334,20 @@ TEST_F(SceneFixture, LoadAndUnloadRequestsFollowWhatWillBeLoadedByThen) {
     EXPECT_FALSE(director.HasRequests());
 }
 
+TEST_F(SceneFixture, AnUnloadListenerMayLoadTheSameSceneAgain) {
+    WriteHookFiles(files);
+    LogCapture log;
+    ASSERT_NE(director.LoadNow("level"), nullptr);
+    bool requested = false;
+    director.OnSceneUnloaded.Add([this, &requested](Scene& s) { requested = director.Load(s.Name()); });
+    EXPECT_TRUE(director.Unload("level"));
+    engine.Tick(kFrame);
+    EXPECT_TRUE(requested) << "a failed level is loaded again from its own unload";
+    EXPECT_EQ(director.Find("level"), nullptr);
+    engine.Tick(kFrame);
+    EXPECT_NE(director.Find("level"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
 }  // namespace
 }  // namespace legion
