@@ -18,6 +18,7 @@
 #include "platform/text_label.h"
 #include "platform/time.h"
 #include "ui/ui_controller.h"
+#include "units/units_collide_handler.h"
 
 namespace legion::test {
 namespace {
@@ -39,6 +40,8 @@ TEST(GameFlow, AFreshStartPlaysLevelOneAndAWinMovesOnToLevelTwo) {
     EXPECT_EQ(fog.fogEnd, catalogue.front()->fogEnd);
     EXPECT_TRUE(game.cameraGame);
     EXPECT_TRUE(game.cameraMenu->Enabled());
+    ASSERT_NE(UnitsCollideHandler::Instance, nullptr) << "clashes are settled whenever a level is played";
+    EXPECT_NE(UnitsCollideHandler::Instance->fxBoomPrefab, nullptr);
 
     rig.Seconds(0.5f);
     ASSERT_NE(LegionControl::Instance, nullptr);
