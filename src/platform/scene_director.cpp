@@ -20,7 +20,7 @@ SceneDirector::SceneDirector(Engine& owner) : engine(owner), assets(std::make_un
 SceneDirector::~SceneDirector() = default;
 
 bool SceneDirector::WillBeLoaded(const std::string& name) const {
-    bool loaded = engine.FindScene(name) != nullptr;
+    bool loaded = engine.FindScene(name) != nullptr && name != finishingUnload;
     for (const Request& r : requests) {
         if (r.name == name) loaded = r.load;
     }
@@ -111,7 +111,9 @@ void SceneDirector::FinishUnload(const std::string& name) {
         return;
     }
     for (SceneObject* root : scene->RootObjects()) engine.DestroyNow(*root);
+    finishingUnload = name;
     OnSceneUnloaded.Invoke(*scene);
+    finishingUnload.clear();
     // Whatever the listeners put into the scene goes with it.
     engine.DestroyScene(*scene);
 }
