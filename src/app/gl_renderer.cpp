@@ -505,7 +505,8 @@ void GlRenderer::DrawOverlayTree(const SceneObject& object, const UiPlacement& p
             for (const glm::vec2 d : {glm::vec2(-w, 0), glm::vec2(w, 0), glm::vec2(0, -w), glm::vec2(0, w),
                                       glm::vec2(-w, -w) * 0.7f, glm::vec2(w, -w) * 0.7f, glm::vec2(-w, w) * 0.7f,
                                       glm::vec2(w, w) * 0.7f}) {
-                emit(d, label->outlineColor);
+                // The outline fades with its text.
+                emit(d, glm::vec4(glm::vec3(label->outlineColor), label->outlineColor.a * label->color.a));
             }
         }
         emit({0, 0}, label->color);

@@ -20,7 +20,8 @@ SceneDirector::SceneDirector(Engine& owner) : engine(owner), assets(std::make_un
 SceneDirector::~SceneDirector() = default;
 
 bool SceneDirector::WillBeLoaded(const std::string& name) const {
-    bool loaded = engine.FindScene(name) != nullptr && name != finishingUnload;
+    // A scene whose unload listeners are running is as good as gone: they may load it anew.
+    bool loaded = engine.FindScene(name) != nullptr && name != unloading;
     for (const Request& r : requests) {
         if (r.name == name) loaded = r.load;
     }
@@ -111,11 +112,11 @@ void SceneDirector::FinishUnload(const std::string& name) {
         return;
     }
     for (SceneObject* root : scene->RootObjects()) engine.DestroyNow(*root);
-    finishingUnload = name;
+    unloading = name;
     OnSceneUnloaded.Invoke(*scene);
-    finishingUnload.clear();
     // Whatever the listeners put into the scene goes with it.
     engine.DestroyScene(*scene);
+    unloading.clear();
 }
 
 void SceneDirector::ApplyProjectLayers() {

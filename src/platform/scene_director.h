@@ -65,8 +65,7 @@ private:
     std::unique_ptr<AssetLibrary> assets;
     std::vector<Request> requests;
     std::vector<Request> completing;
-    // The scene whose unload listeners are running: it counts as gone, so they may load it anew.
-    std::string finishingUnload;
+    std::string unloading;  // the scene whose unload listeners are running
     bool projectChecked = false;
     bool mainLoaded = false;
 };

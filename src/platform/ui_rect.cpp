@@ -57,7 +57,7 @@ UiPlacement UiRect::PlaceIn(const UiPlacement& parent) const {
     UiPlacement p;
     p.size = parent.size * (anchorMax - anchorMin) + size;
     p.min = -pivot * p.size;
-    const glm::vec2 pivotInParent = ReferencePoint(parent, *this) + anchoredPosition;
+    const glm::vec2 pivotInParent = ReferencePoint(parent, *this) + anchoredPosition + glm::vec2(t.LocalPosition());
     p.toScreen = parent.toScreen * glm::translate(glm::mat4(1.0f), glm::vec3(pivotInParent, 0.0f)) *
                  glm::mat4_cast(t.LocalRotation()) * glm::scale(glm::mat4(1.0f), t.LocalScale());
     return p;
@@ -67,7 +67,7 @@ void UiRect::SetPivotScreenPosition(const glm::vec2& screenPoint) {
     const UiPlacement parent = PlaceParentOf(GetSceneObject());
     const std::optional<glm::vec2> inParent = parent.FromScreen(screenPoint);
     if (!inParent) return;
-    anchoredPosition = *inParent - ReferencePoint(parent, *this);
+    anchoredPosition = *inParent - ReferencePoint(parent, *this) - glm::vec2(GetTransform().LocalPosition());
 }
 
 }  // namespace legion

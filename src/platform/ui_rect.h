@@ -11,8 +11,8 @@ namespace legion {
 // The rectangle of an overlay element, laid out inside its parent's rectangle (the nearest
 // ancestor with a UiRect or a Canvas; objects with neither are passed over). Anchors are
 // fractions of the parent's rectangle; where they differ, the element stretches with it.
-// The transform's local rotation and scale apply around the pivot; its local position is
-// not used, the layout decides it.
+// The transform's local rotation and scale apply around the pivot; its local position's x and y
+// shift the element from where the layout puts it, so clip players can animate overlay elements.
 class UiRect : public Component {
 public:
     glm::vec2 anchorMin{0.5f};

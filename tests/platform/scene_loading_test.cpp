@@ -334,19 +334,19 @@ TEST_F(SceneFixture, LoadAndUnloadRequestsFollowWhatWillBeLoadedByThen) {
     EXPECT_FALSE(director.HasRequests());
 }
 
-// A lost level is played again: the cycle asks for the same scene from its unload listener.
 TEST_F(SceneFixture, AnUnloadListenerMayLoadTheSameSceneAgain) {
     WriteHookFiles(files);
-    ASSERT_NE(director.LoadNow("main"), nullptr);
+    LogCapture log;
     ASSERT_NE(director.LoadNow("level"), nullptr);
-    bool asked = false;
-    director.OnSceneUnloaded.Add([this, &asked](Scene& s) { asked = director.Load(s.Name()); });
+    bool requested = false;
+    director.OnSceneUnloaded.Add([this, &requested](Scene& s) { requested = director.Load(s.Name()); });
     EXPECT_TRUE(director.Unload("level"));
     engine.Tick(kFrame);
-    EXPECT_TRUE(asked);
+    EXPECT_TRUE(requested) << "a failed level is loaded again from its own unload";
     EXPECT_EQ(director.Find("level"), nullptr);
     engine.Tick(kFrame);
     EXPECT_NE(director.Find("level"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
 }  // namespace

@@ -112,6 +112,19 @@ TEST(UiLayoutTest, ScaleAndRotationTurnAboutThePivot) {
     ExpectNear(rect.PivotScreenPosition(), glm::vec2(270, 480));
 }
 
+TEST(UiLayoutTest, LocalPositionShiftsTheElementForClipPlayers) {
+    OverlayScene ui;
+    SceneObject& hand = ui.Element(ui.canvasObject, "hand", {540, 960}, {100, 100});
+    UiRect& rect = *hand.GetComponent<UiRect>();
+    const glm::vec2 laidOut = rect.anchoredPosition;
+    hand.GetTransform().SetLocalPosition({200, -40, 7});  // canvas units; z plays no part
+    ExpectNear(rect.PivotScreenPosition(), glm::vec2(370, 460));
+
+    rect.SetPivotScreenPosition({270, 480});  // the shift stays, the layout makes up for it
+    ExpectNear(rect.PivotScreenPosition(), glm::vec2(270, 480));
+    ExpectNear(rect.anchoredPosition, laidOut - glm::vec2(200, -40));
+}
+
 TEST(UiLayoutTest, ElementTurnedEdgeOnCatchesNothing) {
     OverlayScene ui;
     SceneObject& card = ui.Element(ui.canvasObject, "card", {540, 960}, {200, 100});

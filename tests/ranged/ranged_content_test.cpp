@@ -5,7 +5,12 @@
 
 #include "platform/asset_library.h"
 #include "platform/particle_effect.h"
+#include "platform/scene.h"
+#include "platform/scene_director.h"
+#include "platform/scene_object.h"
+#include "platform/transform.h"
 #include "ranged/ranged_rig.h"
+#include "units/unit_footman.h"
 #include "units/units_collide_handler.h"
 
 namespace legion {
@@ -76,6 +81,25 @@ TEST_F(ContentFixture, TheClashSceneLoadsWithItsHandler) {
     ASSERT_NE(loaded, nullptr);
     ASSERT_NE(UnitsCollideHandler::Instance, nullptr);
     EXPECT_NE(UnitsCollideHandler::Instance->fxBoomPrefab, nullptr);
+}
+
+TEST_F(ContentFixture, AClashOfTwoTemplateFootmenBurstsBetweenThem) {
+    ASSERT_NE(engine.Director().LoadNow("clash_test"), nullptr);
+    SceneObject& ours = Template("prefabs/unit_footman.prefab.json")->CreateCopy(nullptr, {-1.0f, 0.0f, 4.0f}, glm::quat(1, 0, 0, 0));
+    SceneObject& theirs =
+        Template("prefabs/unit_footman_enemy.prefab.json")->CreateCopy(nullptr, {1.0f, 0.0f, 6.0f}, glm::quat(1, 0, 0, 0));
+    Frames(1);
+    UnitsCollideHandler::Instance->Handle_Melee_Melee(*ours.GetComponent<UnitFootman>(), *theirs.GetComponent<UnitFootman>());
+    SceneObject* burst = nullptr;
+    for (SceneObject* root : engine.Director().ActiveScene().RootObjects())
+        if (root->Name() == "Clash Burst") burst = root;
+    ASSERT_NE(burst, nullptr);
+    const glm::vec3 at = burst->GetTransform().Position();
+    EXPECT_NEAR(at.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(at.z, 5.0f, 1e-4f);
+    ParticleEffect* effect = burst->GetComponentInChildren<ParticleEffect>();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_FALSE(effect->looping);
 }
 
 }  // namespace

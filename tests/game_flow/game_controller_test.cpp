@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game_flow/game_controller.h"
+#include "input/input_control.h"
+#include "legion/legion_control.h"
+#include "main_scene_rig.h"
+#include "platform/audio.h"
+#include "platform/render_settings.h"
+#include "platform/render_world.h"
+#include "platform/virtual_camera.h"
+#include "units/unit_footman.h"
+#include "platform/canvas_group.h"
+#include "platform/image.h"
+#include "platform/scene_object.h"
+#include "platform/text_label.h"
+#include "platform/time.h"
+#include "ui/ui_controller.h"
+#include "units/units_collide_handler.h"
+
+namespace legion::test {
+namespace {
+
+bool Shown(const Ref<Image>& image) {
+    return image && image->GetSceneObject().ActiveInHierarchy() && image->Enabled();
+}
+
+TEST(GameFlow, AFreshStartPlaysLevelOneAndAWinMovesOnToLevelTwo) {
+    MainSceneRig rig;
+    ASSERT_TRUE(rig.UntilPhase(GamePhase::StartScreen));
+    GameController& game = rig.Game();
+    const auto& catalogue = rig.Catalogue().levels;
+    ASSERT_EQ(game.levelData, catalogue.front());
+    ASSERT_NE(rig.LevelScene(), nullptr);
+    EXPECT_EQ(game.textLevel->text, "Level 1");
+    const RenderSettings& fog = rig.engine->Render().Settings();
+    EXPECT_EQ(fog.fog, catalogue.front()->fog);
+    EXPECT_EQ(fog.fogEnd, catalogue.front()->fogEnd);
+    EXPECT_TRUE(game.cameraGame);
+    EXPECT_TRUE(game.cameraMenu->Enabled());
+    ASSERT_NE(UnitsCollideHandler::Instance, nullptr) << "clashes are settled whenever a level is played";
+    EXPECT_NE(UnitsCollideHandler::Instance->fxBoomPrefab, nullptr);
+
+    rig.Seconds(0.5f);
+    ASSERT_NE(LegionControl::Instance, nullptr);
+    EXPECT_EQ(LegionControl::Instance->units.size(), 15u);
+    for (const auto& unit : LegionControl::Instance->units)
+        EXPECT_EQ(unit->GetTransform().Parent(), game.TrashContainer()) << "spawned under the trash container";
+    UIController& ui = *UIController::Instance;
+    EXPECT_TRUE(ui.imgTitle->GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(ui.imgFade->Enabled()) << "the fade cleared";
+    EXPECT_FALSE(InputControl::Instance->Enabled());
+
+    rig.script->PointerDown({540.0f, 500.0f});
+    rig.Frames(1);
+    ASSERT_EQ(game.Phase(), GamePhase::Playing);
+    EXPECT_TRUE(InputControl::Instance->Enabled());
+    EXPECT_FALSE(game.cameraMenu->Enabled());
+    EXPECT_TRUE(game.hasInput) << "the press that started play reached the listeners";
+    EXPECT_EQ(rig.Events(), std::vector<std::string>{"Level_Progression Level_Start 1"});
+
+    game.FinishGame("test");
+    EXPECT_EQ(rig.Store().GetInt("Level", 1), 2);
+    EXPECT_EQ(rig.Store().GetInt(LevelController::PassedKey(*catalogue.front()), 0), 1);
+    EXPECT_TRUE(Shown(ui.imgWin));
+    EXPECT_FALSE(InputControl::Instance->Enabled());
+    EXPECT_EQ(rig.Events().back(), "Level_Progression Level_Complete 1");
+
+    rig.Seconds(1.9f);
+    EXPECT_FALSE(ui.imgFade->Enabled()) << "the closing fade waits 2 s of real time";
+    rig.Seconds(0.2f);
+    EXPECT_TRUE(ui.imgFade->Enabled());
+    const std::string firstScene = catalogue.front()->sceneName;
+    ASSERT_TRUE(rig.UntilPhase(GamePhase::Unloading, 1.0f));
+    ASSERT_TRUE(rig.UntilPhase(GamePhase::StartScreen));
+    EXPECT_EQ(game.textLevel->text, "Level 2");
+    const auto& second = catalogue.size() > 1 ? catalogue[1] : catalogue.front();
+    EXPECT_EQ(game.levelData, second);
+    if (second->sceneName != firstScene) {
+        EXPECT_EQ(rig.engine->Director().Find(firstScene), nullptr);
+    }
+    rig.Seconds(0.5f);
+    EXPECT_FALSE(Shown(ui.imgWin)) << "the next start screen hides the banner";
+}
+
+TEST(GameFlow, ALossKeepsTheLevelAndAStartPressCountsOnce) {
+    MainSceneRig rig;
+    int presses = 0;
+    ASSERT_TRUE(rig.UntilPhase(GamePhase::StartScreen));
+    InputControl::Instance->OnInputStart.Add([&presses](glm::vec3) { ++presses; });
+    ASSERT_TRUE(rig.StartPlay());
+    EXPECT_EQ(presses, 1) << "the start's own poll and the frame's poll report the press once";
+    rig.script->PointerUp();
+    rig.Frames(1);
+    rig.script->PointerDown({540.0f, 500.0f});
+    rig.Frames(1);
+    EXPECT_EQ(presses, 2);
+    EXPECT_EQ(rig.Events().size(), 1u) << "a press during play does not start the level again";
+
+    const auto level = rig.Game().levelData;
+    rig.Game().FailGame("test");
+    EXPECT_TRUE(Shown(UIController::Instance->imgFail));
+    EXPECT_EQ(rig.Events().back(), "Level_Progression Level_Fail 1");
+    ASSERT_TRUE(rig.UntilPhase(GamePhase::Unloading, 3.0f));
+    ASSERT_TRUE(rig.UntilPhase(GamePhase::StartScreen));
+    EXPECT_EQ(rig.Game().levelData, level);
+    EXPECT_EQ(rig.Game().textLevel->text, "Level 1");
+    EXPECT_EQ(rig.Store().GetInt(LevelController::PassedKey(*level), 0), 0);
+}
+
+TEST(GameFlow, BothOutcomesOfOneLevelGiveOneBannerOneReportAndOneNextLevel) {
+    MainSceneRig rig;
+    ASSERT_TRUE(rig.StartPlay());
+    int loads = 0;
+    int unloads = 0;
+    rig.engine->Director().OnSceneLoaded.Add([&loads](Scene&, SceneLoadMode) { ++loads; });
+    rig.engine->Director().OnSceneUnloaded.Add([&unloads](Scene&) { ++unloads; });
+    rig.Game().FailGame("battle");
+    rig.Seconds(1.0f);
+    rig.Game().FinishGame("battle");  // the same blow felled the last enemy too
+    EXPECT_EQ(rig.Store().GetInt("Level", 1), 1);
+    EXPECT_FALSE(Shown(UIController::Instance->imgWin));
+    rig.Seconds(5.0f);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(unloads, 1);
+    EXPECT_EQ(rig.Store().GetInt("Level", 1), 1);
+    EXPECT_EQ(rig.Game().Phase(), GamePhase::StartScreen);
+    const std::vector<std::string> events = rig.Events();
+    EXPECT_EQ(events, (std::vector<std::string>{"Level_Progression Level_Start 1", "Level_Progression Level_Fail 1"}));
+}
+
+TEST(GameFlow, AStoredLevelBeyondTheCatalogueIsDrawnAndLabelledWithItsNumber) {
+    MainSceneRig rig;
+    const int32_t beyond = rig.Catalogue().GetLevelCount() + 1;
+    rig.Store().SetInt("Level", beyond);
+    rig.Start();
+    ASSERT_TRUE(rig.UntilPhase(GamePhase::StartScreen));
+    EXPECT_EQ(rig.Game().textLevel->text, "Level " + std::to_string(beyond));
+    ASSERT_TRUE(rig.StartPlay());
+    EXPECT_EQ(rig.Events().back(), "Level_Progression Level_Start " + std::to_string(beyond));
+}
+
+}  // namespace
+}  // namespace legion::test

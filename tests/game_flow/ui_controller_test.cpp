@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "main_scene_rig.h"
+#include "platform/audio.h"
+#include "platform/image.h"
+#include "platform/scene_object.h"
+#include "platform/sprite.h"
+#include "platform/transform.h"
+#include "platform/text_label.h"
+#include "ui/alpha_follower.h"
+#include "ui/ui_controller.h"
+
+namespace legion::test {
+namespace {
+
+struct AudioToggleTest : ::testing::Test {
+    MainSceneRig rig;
+    UIController& Ui() { return *UIController::Instance; }
+    float Volume() { return rig.engine->GetAudio().Volume(); }
+    bool IconIs(const std::shared_ptr<Sprite>& sprite) { return Ui().imgAudio->sprite == sprite; }
+    void Restart() {
+        rig.Start();
+        rig.Frames(2);
+    }
+};
+
+TEST_F(AudioToggleTest, EachPressFlipsTheSoundAndARestartRemembersIt) {
+    rig.Frames(2);
+    EXPECT_EQ(Volume(), 1.0f);
+    EXPECT_TRUE(IconIs(Ui().spAudioOn));
+    Ui().SwitchAudio();
+    EXPECT_EQ(rig.Store().GetInt(UIController::audioKey, 1), -1);
+    EXPECT_EQ(Volume(), 0.0f);
+    EXPECT_TRUE(IconIs(Ui().spAudioOff));
+
+    Restart();
+    EXPECT_EQ(Volume(), 0.0f) << "the game starts silent";
+    EXPECT_TRUE(IconIs(Ui().spAudioOff));
+    Ui().SwitchAudio();
+    EXPECT_EQ(rig.Store().GetInt(UIController::audioKey, 1), 1);
+    EXPECT_EQ(Volume(), 1.0f);
+    EXPECT_TRUE(IconIs(Ui().spAudioOn));
+}
+
+TEST_F(AudioToggleTest, AStoredValueOfNeitherOneNorMinusOneCountsAsOff) {
+    rig.Store().SetInt(UIController::audioKey, 7);
+    Restart();
+    EXPECT_EQ(Volume(), 0.0f);
+    Ui().SwitchAudio();
+    EXPECT_EQ(rig.Store().GetInt(UIController::audioKey, 1), -7);
+    EXPECT_EQ(Volume(), 0.0f) << "only a stored -1 turns the sound back on";
+}
+
+TEST(Banners, AWinBannerDropsInKeepingItsTint) {
+    MainSceneRig rig;
+    ASSERT_TRUE(rig.StartPlay());
+    UIController& ui = *UIController::Instance;
+    ui.imgWin->color = {0.8f, 0.6f, 0.2f, 1.0f};
+    ui.Win();
+    EXPECT_TRUE(ui.imgWin->GetSceneObject().ActiveSelf());
+    EXPECT_EQ(ui.imgWin->color, glm::vec4(0.8f, 0.6f, 0.2f, 0.0f));
+    EXPECT_EQ(ui.imgWin->GetTransform().LocalScale(), glm::vec3(5.0f));
+    rig.Seconds(0.5f);
+    EXPECT_NEAR(ui.imgWin->Alpha(), 1.0f, 1e-4f);
+    EXPECT_NEAR(ui.imgWin->GetTransform().LocalScale().x, 1.0f, 1e-4f);
+}
+
+TEST(Banners, TheWordsOnABannerFadeWithItAndHideWhileItIsOff) {
+    MainSceneRig rig;
+    ASSERT_TRUE(rig.StartPlay());
+    UIController& ui = *UIController::Instance;
+    SceneObject& banner = ui.imgWin->GetSceneObject();
+    TextLabel* words = banner.GetComponentInChildren<TextLabel>(true);
+    ASSERT_NE(words, nullptr);
+    ASSERT_NE(words->GetSceneObject().GetComponent<AlphaFollower>(), nullptr);
+    ui.Win();
+    rig.Seconds(0.2f);
+    EXPECT_GT(words->color.a, 0.05f);
+    EXPECT_LT(words->color.a, 0.95f);
+    rig.Seconds(0.3f);
+    EXPECT_NEAR(words->color.a, 1.0f, 1e-4f);
+    ui.imgWin->SetEnabled(false);
+    rig.Frames(1);
+    EXPECT_EQ(words->color.a, 0.0f);
+}
+
+TEST(Fades, AFadeOutEndsSwitchedOffAndAFadeInStaysOpaque) {
+    MainSceneRig rig;
+    ASSERT_TRUE(rig.UntilPhase(GamePhase::StartScreen));
+    rig.Seconds(0.5f);  // past the level's own fade from black
+    UIController& ui = *UIController::Instance;
+    ui.FadeIn(0.3f);
+    rig.Seconds(0.4f);
+    EXPECT_TRUE(ui.imgFade->Enabled());
+    EXPECT_NEAR(ui.imgFade->Alpha(), 1.0f, 1e-4f);
+    ui.FadeOut(0.3f);
+    rig.Seconds(0.4f);
+    EXPECT_FALSE(ui.imgFade->Enabled());
+    EXPECT_NEAR(ui.imgFade->Alpha(), 0.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace legion::test
