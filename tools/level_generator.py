@@ -262,9 +262,9 @@ def props():
 # ---------------------------------------------------------------------------------- templates
 
 ROW_SPACING = 1.5
-CAMERA_OFFSET = [0, 15, -13]
-CAMERA_LOOK_AHEAD = 9
-CAMERA_FOV = 60
+CAMERA_OFFSET = [0, 16, -12]
+CAMERA_LOOK_AHEAD = 7
+CAMERA_FOV = 55
 ROW_LAGS = (0.05, 0.09, 0.13, 0.17, 0.21, 0.25)
 
 
@@ -327,15 +327,16 @@ class Level:
     def name(self):
         return f"level_{self.number:02d}"
 
-    # The legion's block is about 4.5 wide and reaches 2 more with its trigger spheres, so a
-    # hostage at this distance from the middle is taken only by steering towards it.
+    # The legion's block is about 4.5 wide (6 with twenty footmen) and its trigger spheres reach
+    # 2 further, so a hostage this far out is taken only by steering towards the wall; the block
+    # reaches it with its edge at the border.
     @property
     def hostage_x(self):
-        return max(self.border + 1.0, 5.6)
+        return self.border + 1.5
 
     @property
     def wall_x(self):
-        return self.hostage_x + 2.2
+        return self.hostage_x + 2.5
 
     def archers(self, z, count, interval, side="ahead"):
         self.groups.append((z, count, interval, side))
@@ -436,8 +437,9 @@ def build_hostages(level):
     for hi, (z, side, count) in enumerate(level.hostages):
         x0 = side * level.hostage_x if side else 0
         for k in range(count):
-            x = x0 - side * 1.4 * (k % 2) if side else (k - (count - 1) / 2) * 1.4
-            zz = z + 1.6 * (k // 2 if side else 0)
+            # A file along the corridor by the wall, or a line across the middle.
+            x = x0 if side else (k - (count - 1) / 2) * 1.4
+            zz = z + (1.8 * k if side else 0)
             hid = level.unique("hostage")
             level.objects.append(instance("prefabs/unit_footman_hostage.prefab.json", hid, f"Hostage {hid[7:]}",
                                           (x, 0, zz), rotation=(0, 180, 0)))
@@ -506,13 +508,13 @@ def levels():
     L.append(Level(3, "Sand Gate", "desert", 280, 5.5, ["dune", "rock", "column_broken", "tent"], battle=11)
              .hostage(30, -1, 2).archers(70, 4, 1.6, "both").hostage(105, 1, 2).archers(150, 3, 1.6, "right")
              .hostage(190, -1, 2).archers(225, 4, 1.6, "ahead"))
-    L.append(Level(4, "Harbour Steps", "coast", 300, 4.0, ["column", "column_broken", "rock", "crates"], battle=12)
+    L.append(Level(4, "Harbour Steps", "coast", 300, 4.5, ["column", "column_broken", "rock", "crates"], battle=12)
              .hostage(30, 1).archers(65, 4, 1.5, "left").hostage(95, -1, 2).archers(130, 5, 1.5, "ahead")
              .hostage(170, 1, 2).archers(210, 4, 1.4, "right").hostage(240, -1, 2))
     L.append(Level(5, "Amber Wood", "autumn", 330, 5.0, ["tree_round", "tree_round", "bush", "fence", "rock"], battle=13)
              .hostage(30, -1, 2).archers(70, 5, 1.5, "both").hostage(105, 1, 2).archers(145, 4, 1.4, "left")
              .hostage(180, -1, 2).archers(215, 5, 1.4, "ahead").hostage(250, 1, 2).archers(280, 4, 1.3, "right"))
-    L.append(Level(6, "Fen Crossing", "marsh", 350, 3.5, ["reeds", "reeds", "tree_dead", "bush"], battle=14)
+    L.append(Level(6, "Fen Crossing", "marsh", 350, 4.5, ["reeds", "reeds", "tree_dead", "bush"], battle=14)
              .hostage(30, 1, 2).archers(70, 5, 1.4, "right").hostage(105, -1, 2).archers(145, 6, 1.3, "both")
              .hostage(185, 1, 2).archers(225, 5, 1.3, "ahead").hostage(260, -1, 3).archers(295, 5, 1.2, "left"))
     L.append(Level(7, "Camp at Dusk", "dusk", 380, 5.5, ["tent", "tent", "brazier", "banner", "crates"], battle=15)
@@ -523,7 +525,7 @@ def levels():
              .hostage(30, 1, 2).archers(70, 6, 1.2, "left").hostage(105, -1, 3).archers(145, 7, 1.2, "both")
              .hostage(185, 1, 2).archers(225, 6, 1.1, "ahead").hostage(260, -1, 3).archers(300, 7, 1.1, "right")
              .hostage(340, 1, 2))
-    L.append(Level(9, "Eagle Ridge", "mountain", 440, 4.0, ["boulder", "rock", "tree_pine", "rock"], battle=17)
+    L.append(Level(9, "Eagle Ridge", "mountain", 440, 4.5, ["boulder", "rock", "tree_pine", "rock"], battle=17)
              .hostage(30, -1, 2).archers(70, 7, 1.2, "both").hostage(110, 1, 3).archers(150, 7, 1.1, "right")
              .hostage(190, -1, 2).archers(230, 8, 1.1, "ahead").hostage(270, 1, 3).archers(310, 7, 1.0, "left")
              .hostage(345, -1, 2).archers(385, 8, 1.0, "both"))
