@@ -29,6 +29,12 @@ std::string Hex(uint64_t value) {
     return buffer;
 }
 
+std::string FormatSeconds(float seconds) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(seconds));
+    return buffer;
+}
+
 }  // namespace
 
 BotRunner::BotRunner(Engine& engine, RunPlan runPlan) : engine(engine), plan(std::move(runPlan)) {
@@ -70,10 +76,12 @@ int BotRunner::Run() {
         Watch();
         if (plan.checkInvariants) {
             if (auto broken = checker.Check(engine)) {
-                std::string again = plan.replay ? std::string("the same replay")
+                std::string again = plan.replay ? std::string("--replay FILE --soak")
                                                 : std::string("--bot ") + BotKindName(*plan.bot) + " --seed " +
                                                       std::to_string(plan.seed) + " --levels " +
-                                                      std::to_string(wantedLevels) + " --soak";
+                                                      std::to_string(wantedLevels) + " --time-limit " +
+                                                      FormatSeconds(plan.timeLimit) + " --soak";
+                if (auto problem = WriteRecording()) Log::Error(*problem);
                 return Fail(1, "invariant broken at frame " + std::to_string(frame) + " (seed " +
                                    std::to_string(plan.seed) + "): " + *broken + "; to see it again: legion --headless " +
                                    again);
@@ -172,25 +180,34 @@ int BotRunner::Finish() {
     } else {
         Log::Info(hashLine);
     }
-    if (!plan.recordPath.empty()) {
-        ReplayFile file;
-        file.seed = plan.seed;
-        file.bot = plan.bot ? BotKindName(*plan.bot) : "replay";
-        file.scene = plan.scene;
-        file.levels = wantedLevels;
-        file.timeLimit = plan.timeLimit;
-        file.screenWidth = engine.GetOverlay().ScreenSize().x;
-        file.screenHeight = engine.GetOverlay().ScreenSize().y;
-        file.startState = startState;
-        file.frames = recorded;
-        file.endState = endState;
-        if (auto problem = file.Write(plan.recordPath)) return Fail(2, *problem);
+    if (plan.checkInvariants) {
+        Log::Info("invariants held over " + std::to_string(frame) + " frames of " + std::to_string(reports.size()) +
+                  " levels (seed " + std::to_string(plan.seed) + ")");
     }
+    if (auto problem = WriteRecording()) return Fail(2, *problem);
     if (plan.replay && plan.replay->endState != endState) {
         return Fail(1, "the replay ended in state " + Hex(endState) + ", not in the recorded " +
                            Hex(plan.replay->endState));
     }
     return 0;
+}
+
+// Also written when an invariant breaks, so that the failure can be replayed.
+std::optional<std::string> BotRunner::WriteRecording() {
+    if (plan.recordPath.empty()) return std::nullopt;
+    if (endState == 0) endState = StateHash::Of(engine);
+    ReplayFile file;
+    file.seed = plan.seed;
+    file.bot = plan.bot ? BotKindName(*plan.bot) : "replay";
+    file.scene = plan.scene;
+    file.levels = wantedLevels;
+    file.timeLimit = plan.timeLimit;
+    file.screenWidth = engine.GetOverlay().ScreenSize().x;
+    file.screenHeight = engine.GetOverlay().ScreenSize().y;
+    file.startState = startState;
+    file.frames = recorded;
+    file.endState = endState;
+    return file.Write(plan.recordPath);
 }
 
 }  // namespace legion::app

@@ -70,6 +70,7 @@ private:
     void Print(const std::string& line);
     int Fail(int code, const std::string& message);
     int Finish();
+    std::optional<std::string> WriteRecording();
 
     Engine& engine;
     RunPlan plan;

@@ -50,7 +50,10 @@ std::optional<std::string> InvariantChecker::Check(Engine& engine) {
 
 std::optional<std::string> InvariantChecker::CheckLegion() const {
     const LegionControl* legion = LegionControl::Instance;
-    if (!legion) return std::nullopt;
+    // While a level unloads, its footmen (under the trash container) go a frame before the legion.
+    const GameController* game = GameController::Instance;
+    if (!legion || (game && (game->Phase() == GamePhase::Unloading || game->Phase() == GamePhase::Loading)))
+        return std::nullopt;
     if (legion->legionColliders.size() != legion->units.size()) {
         return "the legion has " + std::to_string(legion->units.size()) + " members but " +
                std::to_string(legion->legionColliders.size()) + " trigger spheres";
