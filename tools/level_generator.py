@@ -235,10 +235,46 @@ PROPS = {
         part("Box", (2.2, 0.12, 0.12), (0, 1.2, -1.05), (0.40, 0.28, 0.18))]),
 }
 
+def spike_pit(width, depth):
+    """A dark pit bristling with pale stakes, ringed with red-tipped posts: a kill zone."""
+    parts = [part("Box", (width, 0.06, depth), (0, 0.03, 0), (0.16, 0.10, 0.08))]
+    columns = max(2, int(width / 0.9))
+    rows = max(2, int(depth / 0.9))
+    for r in range(rows):
+        for c in range(columns):
+            x = (c - (columns - 1) / 2) * (width - 0.6) / max(1, columns - 1)
+            z = (r - (rows - 1) / 2) * (depth - 0.6) / max(1, rows - 1) + (0.2 if c % 2 else -0.2)
+            parts.append(part("Cone", (0.32, 0.9 + 0.25 * ((r + c) % 3), 0.32), (x, 0.5, z), (0.82, 0.80, 0.74), segments=5))
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            parts.append(part("Cylinder", (0.18, 1.3, 0.18), (sx * width / 2, 0.65, sz * depth / 2), (0.40, 0.26, 0.16), segments=5))
+            parts.append(part("Cone", (0.24, 0.35, 0.24), (sx * width / 2, 1.45, sz * depth / 2), (0.85, 0.16, 0.10), segments=5))
+    return parts
+
+
+PROPS["spike_pit"] = dict(tint=None, parts=spike_pit(4.0, 2.6))
+PROPS["spike_pit_wide"] = dict(tint=None, parts=spike_pit(7.0, 2.6))
+# A log lying across the corridor, charred and glowing; the root turns about x as it rolls.
+PROPS["burning_log"] = dict(tint=None, parts=[
+    part("Cylinder", (1.2, 3.6, 1.2), (0, 0, 0), (0.30, 0.18, 0.10), (0, 0, 90), 10),
+    part("Cylinder", (1.25, 0.3, 1.25), (-1.2, 0, 0), (1.0, 0.45, 0.08), (0, 0, 90), 10),
+    part("Cylinder", (1.25, 0.3, 1.25), (0.2, 0, 0), (1.0, 0.62, 0.12), (0, 0, 90), 10),
+    part("Cylinder", (1.25, 0.3, 1.25), (1.3, 0, 0), (1.0, 0.45, 0.08), (0, 0, 90), 10),
+    part("Cylinder", (0.9, 0.06, 0.9), (-1.82, 0, 0), (0.95, 0.78, 0.40), (0, 0, 90), 10),
+    part("Cylinder", (0.9, 0.06, 0.9), (1.82, 0, 0), (0.95, 0.78, 0.40), (0, 0, 90), 10)])
+PROPS["finish_line"] = dict(tint=None, parts=[
+    part("Box", (1.0, 0.03, 1.2), ((i - 9.5), 0.015, 0), (0.95, 0.93, 0.86) if i % 2 else (0.86, 0.66, 0.22))
+    for i in range(20)])
+PROPS["flag"] = dict(tint=None, parts=[
+    part("Cylinder", (0.16, 5.0, 0.16), (0, 2.5, 0), (0.80, 0.66, 0.28), segments=6),
+    part("Sphere", (0.3, 0.3, 0.3), (0, 5.1, 0), (0.95, 0.80, 0.30), segments=6),
+    part("Box", (1.8, 1.2, 0.06), (0.95, 4.3, 0), (0.78, 0.12, 0.10))])
+
 PROP_MATERIALS = {
     "tree_dead": (0.9, 0.9, 0.88), "tree_snow": (1, 1, 1), "tent": (1, 1, 1), "banner": (1, 1, 1), "fence": (1, 1, 1),
     "palisade": (1, 1, 1), "brazier": (1, 1, 1), "crates": (1, 1, 1), "hostage_ring": (1, 1, 1),
-    "archer_stand": (1, 1, 1),
+    "archer_stand": (1, 1, 1), "spike_pit": (1, 1, 1), "spike_pit_wide": (1, 1, 1), "burning_log": (1, 1, 1),
+    "finish_line": (1, 1, 1), "flag": (1, 1, 1),
 }
 
 
@@ -305,6 +341,67 @@ def corridor_pieces():
              "fields": {"mesh": "meshes/level_block.mesh.json", "materials": [material_path("meadow", "wall")]}}]}})
 
 
+HAZARD_GROUP = "Trap"  # kill zones spare no soldier: no unit belongs to this group
+
+
+def hazards():
+    for name, width in (("spike_pit", 4.0), ("spike_pit_wide", 7.0)):
+        write(f"prefabs/level_{name}_zone.prefab.json", {"root": {
+            "id": "pit", "name": "Spike Pit", "layer": "Trigger",
+            "components": [
+                {"type": "MeshRenderer", "id": "renderer",
+                 "fields": {"mesh": f"meshes/level_{name}.mesh.json", "materials": [f"materials/level_{name}.material.json"]}},
+                {"type": "CollisionBox", "id": "zone", "fields": {"trigger": True, "size": [width, 2, 2.6], "center": [0, 1, 0]}},
+                {"type": "UnitKillZone", "id": "killZone", "fields": {"groupID": HAZARD_GROUP, "killCountMax": 4}}]}})
+    # The log wakes when the legion's front crosses its detection zone, far enough ahead that
+    # the log is in view (it never wakes out of sight), and rolls at the legion.
+    write("prefabs/level_burning_log.prefab.json", {"root": {
+        "id": "log", "name": "Burning Log", "layer": "Trigger", "transform": {"position": [0, 0.6, 0]},
+        "components": [
+            {"type": "MeshRenderer", "id": "renderer",
+             "fields": {"mesh": "meshes/level_burning_log.mesh.json", "materials": ["materials/level_burning_log.material.json"]}},
+            {"type": "CollisionBox", "id": "body", "fields": {"trigger": True, "size": [3.6, 1.2, 1.2]}},
+            {"type": "BurningObstacle", "id": "obstacle", "fields": {"moveSpeed": -7, "rotateSpeed": -240, "detectZone": ref("detectRelay")}}],
+        "children": [
+            {"id": "fire", "name": "Fire", "layer": "TransparentFX", "components": [{"type": "ParticleEffect", "id": "flames", "fields": {
+                "looping": True, "duration": 1, "rate": 40, "startLifetime": 0.6, "lifetimeJitter": 0.3, "startSpeed": 1.5,
+                "speedJitter": 0.5, "startSize": 0.45, "startColor": [1, 0.8, 0.3, 1], "startColorAlt": [1, 0.35, 0.08, 1],
+                "spreadAngle": 180, "emitRadius": 1.4, "gravity": [0, 5, 0], "colorOverLifeEnd": [1, 1, 1, 0],
+                "sizeOverLifeEnd": 0.2, "material": "materials/spark.material.json"}}]},
+            {"id": "detect", "name": "Detect Zone", "layer": "Trigger", "transform": {"position": [0, 0.4, -24]},
+             "components": [
+                 {"type": "CollisionBox", "id": "detectBox", "fields": {"trigger": True, "size": [30, 3, 4]}},
+                 {"type": "Collider_Assistant", "id": "detectRelay"}]}]}})
+
+
+def battle():
+    write("materials/level_flag_red.material.json", {"name": "Level Flag Red", "colors": {"_Color": [1, 1, 1, 1]}})
+    write("materials/level_flag_blue.material.json", {"name": "Level Flag Blue", "colors": {"_Color": [0.25, 0.45, 1, 1]}})
+    write("prefabs/level_battle.prefab.json", {"root": {
+        "id": "battle", "name": "Final Battle",
+        "components": [{"type": "FinalBattleController", "id": "controller", "fields": {
+            "fxConfetti": ref("confettiEffect"), "mRendFlag": ref("flagRenderer"),
+            "matFlagRed": "materials/level_flag_red.material.json", "matFlagBlue": "materials/level_flag_blue.material.json",
+            "finishZone": ref("finishRelay"), "unitsEnemy": []}}],
+        "children": [
+            {"id": "finish", "name": "Finish Zone", "layer": "Trigger", "transform": {"position": [0, 1, 0]},
+             "components": [
+                 {"type": "CollisionBox", "id": "finishBox", "fields": {"trigger": True, "size": [30, 3, 3]}},
+                 {"type": "Collider_Assistant", "id": "finishRelay"}]},
+            {"id": "line", "name": "Finish Line", "components": [{"type": "MeshRenderer", "id": "lineRenderer", "fields": {
+                "mesh": "meshes/level_finish_line.mesh.json", "materials": ["materials/level_finish_line.material.json"]}}]},
+            {"id": "flag", "name": "Flag", "transform": {"position": [6, 0, 0]},
+             "components": [{"type": "MeshRenderer", "id": "flagRenderer", "fields": {
+                 "mesh": "meshes/level_flag.mesh.json",
+                 "materials": ["materials/level_flag_red.material.json", "materials/level_flag_red.material.json"]}}]},
+            {"id": "confetti", "name": "Confetti", "layer": "TransparentFX", "transform": {"position": [0, 1, 8]},
+             "components": [{"type": "ParticleEffect", "id": "confettiEffect", "fields": {
+                 "playOnEnable": False, "looping": False, "duration": 1, "rate": 0, "burstCount": 160, "startLifetime": 2.2,
+                 "lifetimeJitter": 0.3, "startSpeed": 11, "speedJitter": 0.4, "startSize": 0.3, "startColor": [1, 0.85, 0.25, 1],
+                 "startColorAlt": [0.95, 0.95, 1, 1], "spreadAngle": 35, "emitRadius": 1.5, "gravity": [0, -7, 0],
+                 "colorOverLifeEnd": [1, 1, 1, 0], "material": "materials/spark.material.json"}}]}]}})
+
+
 # -------------------------------------------------------------------------------------- levels
 
 class Level:
@@ -320,6 +417,8 @@ class Level:
         self.battle = battle
         self.groups = []
         self.hostages = []
+        self.pits = []
+        self.logs = []
         self.objects = []
         self.ids = set()
 
@@ -340,6 +439,14 @@ class Level:
 
     def archers(self, z, count, interval, side="ahead"):
         self.groups.append((z, count, interval, side))
+        return self
+
+    def pit(self, z, x, kills, wide=False):
+        self.pits.append((z, x, kills, wide))
+        return self
+
+    def log(self, z, x, speed=-7):
+        self.logs.append((z, x, speed))
         return self
 
     def hostage(self, z, side, count=1):
@@ -486,10 +593,42 @@ def build_props(level):
         z += rng.range(5, 9)
 
 
+def build_hazards(level):
+    for z, x, kills, wide in level.pits:
+        name = "spike_pit_wide" if wide else "spike_pit"
+        level.objects.append(instance(f"prefabs/level_{name}_zone.prefab.json", level.unique("pit"), "Spike Pit", (x, 0, z),
+                                      overrides=[{"target": "killZone", "fields": {"killCountMax": kills}}]))
+    for z, x, speed in level.logs:
+        level.objects.append(instance("prefabs/level_burning_log.prefab.json", level.unique("log"), "Burning Log", (x, 0.6, z),
+                                      overrides=[{"target": "obstacle", "fields": {"moveSpeed": speed}},
+                                                 {"target": "detectBox", "fields": {"size": [2 * level.wall_x + 4, 3, 4]}}]))
+
+
+ARMY_COLUMNS = 6
+ARMY_SPACING = 1.6
+
+
+def build_battle(level):
+    z0 = level.length
+    enemies = []
+    for i in range(level.battle):
+        r, c = divmod(i, ARMY_COLUMNS)
+        n = min(ARMY_COLUMNS, level.battle - r * ARMY_COLUMNS)
+        eid = f"enemy{i}"
+        enemies.append(eid)
+        level.objects.append(instance("prefabs/unit_footman_enemy.prefab.json", eid, f"Enemy {i}",
+                                      ((c - (n - 1) / 2) * ARMY_SPACING, 0, z0 + 9 + r * ARMY_SPACING), rotation=(0, 180, 0)))
+    level.objects.append(instance("prefabs/level_battle.prefab.json", "battle", "Final Battle", (0, 0, z0), overrides=[
+        {"target": "controller", "fields": {"unitsEnemy": [ref(f"{e}/unit") for e in enemies]}},
+        {"target": "finishBox", "fields": {"size": [2 * level.wall_x + 4, 3, 3]}}]))
+
+
 def write_level(level):
     build_camera(level)
     build_corridor(level)
     build_archers(level)
+    build_hazards(level)
+    build_battle(level)
     build_hostages(level)
     build_props(level)
     write(f"scenes/{level.name}.scene.json", {"objects": level.objects})
@@ -541,6 +680,8 @@ def main():
     props()
     legion_rig()
     corridor_pieces()
+    hazards()
+    battle()
     for level in levels():
         write_level(level)
     print(f"wrote {len(written)} files under {os.path.normpath(ASSETS)}")

@@ -6,7 +6,9 @@
 
 #include "game_flow/main_scene_rig.h"
 #include "legion/legion_control.h"
+#include "level_pieces/final_battle_controller.h"
 #include "platform/scene_object.h"
+#include "units/collider_assistant.h"
 #include "platform/virtual_camera.h"
 #include "support/log_capture.h"
 
@@ -30,7 +32,7 @@ T* FindInScene(const Scene& scene) {
     return nullptr;
 }
 
-TEST(CatalogueLevels, EachLoadsCleanWithItsCameraAndLegion) {
+TEST(CatalogueLevels, EachLoadsCleanWithItsCameraLegionAndFinish) {
     MainSceneRig rig;
     const size_t count = rig.Catalogue().levels.size();
     ASSERT_GE(count, 10u);
@@ -52,6 +54,10 @@ TEST(CatalogueLevels, EachLoadsCleanWithItsCameraAndLegion) {
         LegionControl* legion = FindInScene<LegionControl>(*level);
         ASSERT_NE(legion, nullptr);
         EXPECT_EQ(legion, LegionControl::Instance);
+        FinalBattleController* battle = FindInScene<FinalBattleController>(*level);
+        ASSERT_NE(battle, nullptr);
+        EXPECT_NE(battle->finishZone.Get(), nullptr);
+        EXPECT_FALSE(battle->unitsEnemy.empty());
     }
 }
 
