@@ -365,7 +365,7 @@ def hazards():
         "children": [
             {"id": "fire", "name": "Fire", "layer": "TransparentFX", "components": [{"type": "ParticleEffect", "id": "flames", "fields": {
                 "looping": True, "duration": 1, "rate": 40, "startLifetime": 0.6, "lifetimeJitter": 0.3, "startSpeed": 1.5,
-                "speedJitter": 0.5, "startSize": 0.45, "startColor": [1, 0.8, 0.3, 1], "startColorAlt": [1, 0.35, 0.08, 1],
+                "speedJitter": 0.5, "startSize": 0.8, "startColor": [1, 0.8, 0.3, 1], "startColorAlt": [1, 0.35, 0.08, 1],
                 "spreadAngle": 180, "emitRadius": 1.4, "gravity": [0, 5, 0], "colorOverLifeEnd": [1, 1, 1, 0],
                 "sizeOverLifeEnd": 0.2, "material": "materials/spark.material.json"}}]},
             {"id": "detect", "name": "Detect Zone", "layer": "Trigger", "transform": {"position": [0, 0.4, -24]},
@@ -489,8 +489,8 @@ def build_corridor(level):
                          scale=(2 * level.wall_x, 1, far + 40), overrides=material_override([material_path(look, "floor")])))
     for side, sign in (("Left", -1), ("Right", 1)):
         objs.append(instance("prefabs/level_wall.prefab.json", f"wall{side}", f"Wall {side}",
-                             (sign * (level.wall_x + 0.4), 0, level.length / 2 - 10),
-                             scale=(0.8, 1.1, level.length + 20), overrides=material_override([material_path(look, "wall")])))
+                             (sign * (level.wall_x + 0.4), 0, level.length / 2 + 5),
+                             scale=(0.8, 1.1, level.length + 50), overrides=material_override([material_path(look, "wall")])))
 
 
 def build_camera(level):
@@ -639,39 +639,48 @@ def write_level(level):
 
 
 def levels():
+    # Rising difficulty: longer corridors, bigger and quicker archer groups, more hostages to win
+    # by steering, more pits and logs to steer around, and a bigger army at the end.
     L = []
-    L.append(Level(1, "First March", "meadow", 220, 5.0, ["tree_round", "bush", "fence", "rock"], battle=8)
-             .hostage(40, -1).hostage(75, 1, 2).archers(120, 2, 2.0, "right").hostage(150, -1, 2))
-    L.append(Level(2, "Pine Road", "forest", 250, 4.5, ["tree_pine", "tree_pine", "bush", "rock"], battle=10)
-             .hostage(35, 1).archers(80, 3, 1.8, "left").hostage(110, -1, 2).archers(165, 3, 1.8, "ahead").hostage(200, 1, 2))
-    L.append(Level(3, "Sand Gate", "desert", 280, 5.5, ["dune", "rock", "column_broken", "tent"], battle=11)
-             .hostage(30, -1, 2).archers(70, 4, 1.6, "both").hostage(105, 1, 2).archers(150, 3, 1.6, "right")
-             .hostage(190, -1, 2).archers(225, 4, 1.6, "ahead"))
-    L.append(Level(4, "Harbour Steps", "coast", 300, 4.5, ["column", "column_broken", "rock", "crates"], battle=12)
-             .hostage(30, 1).archers(65, 4, 1.5, "left").hostage(95, -1, 2).archers(130, 5, 1.5, "ahead")
-             .hostage(170, 1, 2).archers(210, 4, 1.4, "right").hostage(240, -1, 2))
-    L.append(Level(5, "Amber Wood", "autumn", 330, 5.0, ["tree_round", "tree_round", "bush", "fence", "rock"], battle=13)
-             .hostage(30, -1, 2).archers(70, 5, 1.5, "both").hostage(105, 1, 2).archers(145, 4, 1.4, "left")
-             .hostage(180, -1, 2).archers(215, 5, 1.4, "ahead").hostage(250, 1, 2).archers(280, 4, 1.3, "right"))
-    L.append(Level(6, "Fen Crossing", "marsh", 350, 4.5, ["reeds", "reeds", "tree_dead", "bush"], battle=14)
-             .hostage(30, 1, 2).archers(70, 5, 1.4, "right").hostage(105, -1, 2).archers(145, 6, 1.3, "both")
-             .hostage(185, 1, 2).archers(225, 5, 1.3, "ahead").hostage(260, -1, 3).archers(295, 5, 1.2, "left"))
-    L.append(Level(7, "Camp at Dusk", "dusk", 380, 5.5, ["tent", "tent", "brazier", "banner", "crates"], battle=15)
-             .hostage(30, -1, 2).archers(70, 6, 1.3, "both").hostage(105, 1, 2).archers(145, 6, 1.3, "ahead")
-             .hostage(180, -1, 3).archers(220, 6, 1.2, "right").hostage(255, 1, 2).archers(290, 7, 1.2, "both")
-             .hostage(325, -1, 2))
-    L.append(Level(8, "White Pass", "snow", 410, 4.5, ["tree_snow", "tree_snow", "rock", "boulder"], battle=16)
-             .hostage(30, 1, 2).archers(70, 6, 1.2, "left").hostage(105, -1, 3).archers(145, 7, 1.2, "both")
-             .hostage(185, 1, 2).archers(225, 6, 1.1, "ahead").hostage(260, -1, 3).archers(300, 7, 1.1, "right")
-             .hostage(340, 1, 2))
-    L.append(Level(9, "Eagle Ridge", "mountain", 440, 4.5, ["boulder", "rock", "tree_pine", "rock"], battle=17)
-             .hostage(30, -1, 2).archers(70, 7, 1.2, "both").hostage(110, 1, 3).archers(150, 7, 1.1, "right")
-             .hostage(190, -1, 2).archers(230, 8, 1.1, "ahead").hostage(270, 1, 3).archers(310, 7, 1.0, "left")
-             .hostage(345, -1, 2).archers(385, 8, 1.0, "both"))
-    L.append(Level(10, "Ember Fields", "ember", 470, 6.0, ["brazier", "column_broken", "rock", "palisade", "banner"], battle=18)
-             .hostage(30, 1, 2).archers(70, 8, 1.1, "both").hostage(110, -1, 3).archers(150, 7, 1.0, "ahead")
-             .hostage(190, 1, 3).archers(230, 8, 1.0, "left").hostage(270, -1, 3).archers(310, 8, 1.0, "both")
-             .hostage(350, 1, 2).archers(395, 8, 0.9, "right").hostage(420, -1, 2))
+    L.append(Level(1, "First March", "meadow", 210, 5.0, ["tree_round", "bush", "fence", "rock"], battle=8)
+             .hostage(40, -1).hostage(75, 1, 2).archers(120, 2, 2.0, "right").hostage(155, -1, 2))
+    L.append(Level(2, "Pine Road", "forest", 240, 4.5, ["tree_pine", "tree_pine", "bush", "rock"], battle=10)
+             .hostage(35, 1).archers(75, 3, 1.8, "left").hostage(110, -1, 2).pit(140, 0, 3)
+             .archers(175, 3, 1.8, "ahead").hostage(205, 1, 2))
+    L.append(Level(3, "Sand Gate", "desert", 270, 5.5, ["dune", "rock", "column_broken", "tent"], battle=11)
+             .hostage(30, -1, 2).archers(70, 4, 1.6, "both").hostage(105, 1, 2).log(135, 0)
+             .archers(160, 3, 1.6, "right").pit(190, 2.5, 3).hostage(205, -1, 2).archers(235, 4, 1.6, "ahead"))
+    L.append(Level(4, "Harbour Steps", "coast", 290, 4.5, ["column", "column_broken", "rock", "crates"], battle=12)
+             .hostage(30, 1).pit(55, 0, 3).archers(80, 4, 1.5, "left").hostage(110, -1, 2).log(140, 0)
+             .archers(165, 5, 1.5, "ahead").pit(195, -2, 4).hostage(210, 1, 2).archers(240, 4, 1.4, "right")
+             .hostage(265, -1, 2))
+    L.append(Level(5, "Amber Wood", "autumn", 320, 5.0, ["tree_round", "tree_round", "bush", "fence", "rock"], battle=13)
+             .hostage(30, -1, 2).archers(70, 5, 1.5, "both").log(95, 0).hostage(115, 1, 2).pit(140, -2.5, 4)
+             .archers(165, 4, 1.4, "left").hostage(195, -1, 2).log(220, 2).archers(245, 5, 1.4, "ahead")
+             .pit(270, 0, 4).hostage(285, 1, 2))
+    L.append(Level(6, "Fen Crossing", "marsh", 340, 4.5, ["reeds", "reeds", "tree_dead", "bush"], battle=14)
+             .hostage(30, 1, 2).pit(55, -2, 4).archers(80, 5, 1.4, "right").hostage(110, -1, 2).log(135, 0)
+             .archers(160, 6, 1.3, "both").pit(190, 2, 4).hostage(205, -1, 2).log(230, -1.5)
+             .archers(255, 5, 1.3, "ahead").hostage(285, 1, 3).pit(310, 0, 5))
+    L.append(Level(7, "Camp at Dusk", "dusk", 370, 5.5, ["tent", "tent", "brazier", "banner", "crates"], battle=15)
+             .hostage(30, -1, 2).archers(65, 6, 1.3, "both").pit(90, 0, 5, wide=True).hostage(110, 1, 2)
+             .log(135, -2).archers(160, 6, 1.3, "ahead").hostage(190, -1, 3).log(215, 2)
+             .archers(240, 6, 1.2, "right").pit(265, -2.5, 5).hostage(285, 1, 2).archers(310, 7, 1.2, "both")
+             .log(335, 0).hostage(345, -1, 2))
+    L.append(Level(8, "White Pass", "snow", 400, 4.5, ["tree_snow", "tree_snow", "rock", "boulder"], battle=16)
+             .hostage(30, 1, 2).archers(65, 6, 1.2, "left").log(90, 0).hostage(110, -1, 3).pit(135, 2, 5)
+             .archers(160, 7, 1.2, "both").hostage(190, 1, 2).log(210, -2).archers(235, 6, 1.1, "ahead")
+             .pit(262, 0, 5).hostage(280, -1, 3).archers(310, 7, 1.1, "right").log(335, 1.5).hostage(355, 1, 2))
+    L.append(Level(9, "Eagle Ridge", "mountain", 430, 4.5, ["boulder", "rock", "tree_pine", "rock"], battle=17)
+             .hostage(30, -1, 2).archers(65, 7, 1.2, "both").pit(90, 0, 5).hostage(110, 1, 3).log(135, -1.5)
+             .archers(160, 7, 1.1, "right").hostage(190, -1, 2).pit(210, 2, 5).archers(235, 8, 1.1, "ahead")
+             .log(262, 0).hostage(280, 1, 3).archers(310, 7, 1.0, "left").pit(335, -2, 6).hostage(355, -1, 2)
+             .archers(385, 8, 1.0, "both").log(405, 1.5))
+    L.append(Level(10, "Ember Fields", "ember", 460, 6.0, ["brazier", "column_broken", "rock", "palisade", "banner"], battle=18)
+             .hostage(30, 1, 2).archers(65, 8, 1.1, "both").pit(90, 0, 6, wide=True).hostage(110, -1, 3)
+             .log(135, 2).archers(160, 7, 1.0, "ahead").hostage(190, 1, 3).pit(212, -2.5, 6).log(230, 0)
+             .archers(255, 8, 1.0, "left").hostage(285, -1, 3).log(305, -2).archers(330, 8, 1.0, "both")
+             .pit(355, 2.5, 6).hostage(375, 1, 2).archers(400, 8, 0.9, "right").log(420, 0).hostage(435, -1, 2))
     return L
 
 
