@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "../units/footman_rig.h"
@@ -77,6 +79,15 @@ TEST(SetPiecesLevel, TheLegionOpensTheGateWakesTheLogAndEndsInTheBattle) {
     for (int f = 0; f < 60 * 60 && !decided(); ++f) rig.Frames(1);
     EXPECT_TRUE(decided()) << "after a minute " << battle->enemyUnitsDieCount << " enemies and "
                            << battle->playerUnitsDieCount << " footmen had fallen";
+    // Shoves between the solid fighters must not carry anyone off the field.
+    for (const auto* army : {&battle->unitsPlayer, &battle->unitsEnemy}) {
+        for (const Ref<UnitFootman>& ref : *army) {
+            if (!ref) continue;
+            const glm::vec3 p = ref->GetTransform().Position();
+            EXPECT_LT(std::abs(p.x), 7.0f) << ref->GetSceneObject().Name();
+            EXPECT_NEAR(p.z, 115.0f, 20.0f) << ref->GetSceneObject().Name();
+        }
+    }
 }
 
 }  // namespace
