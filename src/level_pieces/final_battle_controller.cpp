@@ -1,5 +1,7 @@
 #include "level_pieces/final_battle_controller.h"
 
+#include <string>
+
 #include "game_flow/game_controller.h"
 #include "legion/legion_control.h"
 #include "platform/log.h"
@@ -31,6 +33,7 @@ namespace {
 constexpr float kBattleDetectRange = 25.0f;
 constexpr float kBattleAttackRange = 4.0f;
 constexpr int32_t kFighterLife = 3;
+constexpr float kFighterDamping = 1.0f;
 }  // namespace
 
 void FinalBattleController::OnFirstFrame() {
@@ -40,6 +43,17 @@ void FinalBattleController::OnFirstFrame() {
         Log::Error("FinalBattleController on '" + GetSceneObject().Name() + "': finishZone is not set; the battle never starts");
     }
     CallLater(kEnemySetUpDelay, &FinalBattleController::InitEnemy);
+    ReportMissingPieces();
+}
+
+void FinalBattleController::ReportMissingPieces() const {
+    const std::string where = "FinalBattleController on '" + GetSceneObject().Name() + "': ";
+    if (unitsEnemy.empty()) Log::Error(where + "unitsEnemy is empty; the battle can never be won");
+    for (size_t i = 0; i < unitsEnemy.size(); ++i) {
+        if (!unitsEnemy[i]) Log::Error(where + "unitsEnemy[" + std::to_string(i) + "] is not set; the battle can never be won");
+    }
+    if (!fxConfetti) Log::Warning(where + "fxConfetti is not set; victory shows no confetti");
+    if (!mRendFlag || !matFlagBlue) Log::Warning(where + "mRendFlag or matFlagBlue is not set; the flag stays as it is");
 }
 
 void FinalBattleController::OnDestroyed() {
@@ -64,6 +78,11 @@ void FinalBattleController::MakeSolidBody(UnitFootman& footman) {
     body->freezePosition = {false, true, false};
     body->freezeRotation = {true, false, true};
     body->kinematic = false;
+    // Frozen on the vertical axis a fighter never presses on the ground, so nothing rubs away
+    // the speed a shove gives it: undamped, fighters slid off out of each other's reach and
+    // the battle never ended. Full damping keeps the shove's separation and drops its speed.
+    body->linearDamping = kFighterDamping;
+    body->angularDamping = kFighterDamping;
 }
 
 void FinalBattleController::InitEnemy() {
@@ -126,7 +145,7 @@ void FinalBattleController::PlayerWin() {
         if (footman && !footman->IsDead()) footman->Win();
     }
     if (ParticleEffect* confetti = fxConfetti.Get()) confetti->Play();
-    if (MeshRenderer* flag = mRendFlag.Get()) flag->SetMaterial(1, matFlagBlue);
+    if (MeshRenderer* flag = mRendFlag.Get(); flag && matFlagBlue) flag->SetMaterial(1, matFlagBlue);
     // Real time: a slowed finish must not keep the player waiting longer.
     Tweens::Call(
         kFinishDelay,

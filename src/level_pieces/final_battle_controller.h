@@ -45,6 +45,7 @@ protected:
 
 private:
     LEGION_REGISTRY_ACCESS(FinalBattleController);
+    void ReportMissingPieces() const;
     void InitBattle();
     void OnEnemyUnitDie(Unit& unit);
     void OnPlayerUnitDie(Unit& unit);
