@@ -38,8 +38,7 @@ std::string FormatSeconds(float seconds) {
 }  // namespace
 
 BotRunner::BotRunner(Engine& engine, RunPlan runPlan) : engine(engine), plan(std::move(runPlan)) {
-    source = &engine.GetInput().UseSource<ScriptedInputSource>();
-    feed = std::make_unique<PointerFeed>(*source);
+    feed = std::make_unique<PointerFeed>(engine.GetInput().UseSource<ScriptedInputSource>());
     if (plan.replay) {
         engine.GetOverlay().SetScreenSize(plan.replay->screenWidth, plan.replay->screenHeight);
         plan.seed = plan.replay->seed;
