@@ -73,6 +73,9 @@ int BotRunner::Run() {
                                " frames: nothing runs the level cycle");
         }
         Watch();
+        if (wantedLevels == 0 && frame >= framesToFindController) {
+            return Fail(2, "the start scene has no level catalogue (LevelController) to count the levels by");
+        }
         if (plan.checkInvariants) {
             if (auto broken = checker.Check(engine)) {
                 std::string again = plan.replay ? std::string("--replay FILE --soak")
