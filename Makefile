@@ -27,9 +27,10 @@ test-asan: build-asan
 # 200 levels of random play under the sanitizers, every frame checked (docs/headless.md).
 SOAK_LEVELS ?= 200
 SOAK_SEED ?= 1
+SOAK_TIME_LIMIT ?= 90
 soak: build-asan
 	@build/asan/legion --headless --bot random --soak --levels $(SOAK_LEVELS) --seed $(SOAK_SEED) \
-		--time-limit 90 --data-dir "$$(mktemp -d)"
+		--time-limit $(SOAK_TIME_LIMIT) --data-dir "$$(mktemp -d)"
 
 # Every bot over the catalogue, written into docs/levels.md.
 levels-report: build

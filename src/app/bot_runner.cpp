@@ -38,8 +38,7 @@ std::string FormatSeconds(float seconds) {
 }  // namespace
 
 BotRunner::BotRunner(Engine& engine, RunPlan runPlan) : engine(engine), plan(std::move(runPlan)) {
-    source = &engine.GetInput().UseSource<ScriptedInputSource>();
-    feed = std::make_unique<PointerFeed>(*source);
+    feed = std::make_unique<PointerFeed>(engine.GetInput().UseSource<ScriptedInputSource>());
     if (plan.replay) {
         engine.GetOverlay().SetScreenSize(plan.replay->screenWidth, plan.replay->screenHeight);
         plan.seed = plan.replay->seed;
@@ -74,6 +73,9 @@ int BotRunner::Run() {
                                " frames: nothing runs the level cycle");
         }
         Watch();
+        if (wantedLevels == 0 && frame >= framesToFindController) {
+            return Fail(2, "the start scene has no level catalogue (LevelController) to count the levels by");
+        }
         if (plan.checkInvariants) {
             if (auto broken = checker.Check(engine)) {
                 std::string again = plan.replay ? std::string("--replay FILE --soak")

@@ -74,9 +74,8 @@ private:
 
     Engine& engine;
     RunPlan plan;
-    ScriptedInputSource* source = nullptr;  // owned by the engine's input for the whole run
     std::unique_ptr<Bot> bot;
-    std::unique_ptr<PointerFeed> feed;
+    std::unique_ptr<PointerFeed> feed;  // over the scripted source the runner gives the engine's input
     InvariantChecker checker;
     LevelTally tally;
     std::vector<PointerFrame> recorded;

@@ -1,6 +1,7 @@
 #include "app/report_writer.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
@@ -23,8 +24,10 @@ std::string JsonLine(const LevelReport& r) {
     line["level"] = r.number;
     line["asset"] = r.asset;
     line["outcome"] = r.outcome;
-    // Tenths, as in the text line, so both say the same.
-    line["seconds"] = static_cast<double>(static_cast<int64_t>(r.seconds * 10.0 + 0.5)) / 10.0;
+    // Tenths, rounded by the same formatting as the text line, so both say the same.
+    char tenths[32];
+    std::snprintf(tenths, sizeof tenths, "%.1f", r.seconds);
+    line["seconds"] = std::strtod(tenths, nullptr);
     line["footmenLeft"] = r.footmenLeft;
     line["hostagesJoined"] = r.hostagesJoined;
     line["perfectReleases"] = r.perfectReleases;

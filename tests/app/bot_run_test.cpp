@@ -2,6 +2,9 @@
 
 #include "app/bot_runner.h"
 #include "app/bot_scene.h"
+#include "app/engine_setup.h"
+#include "app/options.h"
+#include "support/temp_folder.h"
 
 namespace legion::test {
 namespace {
@@ -34,6 +37,34 @@ TEST(BotRun, TheSmartBotPlaysOneLevelAndReportsIt) {
     ASSERT_GE(runner.Lines().size(), 1u);
     EXPECT_EQ(runner.Lines()[0].rfind("level 1 legion_test: won in ", 0), 0u) << runner.Lines()[0];
     EXPECT_EQ(GameController::Level(), 2);
+}
+
+// The game's own main scene, set up as `legion --headless --bot` sets it up: every bot gets past
+// the start screen, and the time limit ends a level that nobody finishes.
+TEST(BotRun, EveryBotStartsTheGamesFirstLevelAndTheTimeLimitEndsIt) {
+    for (BotKind kind : {BotKind::Smart, BotKind::Hold, BotKind::Idle, BotKind::Random}) {
+        SCOPED_TRACE(app::BotKindName(kind));
+        TempFolder data;
+        app::Options options;
+        options.assetDir = LEGION_ASSET_DIR;
+        options.dataDir = data.Path().string();
+        options.scene = "Main";
+        Engine engine;
+        app::ConfigureEngine(engine, options);
+        RunPlan plan = Plan(kind, 1, 3.0f);
+        BotRunner runner(engine, plan);
+        ASSERT_EQ(runner.Run(), 0);
+        ASSERT_EQ(runner.Reports().size(), 1u);
+        const app::LevelReport& r = runner.Reports()[0];
+        EXPECT_EQ(r.number, 1);
+        EXPECT_FALSE(r.asset.empty());
+        if (r.outcome == "timeout") {
+            EXPECT_GT(r.seconds, 2.5) << "the level never started: the bot did not get past the start screen";
+        } else {
+            EXPECT_EQ(r.outcome, "lost");
+        }
+        EXPECT_EQ(r.footmenLeft, 15 + r.hostagesJoined);
+    }
 }
 
 }  // namespace
