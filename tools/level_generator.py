@@ -268,7 +268,9 @@ PROPS["finish_line"] = dict(tint=None, parts=[
 PROPS["flag"] = dict(tint=None, parts=[
     part("Cylinder", (0.16, 5.0, 0.16), (0, 2.5, 0), (0.80, 0.66, 0.28), segments=6),
     part("Sphere", (0.3, 0.3, 0.3), (0, 5.1, 0), (0.95, 0.80, 0.30), segments=6),
-    part("Box", (1.8, 1.2, 0.06), (0.95, 4.3, 0), (0.78, 0.12, 0.10))])
+    # The cloth follows "bone" 1: a plain renderer colours it by material slot 1, the slot the
+    # battle turns blue on victory.
+    dict(part("Box", (1.8, 1.2, 0.06), (0.95, 4.3, 0), WHITE), bone=1)])
 
 PROP_MATERIALS = {
     "tree_dead": (0.9, 0.9, 0.88), "tree_snow": (1, 1, 1), "tent": (1, 1, 1), "banner": (1, 1, 1), "fence": (1, 1, 1),
@@ -375,8 +377,8 @@ def hazards():
 
 
 def battle():
-    write("materials/level_flag_red.material.json", {"name": "Level Flag Red", "colors": {"_Color": [1, 1, 1, 1]}})
-    write("materials/level_flag_blue.material.json", {"name": "Level Flag Blue", "colors": {"_Color": [0.25, 0.45, 1, 1]}})
+    write("materials/level_flag_red.material.json", {"name": "Level Flag Red", "colors": {"_Color": [0.8, 0.12, 0.1, 1]}})
+    write("materials/level_flag_blue.material.json", {"name": "Level Flag Blue", "colors": {"_Color": [0.2, 0.42, 0.95, 1]}})
     write("prefabs/level_battle.prefab.json", {"root": {
         "id": "battle", "name": "Final Battle",
         "components": [{"type": "FinalBattleController", "id": "controller", "fields": {
@@ -393,7 +395,7 @@ def battle():
             {"id": "flag", "name": "Flag", "transform": {"position": [6, 0, 0]},
              "components": [{"type": "MeshRenderer", "id": "flagRenderer", "fields": {
                  "mesh": "meshes/level_flag.mesh.json",
-                 "materials": ["materials/level_flag_red.material.json", "materials/level_flag_red.material.json"]}}]},
+                 "materials": ["materials/level_flag.material.json", "materials/level_flag_red.material.json"]}}]},
             {"id": "confetti", "name": "Confetti", "layer": "TransparentFX", "transform": {"position": [0, 1, 8]},
              "components": [{"type": "ParticleEffect", "id": "confettiEffect", "fields": {
                  "playOnEnable": False, "looping": False, "duration": 1, "rate": 0, "burstCount": 160, "startLifetime": 2.2,
