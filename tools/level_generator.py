@@ -3,6 +3,7 @@
 their meshes and materials, the ten level scenes and their records.
 
     python3 tools/level_generator.py [ASSET_FOLDER]
+    python3 tools/level_generator.py --summary     (prints the catalogue table of docs/level-design.md)
 
 The recipes are below: one table of looks (colours and fog), one of props, and one recipe per
 level. Change a recipe and run it again rather than editing the written files; a scene written
@@ -14,7 +15,7 @@ import math
 import os
 import sys
 
-ASSETS = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "assets")
+ASSETS = sys.argv[1] if len(sys.argv) > 1 and not sys.argv[1].startswith("--") else os.path.join(os.path.dirname(__file__), "..", "assets")
 
 
 # ------------------------------------------------------------------------------------- writing
@@ -686,7 +687,22 @@ def levels():
     return L
 
 
+def summary():
+    """The catalogue as a Markdown table, for docs/level-design.md."""
+    print("| # | asset | name | look | length | border | archer groups (archers × interval s, where) | hostages | pits (kills) | logs | army |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
+    for level in levels():
+        groups = ", ".join(f"{n}×{i:g} {side}" for _, n, i, side in level.groups)
+        hostages = sum(c for _, _, c in level.hostages)
+        pits = ", ".join(str(k) for _, _, k, _ in level.pits) or "none"
+        print(f"| {level.number} | {level.name} | {level.title} | {level.look} | {level.length} | ±{level.border:g} | {groups} | "
+              f"{hostages} | {pits} | {len(level.logs)} | {level.battle} |")
+
+
 def main():
+    if "--summary" in sys.argv:
+        summary()
+        return
     look_materials()
     props()
     legion_rig()
