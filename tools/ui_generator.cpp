@@ -200,8 +200,8 @@ void Icon(Canvas& canvas, const Distance& shape) {
 }
 
 void AudioOn(Canvas& canvas) {
-    const Distance waves = Intersect(Union(Ring({74, 64}, 20, 5), Ring({74, 64}, 36, 5)),
-                                     Polygon({{84, 64}, {128, 10}, {128, 118}}));
+    const Distance waves = Intersect(Union(Ring({72, 64}, 20, 5), Ring({72, 64}, 36, 5)),
+                                     Polygon({{72, 64}, {128, -4}, {128, 132}}));
     Icon(canvas, Union(Speaker(), waves));
 }
 
