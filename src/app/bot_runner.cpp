@@ -20,7 +20,7 @@ namespace {
 
 // A start scene that has not shown a game controller by then does not run the level cycle.
 constexpr uint64_t framesToFindController = 600;
-// Between levels: the result, the fade and the next load take a few seconds at most.
+// Between levels the result, the fade and the next load take a few real seconds.
 constexpr double secondsBetweenLevels = 30.0;
 
 std::string Hex(uint64_t value) {
@@ -89,10 +89,11 @@ int BotRunner::Run() {
                                    again);
             }
         }
-        const double limit = (wantedLevels + 1) * (plan.timeLimit + secondsBetweenLevels);
-        if (!plan.replay && wantedLevels > 0 && engine.GetTime().RealTime() > limit) {
-            return Fail(2, "the level cycle stalled: " + std::to_string(reports.size()) + " of " +
-                               std::to_string(wantedLevels) + " levels ended in " + std::to_string(frame) + " frames");
+        // The time limit bounds the start screen and play; the other phases pass by themselves.
+        if (!inLevel && engine.GetTime().RealTime() - phaseSince > secondsBetweenLevels) {
+            return Fail(2, "the level cycle stalled between levels: " + std::to_string(reports.size()) + " of " +
+                               std::to_string(wantedLevels) + " levels ended, then nothing for " +
+                               FormatSeconds(static_cast<float>(secondsBetweenLevels)) + " s");
         }
     }
     return Finish();
@@ -131,6 +132,7 @@ void BotRunner::Watch() {
     const GamePhase phase = game->Phase();
     if (static_cast<int>(phase) != lastPhase) {
         lastPhase = static_cast<int>(phase);
+        phaseSince = engine.GetTime().RealTime();
         if (phase == GamePhase::StartScreen) {
             current = LevelReport{};
             current.number = GameController::Level();
@@ -144,7 +146,7 @@ void BotRunner::Watch() {
         }
     }
     if (phase == GamePhase::Playing) tally.Frame(engine);
-    const bool inLevel = phase == GamePhase::StartScreen || phase == GamePhase::Playing;
+    inLevel = phase == GamePhase::StartScreen || phase == GamePhase::Playing;
     if (inLevel && !timedOut && now - levelLoadedAt >= plan.timeLimit) {
         timedOut = true;
         game->FailGame("timeout");

@@ -88,6 +88,8 @@ private:
     int lastPhase = -1;
     double levelLoadedAt = 0.0;
     double playStartedAt = 0.0;
+    double phaseSince = 0.0;  // real seconds
+    bool inLevel = false;
     bool timedOut = false;
     uint64_t frame = 0;
     uint64_t startState = 0;

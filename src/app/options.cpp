@@ -38,7 +38,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
                  "Write the generated pictures into the asset folder's textures/, then exit");
     cli.add_option("--bot", out.bot, "Headless: let a bot play (smart, hold, idle or random)")
         ->check(CLI::IsMember({"smart", "hold", "idle", "random"}));
-    cli.add_option("--levels", out.levels, "Headless bot or replay: levels to play (default: the catalogue once)")
+    cli.add_option("--levels", out.levels, "Headless bot: levels to play (default: the catalogue once); a replay brings its own")
         ->check(CLI::PositiveNumber);
     cli.add_option("--time-limit", out.timeLimit, "Game seconds a level may last before it ends as \"timeout\"")
         ->check(CLI::PositiveNumber)

@@ -4,6 +4,7 @@
 #include "app/bot_scene.h"
 #include "app/engine_setup.h"
 #include "app/options.h"
+#include "support/log_capture.h"
 #include "support/temp_folder.h"
 
 namespace legion::test {
@@ -37,6 +38,22 @@ TEST(BotRun, TheSmartBotPlaysOneLevelAndReportsIt) {
     ASSERT_GE(runner.Lines().size(), 1u);
     EXPECT_EQ(runner.Lines()[0].rfind("level 1 legion_test: won in ", 0), 0u) << runner.Lines()[0];
     EXPECT_EQ(GameController::Level(), 2);
+}
+
+// A catalogue entry whose scene does not load leaves the cycle in Loading: the run must end.
+TEST(BotRun, ALevelThatNeverLoadsEndsTheRunInsteadOfHangingIt) {
+    LogCapture log;
+    BotScene scene(1);
+    const auto broken = std::make_shared<LevelData>();
+    broken->sceneName = "no_such_level";
+    LevelController::instance->levels = {broken};
+    BotRunner runner(scene.engine, Plan(BotKind::Smart, 1, 60.0f));
+    EXPECT_EQ(runner.Run(), 2);
+    EXPECT_LT(runner.FramesPlayed(), 60u * 40u);
+    EXPECT_TRUE(runner.Reports().empty());
+    bool told = false;
+    for (const auto& line : log.Lines()) told = told || line.text.find("stalled between levels") != std::string::npos;
+    EXPECT_TRUE(told);
 }
 
 // The game's own main scene, set up as `legion --headless --bot` sets it up: every bot gets past
