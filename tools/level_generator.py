@@ -452,6 +452,25 @@ class Level:
         self.logs.append((z, x, speed))
         return self
 
+    # Hostages by one wall and a danger in the other half of the road at the same stretch: the
+    # legion that steers to the hostages passes the danger; one that marches down the middle
+    # meets it. A log is placed where it meets the legion (it wakes 24 ahead and both close in).
+    # The danger keeps to the far half: a block marching down the middle clips it with its
+    # outer column, a block with its edge at the hostages' border clears it.
+    @property
+    def danger_x(self):
+        return max(2.8, self.border - 3.2)
+
+    def pit_by(self, z, side, count, kills, wide=False):
+        self.hostage(z, side, count)
+        return self.pit(z + 0.9 * (count - 1), -side * (self.danger_x + (1.5 if wide else 0)), kills, wide)
+
+    # The log meets the legion a few units before the hostages, so it has rolled past by the
+    # time the legion turns for the next ones.
+    def log_by(self, z, side, count, speed=-7):
+        self.hostage(z, side, count)
+        return self.log(z - 4 + 24 * (-speed) / (8 - speed), -side * self.danger_x, speed)
+
     def hostage(self, z, side, count=1):
         self.hostages.append((z, side, count))
         return self
@@ -643,47 +662,47 @@ def write_level(level):
 
 def levels():
     # Rising difficulty: longer corridors, bigger and quicker archer groups, more hostages to win
-    # by steering, more pits and logs to steer around, and a bigger army at the end.
+    # by steering, more pits and logs beside them, and a bigger army at the end.
     L = []
-    L.append(Level(1, "First March", "meadow", 210, 5.0, ["tree_round", "bush", "fence", "rock"], battle=8)
-             .hostage(40, -1).hostage(75, 1, 2).archers(120, 2, 2.0, "right").hostage(155, -1, 2))
-    L.append(Level(2, "Pine Road", "forest", 240, 4.5, ["tree_pine", "tree_pine", "bush", "rock"], battle=10)
-             .hostage(35, 1).archers(75, 3, 1.8, "left").hostage(110, -1, 2).pit(140, 0, 3)
-             .archers(175, 3, 1.8, "ahead").hostage(205, 1, 2))
-    L.append(Level(3, "Sand Gate", "desert", 270, 5.5, ["dune", "rock", "column_broken", "tent"], battle=11)
-             .hostage(30, -1, 2).archers(70, 4, 1.6, "both").hostage(105, 1, 2).log(135, 0)
-             .archers(160, 3, 1.6, "right").pit(190, 2.5, 3).hostage(205, -1, 2).archers(235, 4, 1.6, "ahead"))
-    L.append(Level(4, "Harbour Steps", "coast", 290, 4.5, ["column", "column_broken", "rock", "crates"], battle=12)
-             .hostage(30, 1).pit(55, 0, 3).archers(80, 4, 1.5, "left").hostage(110, -1, 2).log(140, 0)
-             .archers(165, 5, 1.5, "ahead").pit(195, -2, 4).hostage(210, 1, 2).archers(240, 4, 1.4, "right")
+    L.append(Level(1, "First March", "meadow", 210, 6.0, ["tree_round", "bush", "fence", "rock"], battle=8)
+             .hostage(40, -1).hostage(75, 1, 2).archers(120, 2, 4, "right").hostage(155, -1, 2))
+    L.append(Level(2, "Pine Road", "forest", 240, 6.0, ["tree_pine", "tree_pine", "bush", "rock"], battle=10)
+             .hostage(35, 1).archers(75, 3, 3.6, "left").pit_by(115, -1, 2, 3)
+             .archers(170, 3, 3.6, "ahead").hostage(200, 1, 2))
+    L.append(Level(3, "Sand Gate", "desert", 270, 6.5, ["dune", "rock", "column_broken", "tent"], battle=11)
+             .hostage(30, -1, 2).archers(70, 4, 3.4, "both").log_by(105, 1, 2)
+             .archers(160, 3, 3.2, "right").pit_by(195, -1, 2, 4).archers(240, 4, 3.2, "ahead"))
+    L.append(Level(4, "Harbour Steps", "coast", 290, 6.0, ["column", "column_broken", "rock", "crates"], battle=10)
+             .pit_by(30, 1, 1, 3).archers(75, 4, 3.2, "left").log_by(110, -1, 2)
+             .archers(165, 5, 3, "ahead").pit_by(200, 1, 2, 4).archers(240, 4, 3, "right")
              .hostage(265, -1, 2))
-    L.append(Level(5, "Amber Wood", "autumn", 320, 5.0, ["tree_round", "tree_round", "bush", "fence", "rock"], battle=13)
-             .hostage(30, -1, 2).archers(70, 5, 1.5, "both").log(95, 0).hostage(115, 1, 2).pit(140, -2.5, 4)
-             .archers(165, 4, 1.4, "left").hostage(195, -1, 2).log(220, 2).archers(245, 5, 1.4, "ahead")
-             .pit(270, 0, 4).hostage(285, 1, 2))
-    L.append(Level(6, "Fen Crossing", "marsh", 340, 4.5, ["reeds", "reeds", "tree_dead", "bush"], battle=14)
-             .hostage(30, 1, 2).pit(55, -2, 4).archers(80, 5, 1.4, "right").hostage(110, -1, 2).log(135, 0)
-             .archers(160, 6, 1.3, "both").pit(190, 2, 4).hostage(205, -1, 2).log(230, -1.5)
-             .archers(255, 5, 1.3, "ahead").hostage(285, 1, 3).pit(310, 0, 5))
-    L.append(Level(7, "Camp at Dusk", "dusk", 370, 5.5, ["tent", "tent", "brazier", "banner", "crates"], battle=15)
-             .hostage(30, -1, 2).archers(65, 6, 1.3, "both").pit(90, 0, 5, wide=True).hostage(110, 1, 2)
-             .log(135, -2).archers(160, 6, 1.3, "ahead").hostage(190, -1, 3).log(215, 2)
-             .archers(240, 6, 1.2, "right").pit(265, -2.5, 5).hostage(285, 1, 2).archers(310, 7, 1.2, "both")
-             .log(335, 0).hostage(345, -1, 2))
-    L.append(Level(8, "White Pass", "snow", 400, 4.5, ["tree_snow", "tree_snow", "rock", "boulder"], battle=16)
-             .hostage(30, 1, 2).archers(65, 6, 1.2, "left").log(90, 0).hostage(110, -1, 3).pit(135, 2, 5)
-             .archers(160, 7, 1.2, "both").hostage(190, 1, 2).log(210, -2).archers(235, 6, 1.1, "ahead")
-             .pit(262, 0, 5).hostage(280, -1, 3).archers(310, 7, 1.1, "right").log(335, 1.5).hostage(355, 1, 2))
-    L.append(Level(9, "Eagle Ridge", "mountain", 430, 4.5, ["boulder", "rock", "tree_pine", "rock"], battle=17)
-             .hostage(30, -1, 2).archers(65, 7, 1.2, "both").pit(90, 0, 5).hostage(110, 1, 3).log(135, -1.5)
-             .archers(160, 7, 1.1, "right").hostage(190, -1, 2).pit(210, 2, 5).archers(235, 8, 1.1, "ahead")
-             .log(262, 0).hostage(280, 1, 3).archers(310, 7, 1.0, "left").pit(335, -2, 6).hostage(355, -1, 2)
-             .archers(385, 8, 1.0, "both").log(405, 1.5))
-    L.append(Level(10, "Ember Fields", "ember", 460, 6.0, ["brazier", "column_broken", "rock", "palisade", "banner"], battle=18)
-             .hostage(30, 1, 2).archers(65, 8, 1.1, "both").pit(90, 0, 6, wide=True).hostage(110, -1, 3)
-             .log(135, 2).archers(160, 7, 1.0, "ahead").hostage(190, 1, 3).pit(212, -2.5, 6).log(230, 0)
-             .archers(255, 8, 1.0, "left").hostage(285, -1, 3).log(305, -2).archers(330, 8, 1.0, "both")
-             .pit(355, 2.5, 6).hostage(375, 1, 2).archers(400, 8, 0.9, "right").log(420, 0).hostage(435, -1, 2))
+    L.append(Level(5, "Amber Wood", "autumn", 320, 6.5, ["tree_round", "tree_round", "bush", "fence", "rock"], battle=13)
+             .hostage(30, -1, 2).archers(70, 5, 3.2, "both").log_by(105, 1, 2).pit_by(150, -1, 2, 4)
+             .archers(185, 4, 3, "left").log_by(220, 1, 2).archers(255, 5, 3, "ahead")
+             .pit_by(280, -1, 2, 4))
+    L.append(Level(6, "Fen Crossing", "marsh", 340, 6.0, ["reeds", "reeds", "tree_dead", "bush"], battle=12)
+             .pit_by(30, 1, 2, 4).archers(75, 5, 3, "right").log_by(110, -1, 2)
+             .archers(160, 6, 2.8, "both").pit_by(195, 1, 2, 4).log_by(230, -1, 2)
+             .archers(265, 5, 2.8, "ahead").pit_by(295, 1, 3, 5))
+    L.append(Level(7, "Camp at Dusk", "dusk", 370, 7.0, ["tent", "tent", "brazier", "banner", "crates"], battle=15)
+             .hostage(30, -1, 2).archers(65, 6, 3, "both").pit_by(95, 1, 2, 5, wide=True)
+             .log_by(125, -1, 2).archers(165, 6, 2.8, "ahead").log_by(200, 1, 3)
+             .archers(245, 6, 2.8, "right").pit_by(275, -1, 2, 5).archers(315, 7, 2.6, "both")
+             .log_by(335, 1, 2))
+    L.append(Level(8, "White Pass", "snow", 400, 6.0, ["tree_snow", "tree_snow", "rock", "boulder"], battle=14)
+             .hostage(30, 1, 2).archers(65, 6, 2.8, "left").log_by(95, -1, 3).pit_by(135, 1, 2, 5)
+             .archers(170, 7, 2.6, "both").log_by(205, -1, 2).archers(240, 6, 2.6, "ahead")
+             .pit_by(270, 1, 3, 5).archers(315, 7, 2.4, "right").log_by(340, -1, 2))
+    L.append(Level(9, "Eagle Ridge", "mountain", 430, 6.5, ["boulder", "rock", "tree_pine", "rock"], battle=14)
+             .hostage(30, -1, 2).archers(65, 7, 2.8, "both").pit_by(95, 1, 3, 5).log_by(130, -1, 2)
+             .archers(165, 7, 2.6, "right").pit_by(200, -1, 2, 5).archers(240, 8, 2.6, "ahead")
+             .log_by(270, 1, 3).archers(315, 7, 2.4, "left").pit_by(345, 1, 2, 6)
+             .archers(385, 8, 2.4, "both").log_by(405, -1, 2))
+    L.append(Level(10, "Ember Fields", "ember", 460, 7.0, ["brazier", "column_broken", "rock", "palisade", "banner"], battle=16)
+             .hostage(30, 1, 2).archers(65, 8, 2.6, "both").pit_by(95, -1, 3, 6, wide=True)
+             .log_by(130, 1, 3).archers(165, 7, 2.4, "ahead").pit_by(200, -1, 3, 6).log_by(235, 1, 2)
+             .archers(270, 8, 2.4, "left").log_by(305, -1, 3).archers(340, 8, 2.2, "both")
+             .pit_by(370, 1, 2, 6).archers(405, 8, 2, "right").log_by(425, -1, 2))
     return L
 
 
