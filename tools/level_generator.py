@@ -11,7 +11,6 @@ here is still ordinary content, and a level made by hand from the same templates
 (docs/levels.md).
 """
 import json
-import math
 import os
 import sys
 
@@ -594,7 +593,6 @@ def build_props(level):
     rng = Scatter(level.number)
     kinds = level.prop_kinds
     z = -16.0
-    i = 0
     while z < level.length + 50:
         for sign in (-1, 1):
             kind = kinds[int(rng.next() * len(kinds)) % len(kinds)]
@@ -611,7 +609,6 @@ def build_props(level):
                                           kind.replace("_", " ").title(), (x, 0, z + rng.range(-2, 2)),
                                           rotation=(0, round(rng.range(0, 360)), 0), scale=(scale, scale, scale),
                                           overrides=overrides))
-            i += 1
         z += rng.range(5, 9)
 
 
