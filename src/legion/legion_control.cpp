@@ -433,7 +433,10 @@ void LegionControl::DisableLegion() {
 GroupShootLogic* LegionControl::GetGroupShootLogic() const { return groupShootLogic.Get(); }
 
 void LegionControl::SetGroupShootLogic(GroupShootLogic* group) {
-    if (group == groupShootLogic.Get()) return;
+    GroupShootLogic* current = groupShootLogic.Get();
+    if (group == current) return;
+    // A finished group's zone still links, but must not take the legion from a group that fires.
+    if (group && !group->Enabled() && current && current->Enabled()) return;
     // A group left behind in an overlapping zone must not keep reaching the legion.
     Unlink();
     groupShootLogic = group;

@@ -255,6 +255,13 @@ TEST(LegionDefence, LinkingASecondGroupReleasesTheFirst) {
     EXPECT_EQ(rig.legion.dateTimeEnemyShoot, std::numeric_limits<double>::lowest());
     second.OnShoot.Invoke();
     EXPECT_EQ(rig.legion.dateTimeEnemyShoot, rig.engine.GetTime().WallClock());
+
+    first.SetEnabled(false);  // as when the legion left its zone
+    rig.legion.SetGroupShootLogic(&first);
+    EXPECT_EQ(rig.legion.GetGroupShootLogic(), &second) << "a finished group does not take the link from one that fires";
+    rig.legion.OnEnemyZoneExit();
+    rig.legion.SetGroupShootLogic(&first);
+    EXPECT_EQ(rig.legion.GetGroupShootLogic(), &first) << "with nothing linked a finished group still links";
 }
 
 TEST(LegionDefence, TheLinkEndsWhenTheLastArcherFalls) {
