@@ -43,6 +43,14 @@ float SmoothingShare(float perFrame, float dt) {
     return 1.0f - std::pow(1.0f - perFrame, dt * kReferenceRate);
 }
 
+Unit* FirstUntargeted(const std::vector<Ref<Unit>>& targets) {
+    for (const Ref<Unit>& ref : targets) {
+        Unit* unit = ref.Get();
+        if (unit && unit->TargetedCount() == 0) return unit;
+    }
+    return nullptr;
+}
+
 void SetRunning(UnitFootman& footman) {
     footman.Run();
     footman.SwitchShield(1);
@@ -499,13 +507,11 @@ Routine LegionControl::IE_UnitDefence(float stepDelay) {
         for (Unit* archer : group->GetUnits()) targets.emplace_back(archer);
         Random& random = Random::Shared();
         for (size_t i = 0; i < units.size(); ++i) {
-            const auto untargeted = std::find_if(targets.begin(), targets.end(), [](const Ref<Unit>& t) {
-                return t && t->TargetedCount() == 0;
-            });
+            Unit* target = FirstUntargeted(targets);
             UnitFootman* footman = units[i].Get();
-            if (untargeted != targets.end() && footman) {
-                footman->PilumThrow(*untargeted->Get());
-                (*untargeted)->SetTargetedCount((*untargeted)->TargetedCount() + 1);
+            if (target && footman) {
+                footman->PilumThrow(*target);
+                target->SetTargetedCount(target->TargetedCount() + 1);
             }
             if (random.Value() > 0.5f) co_await WaitGameSeconds(kThrowPause);
         }
