@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "game_flow/game_sounds.h"
 #include "legion/legion_control.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/physics_collider.h"
 #include "platform/registration.h"
@@ -59,6 +61,8 @@ void GroupShootLogic::OnFrame() {
         timerShoot = 0.0f;
         timerIndex = 0;
         timerPercent = 0.0f;
+        // One sound for the whole group: a dozen archers asking for it would only be louder.
+        GetEngine().GetAudio().PlaySound(GameSounds::volley);
         OnShoot.Invoke();
     }
 }

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "game_flow/game_sounds.h"
 #include "legion/legion_control.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
 #include "ranged/ranged_rig.h"
 
 namespace legion {
@@ -58,6 +61,21 @@ TEST_F(GroupFixture, AFrameAcrossTheSecondHalfWarnsAndFiresTogether) {
     events.clear();
     Frames(1, 0.1f);
     EXPECT_EQ(events, std::vector<std::string>{"Timer " + std::to_string(0.2f)}) << "the time past the end is dropped";
+}
+
+TEST_F(GroupFixture, AVolleyOfSeveralArchersSoundsOnce) {
+    UnitArcher& a = Archer({.name = "A"});
+    UnitArcher& b = Archer({.name = "B", .position = {3.0f, 0.0f, 0.0f}});
+    GroupShootLogic& group = Group({&a, &b}, 0.5f);
+    Record(group);
+    Audio& audio = Engine::Current()->GetAudio();
+    audio.ClearPendingSounds();
+    Frames(1, 0.3f);
+    EXPECT_TRUE(audio.PendingSounds().empty()) << "nothing before the volley";
+    Frames(1, 0.3f);
+    ASSERT_EQ(events.back(), "Shoot");
+    ASSERT_EQ(audio.PendingSounds().size(), 1u);
+    EXPECT_EQ(audio.PendingSounds()[0].name, GameSounds::volley);
 }
 
 TEST_F(GroupFixture, TheLastDeathIsAnnouncedOnce) {
