@@ -1,5 +1,8 @@
 #include "legion/legion_control.h"
 
+#include "game_flow/game_sounds.h"
+#include "platform/audio.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -281,11 +284,20 @@ glm::vec3 LegionControl::SpreadTarget(size_t i) const {
 
 // ---- frame ----
 
+void LegionControl::PlayMarchStep(float dt) {
+    marchStepTimer -= dt;
+    if (marchStepTimer > 0.0f) return;
+    marchStepTimer += marchStepInterval;
+    if (marchStepTimer <= 0.0f) marchStepTimer = marchStepInterval;  // a long frame plays one step, not a burst
+    GetEngine().GetAudio().PlaySound(GameSounds::march);
+}
+
 void LegionControl::OnFrame() {
     const float dt = GetEngine().GetTime().DeltaTime();
     if (move && mover) {
         Transform& carrier = mover->GetTransform();
         carrier.SetPosition(carrier.Position() + carrier.Forward() * dt * moveSpeed);
+        PlayMarchStep(dt);
     }
     lerpSpeed = std::min(1.0f, std::max(0.0f, lerpSpeed + dt));
     ReposePlacements();

@@ -134,6 +134,10 @@ private:
     void Unlink();
 
     bool inputSubscribed = false;
+    // One footstep sound for the whole block, so fifteen soldiers do not drown everything else.
+    void PlayMarchStep(float dt);
+    static constexpr float marchStepInterval = 0.4f;
+    float marchStepTimer = 0.0f;
     Ref<GroupShootLogic> groupShootLogic;
 };
 

@@ -67,6 +67,11 @@ TEST(GameFlow, AFreshStartPlaysLevelOneAndAWinMovesOnToLevelTwo) {
     EXPECT_FALSE(game.cameraMenu->Enabled());
     EXPECT_TRUE(game.hasInput) << "the press that started play reached the listeners";
     EXPECT_EQ(rig.Events(), std::vector<std::string>{"Level_Progression Level_Start 1"});
+    rig.engine->GetAudio().ClearPendingSounds();
+    rig.Seconds(1.0f);
+    int steps = 0;
+    for (const SoundRequest& request : rig.engine->GetAudio().PendingSounds()) steps += request.name == "march";
+    EXPECT_EQ(steps, 2) << "one footstep for the whole legion every 0.4 s; the first came with the press";
 
     game.FinishGame("test");
     EXPECT_EQ(rig.Store().GetInt("Level", 1), 2);
