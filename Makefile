@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PRESET ?= release
 
-.PHONY: run test deps build build-asan test-asan bench clean
+.PHONY: run test deps build build-asan test-asan bench clean soak levels-report replays
 
 deps:
 	@scripts/install-deps
@@ -23,6 +23,22 @@ build-asan: deps
 
 test-asan: build-asan
 	@ctest --test-dir build/asan -j $(JOBS) --output-on-failure
+
+# 200 levels of random play under the sanitizers, every frame checked (docs/headless.md).
+SOAK_LEVELS ?= 200
+SOAK_SEED ?= 1
+SOAK_TIME_LIMIT ?= 90
+soak: build-asan
+	@build/asan/legion --headless --bot random --soak --levels $(SOAK_LEVELS) --seed $(SOAK_SEED) \
+		--time-limit $(SOAK_TIME_LIMIT) --data-dir "$$(mktemp -d)"
+
+# Every bot over the catalogue, written into docs/levels.md.
+levels-report: build
+	@scripts/levels-report build/$(PRESET)/legion docs/levels.md
+
+# Records the smart bot's win that the suite replays again, after the content changed.
+replays: build
+	@build/$(PRESET)/legion_tests --gtest_also_run_disabled_tests --gtest_filter='BotReplay.DISABLED_RecordSmartWin'
 
 clean:
 	rm -rf build

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/bot_driver.h"
 #include "app/engine_setup.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -13,6 +14,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 }
 
 int RunHeadless(const Options& options) {
+    if (!options.bot.empty() || !options.replay.empty()) return RunBotHeadless(options);
     Engine engine;
     ConfigureEngine(engine, options);
     const int frames = options.frames < 0 ? 600 : options.frames;

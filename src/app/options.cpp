@@ -36,6 +36,20 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
                  "Load and check every file of every asset kind, print each problem, exit 1 if there is one");
     cli.add_flag("--write-textures", out.writeTextures,
                  "Write the generated pictures into the asset folder's textures/, then exit");
+    cli.add_option("--bot", out.bot, "Headless: let a bot play (smart, hold, idle or random)")
+        ->check(CLI::IsMember({"smart", "hold", "idle", "random"}));
+    cli.add_option("--levels", out.levels, "Headless bot: levels to play (default: the catalogue once); a replay brings its own")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--time-limit", out.timeLimit, "Game seconds a level may last before it ends as \"timeout\"")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    cli.add_option("--record", out.record, "Headless bot: write every frame's pointer into FILE")->option_text("FILE");
+    cli.add_option("--replay", out.replay, "Headless: play FILE, written by --record, back")->option_text("FILE");
+    cli.add_option("--report", out.report, "Per-level report on standard output: text or json")
+        ->check(CLI::IsMember({"text", "json"}))
+        ->capture_default_str();
+    cli.add_flag("--soak,--check-invariants", out.checkInvariants,
+                 "Headless bot or replay: check the game's invariants every frame, stop at the first broken one");
     if (out.assetDir.empty()) out.assetDir = LEGION_ASSET_DIR;
     cli.add_option("--assets", out.assetDir, "The asset folder")->capture_default_str();
     cli.add_flag("--probe-display", out.probeDisplay, "Exit 0 if a window can be opened here")->group("");
@@ -49,6 +63,15 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
         std::sscanf(size.c_str(), "%d%c%d", &out.width, &x, &out.height);
     }
     if (!out.screenshot.empty() && out.frames < 0) out.frames = 60;
+    if (!out.bot.empty() && !out.replay.empty()) {
+        std::fprintf(stderr, "--bot and --replay exclude each other: a replay brings its own pointer\n");
+        return 2;
+    }
+    if ((!out.bot.empty() || !out.replay.empty()) && !out.screenshot.empty()) {
+        std::fprintf(stderr, "--bot and --replay run headless; they do not take --screenshot\n");
+        return 2;
+    }
+    if (!out.bot.empty() || !out.replay.empty()) out.headless = true;
     return std::nullopt;
 }
 

@@ -23,6 +23,15 @@ struct Options {
     bool writeTextures = false;
     std::string snapScene;  // with --snap: the scene whose Snap objects are dropped onto the ground
     std::string assetDir;  // ParseOptions fills in the folder given at build time
+
+    // Headless play by a bot or a replay (docs/headless.md).
+    std::string bot;         // smart, hold, idle or random; empty: no bot
+    int levels = 0;          // levels to play; 0: the catalogue once
+    float timeLimit = 240;   // game seconds a level may last before it ends as "timeout"
+    std::string record;      // file to write each frame's pointer into
+    std::string replay;      // file of a recorded run to play back
+    std::string report = "text";  // text or json
+    bool checkInvariants = false;
 };
 
 // Parses argv. Returns an exit code when the program should stop at once (help, version,

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/level_report.h"
+#include "platform/event.h"
+#include "platform/ref.h"
+
+namespace legion {
+class Engine;
+class Unit;
+}  // namespace legion
+
+namespace legion::app {
+
+// Counts one level's play the way a spectator would: deaths through each unit's OnDie, hostages
+// as hostage-born members appearing in the legion's roster, perfect releases through the stored tutorial count.
+class LevelTally {
+public:
+    LevelTally() = default;
+    LevelTally(const LevelTally&) = delete;
+    LevelTally& operator=(const LevelTally&) = delete;
+    ~LevelTally();
+
+    // At the start of play.
+    void Begin(Engine& engine);
+    // After every frame of play.
+    void Frame(Engine& engine);
+    // At the outcome; fills the counted fields of report.
+    void Finish(LevelReport& report);
+
+    bool Running() const { return running; }
+
+private:
+    struct Watched {
+        Ref<Unit> unit;
+        EventToken token;
+    };
+
+    void WatchNewUnits(Engine& engine);
+    void CountDeath(const Unit& unit);
+    void Unwatch();
+
+    bool running = false;
+    std::string legionGroup;
+    int32_t tutorAtStart = 0;
+    std::set<uint64_t> watchedHandles;
+    std::set<uint64_t> rosterSeen;
+    std::vector<Watched> watched;
+    int32_t hostagesJoined = 0;
+    int32_t archersFallen = 0;
+    int32_t enemiesFallen = 0;
+    int framesToRescan = 0;
+};
+
+}  // namespace legion::app

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "app/bot.h"
+#include "platform/event.h"
+#include "platform/ref.h"
+
+namespace legion {
+class GroupShootLogic;
+class UnitFootman;
+}  // namespace legion
+
+namespace legion::app {
+
+// Plays as a careful player: marches with the finger down, drags towards the hostages ahead
+// and around the dangers, lifts the finger just after the linked archer group looses its
+// volley, stays under the shields while the arrows land, and marches on.
+class SmartBot final : public Bot {
+public:
+    ~SmartBot() override;
+
+    PointerFrame Decide(Engine& engine) override;
+
+    // Real seconds from a volley to the release: inside the perfect window of 0.9 s.
+    static constexpr double releaseDelay = 0.3;
+    // Real seconds under the shields after the release, while the arrows fall.
+    static constexpr double shelterTime = 1.6;
+
+private:
+    enum class Stance { Marching, AboutToHalt, Sheltering };
+
+    void FollowLinkedGroup();
+    void Unfollow();
+    void OnVolley();
+    void Steer(Engine& engine);
+    void RefreshHostages(Engine& engine);
+
+    PointerFrame frame;
+    Stance stance = Stance::Marching;
+    double now = 0.0;
+    double stanceUntil = 0.0;
+    bool volleyHeard = false;
+    Ref<GroupShootLogic> followed;
+    EventToken volleyToken;
+    std::vector<Ref<UnitFootman>> hostages;
+    int framesToRescan = 0;
+};
+
+}  // namespace legion::app
