@@ -124,6 +124,18 @@ TEST(GameFlow, ALossKeepsTheLevelAndAStartPressCountsOnce) {
     EXPECT_EQ(rig.Store().GetInt(LevelController::PassedKey(*level), 0), 0);
 }
 
+TEST(GameFlow, APressWhileTheStartScreenStillFadesInLeavesNoHintOnThePlayScreen) {
+    MainSceneRig rig;
+    ASSERT_TRUE(rig.UntilPhase(GamePhase::StartScreen));
+    rig.Seconds(0.2f);  // the start screen's hint is fading in
+    rig.script->PointerDown({540.0f, 500.0f});
+    rig.Frames(1);
+    ASSERT_EQ(rig.Game().Phase(), GamePhase::Playing);
+    rig.Seconds(1.0f);
+    EXPECT_EQ(UIController::Instance->cgTutor->alpha, 0.0f);
+    EXPECT_FALSE(UIController::Instance->imgTitle->GetSceneObject().ActiveSelf());
+}
+
 TEST(GameFlow, BothOutcomesOfOneLevelGiveOneBannerOneReportAndOneNextLevel) {
     MainSceneRig rig;
     ASSERT_TRUE(rig.StartPlay());
