@@ -124,16 +124,20 @@ TEST(GameFlow, ALossKeepsTheLevelAndAStartPressCountsOnce) {
     EXPECT_EQ(rig.Store().GetInt(LevelController::PassedKey(*level), 0), 0);
 }
 
-TEST(GameFlow, APressWhileTheStartScreenStillFadesInLeavesNoHintOnThePlayScreen) {
-    MainSceneRig rig;
-    ASSERT_TRUE(rig.UntilPhase(GamePhase::StartScreen));
-    rig.Seconds(0.2f);  // the start screen's hint is fading in
-    rig.script->PointerDown({540.0f, 500.0f});
-    rig.Frames(1);
-    ASSERT_EQ(rig.Game().Phase(), GamePhase::Playing);
-    rig.Seconds(1.0f);
-    EXPECT_EQ(UIController::Instance->cgTutor->alpha, 0.0f);
-    EXPECT_FALSE(UIController::Instance->imgTitle->GetSceneObject().ActiveSelf());
+TEST(GameFlow, AQuickStartLeavesNoStartScreenOnThePlayScreen) {
+    // Pressed before the start screen shows, and while its hint still fades in.
+    for (const float wait : {0.0f, 0.2f}) {
+        SCOPED_TRACE(wait);
+        MainSceneRig rig;
+        ASSERT_TRUE(rig.UntilPhase(GamePhase::StartScreen));
+        rig.Seconds(wait);
+        rig.script->PointerDown({540.0f, 500.0f});
+        rig.Frames(1);
+        ASSERT_EQ(rig.Game().Phase(), GamePhase::Playing);
+        rig.Seconds(1.0f);
+        EXPECT_EQ(UIController::Instance->cgTutor->alpha, 0.0f);
+        EXPECT_FALSE(UIController::Instance->imgTitle->GetSceneObject().ActiveSelf());
+    }
 }
 
 TEST(GameFlow, BothOutcomesOfOneLevelGiveOneBannerOneReportAndOneNextLevel) {
