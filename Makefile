@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PRESET ?= release
 
-.PHONY: run test deps build build-asan test-asan bench clean soak levels-report replays
+.PHONY: run test deps build build-asan test-asan bench clean soak levels-report replays readme-screenshots
 
 deps:
 	@scripts/install-deps
@@ -42,3 +42,7 @@ replays: build
 
 clean:
 	rm -rf build
+
+# The README's pictures, taken by the game's own screenshot command.
+readme-screenshots: build
+	@scripts/readme-screenshots

@@ -1,10 +1,52 @@
 #include "app/danger_query.h"
 
+#include <algorithm>
+
+#include "app/scene_components.h"
+#include "level_pieces/burning_obstacle.h"
+#include "level_pieces/unit_kill_zone.h"
+#include "platform/bounds.h"
+#include "platform/physics_collider.h"
+#include "platform/scene_object.h"
+
 namespace legion::app {
 
-std::vector<Danger> DangerQuery::Find(Engine& /*engine*/) {
-    // No hazard kind exists in the game yet; burning obstacles and kill zones join here.
-    return {};
+namespace {
+
+// How far ahead of a burning obstacle its rolling lane counts as dangerous.
+constexpr float rollingLane = 40.0f;
+
+// The box around the colliders on the hazard's own object (its detection zone sits elsewhere).
+Bounds ZoneBounds(const SceneObject& object) {
+    Bounds all;
+    std::vector<Collider*> colliders;
+    object.GetComponents(colliders);
+    for (const Collider* collider : colliders) all.Encapsulate(collider->WorldBounds());
+    return all;
+}
+
+}  // namespace
+
+std::vector<Danger> DangerQuery::Find(Engine& engine) {
+    std::vector<Danger> dangers;
+    for (const UnitKillZone* zone : ComponentsInScenes<UnitKillZone>(engine)) {
+        if (!zone->IsActiveAndEnabled() || zone->killCount >= zone->killCountMax) continue;
+        const Bounds box = ZoneBounds(zone->GetSceneObject());
+        if (box.Size() == glm::vec3(0.0f)) continue;
+        dangers.push_back({box.Center(), box.Size() * 0.5f});
+    }
+    for (const BurningObstacle* obstacle : ComponentsInScenes<BurningObstacle>(engine)) {
+        if (obstacle->IsSpent()) continue;
+        const Bounds box = ZoneBounds(obstacle->GetSceneObject());
+        if (box.Size() == glm::vec3(0.0f)) continue;
+        // It rolls down the corridor at the legion: the lane before it is as deadly as the log.
+        const float towards = obstacle->moveSpeed <= 0.0f ? -1.0f : 1.0f;
+        Danger lane{box.Center(), box.Size() * 0.5f};
+        lane.centre.z += towards * rollingLane * 0.5f;
+        lane.halfSize.z += rollingLane * 0.5f;
+        dangers.push_back(lane);
+    }
+    return dangers;
 }
 
 }  // namespace legion::app

@@ -27,6 +27,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
             return {};
         });
     cli.add_option("--screenshot", out.screenshot, "Render --frames frames (default 60), save the last as a PNG, exit");
+    cli.add_option("--shot-moment", out.shotMoment,
+                   "With --screenshot: save at this moment of play (start, march, volley or battle); --frames is the limit")
+        ->check(CLI::IsMember({"start", "march", "volley", "battle"}));
     cli.add_option("--deploy-config", out.deployConfig,
                    "JSON file with the deployment's service settings; the environment wins over it")
         ->option_text("FILE");
@@ -62,16 +65,22 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
         char x = 0;
         std::sscanf(size.c_str(), "%d%c%d", &out.width, &x, &out.height);
     }
-    if (!out.screenshot.empty() && out.frames < 0) out.frames = 60;
+    // Waiting for a moment of play may take a level's length; a plain screenshot takes a second.
+    if (!out.screenshot.empty() && out.frames < 0) out.frames = out.shotMoment.empty() ? 60 : 60 * 120;
     if (!out.bot.empty() && !out.replay.empty()) {
         std::fprintf(stderr, "--bot and --replay exclude each other: a replay brings its own pointer\n");
         return 2;
     }
-    if ((!out.bot.empty() || !out.replay.empty()) && !out.screenshot.empty()) {
-        std::fprintf(stderr, "--bot and --replay run headless; they do not take --screenshot\n");
+    if (!out.replay.empty() && !out.screenshot.empty()) {
+        std::fprintf(stderr, "--replay runs headless; it does not take --screenshot\n");
         return 2;
     }
-    if (!out.bot.empty() || !out.replay.empty()) out.headless = true;
+    if (!out.shotMoment.empty() && out.screenshot.empty()) {
+        std::fprintf(stderr, "--shot-moment needs --screenshot FILE\n");
+        return 2;
+    }
+    // A bot with a screenshot plays in the window, so the picture shows the bot's game.
+    if ((!out.bot.empty() && out.screenshot.empty()) || !out.replay.empty()) out.headless = true;
     return std::nullopt;
 }
 

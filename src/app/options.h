@@ -18,6 +18,7 @@ struct Options {
     int width = 540;
     int height = 960;
     std::string screenshot;  // with frames: render that many frames, save the last, exit
+    std::string shotMoment;  // with screenshot: save at this moment of play instead (start, march, volley, battle)
     bool checkAssets = false;
     std::string scene;  // empty: the main scene, or the showcase while there is none
     bool writeTextures = false;

@@ -12,7 +12,6 @@
 #include "platform/engine.h"
 #include "platform/transform.h"
 #include "ranged/group_shoot_logic.h"
-#include "ranged/legion_link.h"
 #include "units/unit_footman.h"
 
 namespace legion::app {
@@ -70,7 +69,7 @@ PointerFrame SmartBot::Decide(Engine& engine) {
 }
 
 void SmartBot::FollowLinkedGroup() {
-    GroupShootLogic* linked = LegionLink::Instance ? LegionLink::Instance->LinkedGroup() : nullptr;
+    GroupShootLogic* linked = LegionControl::Instance ? LegionControl::Instance->GetGroupShootLogic() : nullptr;
     if (linked == followed.Get()) return;
     Unfollow();
     if (!linked) return;

@@ -1,5 +1,10 @@
 #include "app/windowed_driver.h"
 
+#include "app/bot.h"
+#include "app/pointer_feed.h"
+#include "app/shot_moment.h"
+#include "platform/scripted_input_source.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -109,7 +114,18 @@ int RunWindowed(const Options& options) {
     // A screenshot run steps like the headless game, so the same command gives the same picture.
     const bool fixedStep = !options.screenshot.empty();
     if (!fixedStep) engine.GetTime().SetClock(std::make_unique<RealClock>());
-    DeviceInputSource& device = engine.GetInput().UseSource<DeviceInputSource>();
+    // A bot with a screenshot plays through the scripted pointer, like a headless bot run.
+    std::unique_ptr<Bot> bot;
+    std::unique_ptr<PointerFeed> feed;
+    DeviceInputSource* device = nullptr;
+    if (fixedStep && !options.bot.empty()) {
+        bot = MakeBot(*ParseBotKind(options.bot), options.seed);
+        feed = std::make_unique<PointerFeed>(engine.GetInput().UseSource<ScriptedInputSource>());
+    } else {
+        device = &engine.GetInput().UseSource<DeviceInputSource>();
+    }
+    std::optional<ShotMomentWatch> moment;
+    if (!options.shotMoment.empty()) moment.emplace(*ParseShotMoment(options.shotMoment));
     engine.GetOverlay().SetScreenSize(window.DrawableWidth(), window.DrawableHeight());
 
     AudioMixer mixer;
@@ -137,7 +153,7 @@ int RunWindowed(const Options& options) {
                     engine.GetOverlay().SetScreenSize(window.DrawableWidth(), window.DrawableHeight());
                 }
             }
-            FeedPointer(event, window, device);
+            if (device) FeedPointer(event, window, *device);
             if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12) {
                 SaveScreenshot(renderer, window, NextScreenshotName(engine.DataDir() / "screenshots"));
             }
@@ -149,13 +165,22 @@ int RunWindowed(const Options& options) {
             SDL_WaitEventTimeout(nullptr, 100);  // paused: no game time passes while away
             continue;
         }
+        if (bot) feed->Apply(bot->Decide(engine));
         engine.Tick(fixedStep ? kFixedFrame : std::min(elapsed, 0.25f));
         mixer.SetMasterVolume(engine.GetAudio().Volume());
         engine.GetAudio().TakePendingSounds(sounds);
         for (const SoundRequest& request : sounds) mixer.Play(request.name, request.volume);
         renderer.Render(engine, window.DrawableWidth(), window.DrawableHeight());
         ++frame;
-        if (options.frames >= 0 && frame >= options.frames) {
+        if (moment) {
+            moment->Update(engine);
+            if (moment->Reached()) return SaveScreenshot(renderer, window, options.screenshot) ? 0 : 1;
+            if (frame >= options.frames) {
+                Log::Error("screenshot: the moment '" + options.shotMoment + "' did not come within " +
+                           std::to_string(options.frames) + " frames");
+                return 1;
+            }
+        } else if (options.frames >= 0 && frame >= options.frames) {
             running = false;
             if (fixedStep && !SaveScreenshot(renderer, window, options.screenshot)) return 1;
         }

@@ -155,8 +155,10 @@ void GameController::SceneLoaded(Scene& scene, SceneLoadMode /*mode*/) {
     Tweens::Call(0.1f, [this] { SetUpLegion(); }, this).SetRealTime();
     if (VirtualCamera* menu = cameraMenu.Get()) menu->SetEnabled(true);
     if (UIController* ui = UIController::Instance) ui->FadeOut(0.3f);
-    Tweens::Call(0.1f, [] {
-        if (UIController* ui = UIController::Instance) ui->ToMain();
+    // A player quick enough to start within this 0.1 s keeps the play screen.
+    Tweens::Call(0.1f, [this] {
+        UIController* ui = UIController::Instance;
+        if (ui && phase == GamePhase::StartScreen) ui->ToMain();
     }, this).SetRealTime();
 
     LegionControl* legion = LegionControl::Instance;

@@ -41,7 +41,8 @@ bool Snap::SnapSurface() {
     const glm::vec3 before = transform.LocalEulerAngles();
     PhysicsWorld& physics = GetEngine().Physics();
     CastHit hit;
-    if (!physics.CastRay(transform.Position(), {0.0f, -1.0f, 0.0f}, kMaxDrop, physics.Layers().MaskOf(snapLayer), hit)) {
+    const glm::vec3 from = transform.Position() + glm::vec3(0.0f, kHeadStart, 0.0f);
+    if (!physics.CastRay(from, {0.0f, -1.0f, 0.0f}, kMaxDrop + kHeadStart, physics.Layers().MaskOf(snapLayer), hit)) {
         return false;
     }
     transform.SetPosition(hit.point + glm::vec3(0.0f, kLift, 0.0f));

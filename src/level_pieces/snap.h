@@ -20,6 +20,9 @@ public:
 
     static constexpr float kMaxDrop = 100.0f;
     static constexpr float kLift = 0.01f;  // keeps the object out of the surface it rests on
+    // The ray starts this far above the object: from a hundredth above a surface the cast
+    // misses it, so an object snapped once would find nothing the second time.
+    static constexpr float kHeadStart = 0.1f;
 
     // True when something on snapLayer lay below and the object was moved onto it.
     bool SnapSurface();

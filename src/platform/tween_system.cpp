@@ -35,6 +35,15 @@ bool TweenSystem::TargetGone(const Tween& t) const {
     return t.plan.hasTarget && Object::Resolve(t.plan.target) == nullptr;
 }
 
+void TweenSystem::Supersede(const Tween& starting) {
+    if (!starting.plan.hasTarget || starting.plan.channel == 0) return;
+    for (Tween& other : tweens) {
+        if (&other == &starting || other.dead || !other.begun) continue;
+        if (other.plan.hasTarget && other.plan.target == starting.plan.target && other.plan.channel == starting.plan.channel)
+            other.dead = true;
+    }
+}
+
 void TweenSystem::Finish(Tween& t) {
     // Callbacks may add tweens and move the vector, so nothing of t is touched after them.
     t.dead = true;
@@ -43,6 +52,7 @@ void TweenSystem::Finish(Tween& t) {
     auto begin = std::move(t.plan.begin);
     auto apply = std::move(t.plan.apply);
     auto done = std::move(t.onComplete);
+    if (!begun) Supersede(t);
     if (!begun && begin) begin();
     if (apply) apply(k);
     if (done) done();
@@ -67,6 +77,7 @@ void TweenSystem::Update() {
         }
         if (!tweens[i].begun) {
             tweens[i].begun = true;
+            Supersede(tweens[i]);
             if (tweens[i].plan.begin) tweens[i].plan.begin();
             if (tweens[i].dead || TargetGone(tweens[i])) continue;
         }

@@ -43,6 +43,10 @@ public:
         float duration = 0.0f;
         std::function<void()> begin;        // captures start values when the tween starts moving
         std::function<void(float)> apply;   // receives eased progress, 0 to 1 (beyond for back)
+        // What of the target the tween drives (its alpha, its scale...); 0 for nothing in
+        // particular. A tween that starts moving stops the running tweens of the same target and
+        // channel, silently, so the newest fade or scale wins instead of the one that ends last.
+        int channel = 0;
     };
 
     explicit TweenSystem(const Time& time);
@@ -69,6 +73,7 @@ private:
     };
 
     Tween* Find(uint64_t id);
+    void Supersede(const Tween& starting);
     void Finish(Tween& t);
     bool TargetGone(const Tween& t) const;
 

@@ -13,7 +13,11 @@ namespace legion::Tweens {
 
 namespace {
 
-TweenHandle Add(const Object* target, float duration, std::function<void()> begin, std::function<void(float)> apply) {
+// What a tween drives of its target; a newer tween of the same channel replaces a running one.
+enum Channel { None = 0, Alpha, LocalScale, LocalRotationChannel };
+
+TweenHandle Add(const Object* target, float duration, std::function<void()> begin, std::function<void(float)> apply,
+                Channel channel = None) {
     Engine* engine = Engine::Current();
     if (!engine) return {};
     TweenSystem::Plan plan;
@@ -24,6 +28,7 @@ TweenHandle Add(const Object* target, float duration, std::function<void()> begi
     plan.duration = duration;
     plan.begin = std::move(begin);
     plan.apply = std::move(apply);
+    plan.channel = channel;
     return engine->Tweens().Add(std::move(plan));
 }
 
@@ -35,7 +40,7 @@ TweenHandle Fade(Image& image, float toAlpha, float duration) {
     auto from = std::make_shared<float>(0.0f);
     return Add(
         &image, duration, [ref, from] { *from = ref->color.a; },
-        [ref, from, toAlpha](float k) { ref->color.a = *from + (toAlpha - *from) * k; });
+        [ref, from, toAlpha](float k) { ref->color.a = *from + (toAlpha - *from) * k; }, Alpha);
 }
 
 TweenHandle Fade(CanvasGroup& group, float toAlpha, float duration) {
@@ -43,7 +48,7 @@ TweenHandle Fade(CanvasGroup& group, float toAlpha, float duration) {
     auto from = std::make_shared<float>(0.0f);
     return Add(
         &group, duration, [ref, from] { *from = ref->alpha; },
-        [ref, from, toAlpha](float k) { ref->alpha = *from + (toAlpha - *from) * k; });
+        [ref, from, toAlpha](float k) { ref->alpha = *from + (toAlpha - *from) * k; }, Alpha);
 }
 
 TweenHandle Color(const std::shared_ptr<Material>& material, const std::string& property, const glm::vec4& to,
@@ -64,7 +69,7 @@ TweenHandle Scale(Transform& transform, const glm::vec3& to, float duration) {
     auto from = std::make_shared<glm::vec3>(1.0f);
     return Add(
         &transform, duration, [ref, from] { *from = ref->LocalScale(); },
-        [ref, from, to](float k) { ref->SetLocalScale(*from + (to - *from) * k); });
+        [ref, from, to](float k) { ref->SetLocalScale(*from + (to - *from) * k); }, LocalScale);
 }
 
 TweenHandle LocalRotation(Transform& transform, const glm::quat& to, float duration) {
@@ -72,7 +77,7 @@ TweenHandle LocalRotation(Transform& transform, const glm::quat& to, float durat
     auto from = std::make_shared<glm::quat>(1.0f, 0.0f, 0.0f, 0.0f);
     return Add(
         &transform, duration, [ref, from] { *from = ref->LocalRotation(); },
-        [ref, from, to](float k) { ref->SetLocalRotation(glm::slerp(*from, to, k)); });
+        [ref, from, to](float k) { ref->SetLocalRotation(glm::slerp(*from, to, k)); }, LocalRotationChannel);
 }
 
 TweenHandle Number(float from, float to, float duration, std::function<void(float)> onUpdate, const Object* owner) {

@@ -19,7 +19,9 @@ class Object;
 class Transform;
 
 // The tweens game code asks for. Each starts from the value its target has when it begins
-// (after its delay) and runs in game time with the project's default easing unless told.
+// (after its delay) and runs in game time with the project's default easing unless told. A fade,
+// scale or rotation that begins stops the running one of the same target, without its completion:
+// a screen faded away while it was still fading in ends faded away.
 namespace Tweens {
 
 TweenHandle Fade(Image& image, float toAlpha, float duration);

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "game_flow/game_sounds.h"
+#include "legion/legion_control.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/physics_collider.h"
 #include "platform/registration.h"
 #include "platform/scene_object.h"
-#include "ranged/legion_link.h"
 #include "ranged/unit_archer.h"
 #include "units/collider_assistant.h"
 
@@ -69,13 +69,13 @@ void GroupShootLogic::OnFrame() {
 
 void GroupShootLogic::Zone_OnTrigEnter(Collider& other, Component* /*mono*/) {
     if (!IsLegion(other)) return;
-    if (LegionLink* legion = LegionLink::Instance) legion->SetGroupShootLogic(this);
+    if (LegionControl* legion = LegionControl::Instance) legion->SetGroupShootLogic(this);
 }
 
 void GroupShootLogic::Zone_OnTrigExit(Collider& other, Component* /*mono*/) {
     if (!IsLegion(other)) return;
     SetEnabled(false);
-    if (LegionLink* legion = LegionLink::Instance) legion->OnEnemyZoneExit();
+    if (LegionControl* legion = LegionControl::Instance) legion->OnEnemyZoneExit();
     for (const Ref<UnitArcher>& archer : archers) {
         if (UnitArcher* a = archer.Get()) a->StopGroupActions();
     }

@@ -9,7 +9,7 @@
 #include "platform/input.h"
 #include "platform/scripted_input_source.h"
 #include "ranged/group_shoot_logic.h"
-#include "ranged/legion_link.h"
+#include "legion/legion_control.h"
 
 namespace legion::test {
 namespace {
@@ -56,21 +56,6 @@ INSTANTIATE_TEST_SUITE_P(
         GoalCase{"NoSideClearsTheMoreRoomWins", 0.0f, {}, {{{-0.5f, 0, 20.0f}, {4.0f, 1, 2.0f}}}, 4.0f}),
     [](const ::testing::TestParamInfo<GoalCase>& param) { return std::string(param.param.name); });
 
-// Stands in for the legion's side of the link until the legion takes it on.
-class StandInLink final : public LegionLink {
-public:
-    StandInLink() : previous(Instance) { Instance = this; }
-    ~StandInLink() override { Instance = previous; }
-
-protected:
-    void OnEnemyShoot() override {}
-    void OnEnemyShootTimerUpdate(float) override {}
-    void OnEnemyGroupUnavailable() override {}
-
-private:
-    LegionLink* previous;
-};
-
 // The volley of the linked group: the finger lifts inside the perfect window and comes back
 // down once the shelter time is over.
 TEST(SmartBot, LiftsJustAfterTheLinkedVolleyAndMarchesOnAfterTheShelter) {
@@ -90,9 +75,8 @@ TEST(SmartBot, LiftsJustAfterTheLinkedVolleyAndMarchesOnAfterTheShelter) {
 
     SceneObject& archers = scene.engine.FindScene("Main")->CreateObject("Archers");
     GroupShootLogic& group = archers.AddComponent<GroupShootLogic>();
-    std::optional<StandInLink> standIn;
-    if (!LegionLink::Instance) standIn.emplace();
-    LegionLink::Instance->SetGroupShootLogic(&group);
+    ASSERT_NE(LegionControl::Instance, nullptr);
+    LegionControl::Instance->SetGroupShootLogic(&group);
     tick();
     group.OnShoot.Invoke();
     const double volley = scene.engine.GetTime().RealTime();

@@ -67,6 +67,11 @@ TEST(GameFlow, AFreshStartPlaysLevelOneAndAWinMovesOnToLevelTwo) {
     EXPECT_FALSE(game.cameraMenu->Enabled());
     EXPECT_TRUE(game.hasInput) << "the press that started play reached the listeners";
     EXPECT_EQ(rig.Events(), std::vector<std::string>{"Level_Progression Level_Start 1"});
+    rig.engine->GetAudio().ClearPendingSounds();
+    rig.Seconds(1.0f);
+    int steps = 0;
+    for (const SoundRequest& request : rig.engine->GetAudio().PendingSounds()) steps += request.name == "march";
+    EXPECT_EQ(steps, 2) << "one footstep for the whole legion every 0.4 s; the first came with the press";
 
     game.FinishGame("test");
     EXPECT_EQ(rig.Store().GetInt("Level", 1), 2);
@@ -117,6 +122,22 @@ TEST(GameFlow, ALossKeepsTheLevelAndAStartPressCountsOnce) {
     EXPECT_EQ(rig.Game().levelData, level);
     EXPECT_EQ(rig.Game().textLevel->text, "Level 1");
     EXPECT_EQ(rig.Store().GetInt(LevelController::PassedKey(*level), 0), 0);
+}
+
+TEST(GameFlow, AQuickStartLeavesNoStartScreenOnThePlayScreen) {
+    // Pressed before the start screen shows, and while its hint still fades in.
+    for (const float wait : {0.0f, 0.2f}) {
+        SCOPED_TRACE(wait);
+        MainSceneRig rig;
+        ASSERT_TRUE(rig.UntilPhase(GamePhase::StartScreen));
+        rig.Seconds(wait);
+        rig.script->PointerDown({540.0f, 500.0f});
+        rig.Frames(1);
+        ASSERT_EQ(rig.Game().Phase(), GamePhase::Playing);
+        rig.Seconds(1.0f);
+        EXPECT_EQ(UIController::Instance->cgTutor->alpha, 0.0f);
+        EXPECT_FALSE(UIController::Instance->imgTitle->GetSceneObject().ActiveSelf());
+    }
 }
 
 TEST(GameFlow, BothOutcomesOfOneLevelGiveOneBannerOneReportAndOneNextLevel) {

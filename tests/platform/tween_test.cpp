@@ -6,6 +6,7 @@
 #include "platform/material.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
+#include "platform/transform.h"
 #include "platform/tweens.h"
 
 namespace legion {
@@ -74,6 +75,27 @@ TEST_F(TweenTest, FadeReachesItsTargetAndCompletesOnce) {
     Frames(10);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(engine.Tweens().Count(), 0u);
+}
+
+TEST_F(TweenTest, ANewerFadeOfTheSameTargetWinsOverTheOneStillRunning) {
+    image.color.a = 0.0f;
+    bool firstCompleted = false;
+    Tweens::Fade(image, 1.0f, 0.3f).OnComplete([&] { firstCompleted = true; });
+    Frames(6);  // a quick player: the screen fades away while it still fades in
+    Tweens::Fade(image, 0.0f, 0.3f);
+    Tweens::Scale(image.GetTransform(), glm::vec3(2.0f), 0.3f);  // another channel runs on
+    Frames(30);
+    EXPECT_FLOAT_EQ(image.color.a, 0.0f);
+    EXPECT_FALSE(firstCompleted) << "the replaced fade's completion (which may switch things off) never runs";
+    EXPECT_FLOAT_EQ(image.GetTransform().LocalScale().x, 2.0f);
+
+    // A delayed fade replaces nothing until it starts moving.
+    Tweens::Fade(image, 1.0f, 0.3f);
+    Tweens::Fade(image, 0.0f, 0.3f).SetDelay(1.0f);
+    Frames(30);
+    EXPECT_FLOAT_EQ(image.color.a, 1.0f);
+    Frames(60);
+    EXPECT_FLOAT_EQ(image.color.a, 0.0f);
 }
 
 TEST_F(TweenTest, GameTweensSlowDownRealTweensDoNot) {

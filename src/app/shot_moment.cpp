@@ -1,0 +1,59 @@
+#include "app/shot_moment.h"
+
+#include "app/scene_components.h"
+#include "game_flow/game_controller.h"
+#include "legion/legion_control.h"
+#include "level_pieces/final_battle_controller.h"
+#include "platform/canvas_group.h"
+#include "platform/engine.h"
+#include "platform/image.h"
+#include "ui/ui_controller.h"
+
+namespace legion::app {
+
+std::optional<ShotMoment> ParseShotMoment(const std::string& name) {
+    if (name == "start") return ShotMoment::Start;
+    if (name == "march") return ShotMoment::March;
+    if (name == "volley") return ShotMoment::Volley;
+    if (name == "battle") return ShotMoment::Battle;
+    return std::nullopt;
+}
+
+bool ShotMomentWatch::Holds(Engine& engine) const {
+    const GameController* game = GameController::Instance;
+    if (!game) return false;
+    switch (moment) {
+        case ShotMoment::Start: {
+            const UIController* ui = UIController::Instance;
+            return game->Phase() == GamePhase::StartScreen && ui && ui->imgFade && !ui->imgFade->Enabled();
+        }
+        case ShotMoment::March:
+            return game->Phase() == GamePhase::Playing && LegionControl::Instance && LegionControl::Instance->move;
+        case ShotMoment::Volley:
+            return game->Phase() == GamePhase::Playing && game->cgShieldIndicator &&
+                   game->cgShieldIndicator->alpha >= 0.95f;
+        case ShotMoment::Battle:
+            if (game->Phase() != GamePhase::Playing) return false;
+            for (const FinalBattleController* battle : ComponentsInScenes<FinalBattleController>(engine)) {
+                if (!battle->unitsPlayer.empty()) return true;
+            }
+            return false;
+    }
+    return false;
+}
+
+void ShotMomentWatch::Update(Engine& engine) { framesHeld = Holds(engine) ? framesHeld + 1 : 0; }
+
+bool ShotMomentWatch::Reached() const {
+    // Frames at 1/60 s: the start screen's fades, a march under way, the warning in place, the
+    // armies engaged.
+    switch (moment) {
+        case ShotMoment::Start: return framesHeld >= 40;
+        case ShotMoment::March: return framesHeld >= 150;
+        case ShotMoment::Volley: return framesHeld >= 1;
+        case ShotMoment::Battle: return framesHeld >= 75;
+    }
+    return false;
+}
+
+}  // namespace legion::app

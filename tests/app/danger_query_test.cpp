@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "app/danger_query.h"
+#include "level_pieces/burning_obstacle.h"
+#include "level_pieces/unit_kill_zone.h"
+#include "platform/asset_library.h"
+#include "platform/engine.h"
+#include "platform/object_template.h"
+#include "platform/scene.h"
+#include "platform/scene_director.h"
+#include "platform/scene_object.h"
+
+namespace legion::test {
+namespace {
+
+struct DangerScene {
+    Engine engine;
+    Scene& scene = engine.CreateScene("Level");
+    DangerScene() { engine.Director().ApplyProjectLayers(); }
+    SceneObject& Copy(const std::string& path, const glm::vec3& at) {
+        auto piece = engine.Director().Assets().Load<ObjectTemplate>(path);
+        EXPECT_NE(piece, nullptr) << path;
+        SceneObject& copy = piece->CreateCopy(nullptr, at, glm::quat(1, 0, 0, 0));
+        engine.Tick(1.0f / 60.0f);
+        return copy;
+    }
+};
+
+TEST(DangerQuery, APitIsDangerousUntilItsKillsAreSpent) {
+    DangerScene level;
+    SceneObject& pit = level.Copy("prefabs/spike_pit.prefab.json", {2.0f, 0.0f, 30.0f});
+    auto dangers = app::DangerQuery::Find(level.engine);
+    ASSERT_EQ(dangers.size(), 1u);
+    EXPECT_NEAR(dangers[0].centre.x, 2.0f, 0.5f);
+    EXPECT_NEAR(dangers[0].centre.z, 30.0f, 1.0f);
+    EXPECT_GT(dangers[0].halfSize.x, 0.2f);
+
+    UnitKillZone* zone = pit.GetComponentInChildren<UnitKillZone>(true);
+    ASSERT_NE(zone, nullptr);
+    zone->killCount = zone->killCountMax;
+    EXPECT_TRUE(app::DangerQuery::Find(level.engine).empty());
+}
+
+TEST(DangerQuery, ASleepingLogThreatensTheLaneBeforeIt) {
+    DangerScene level;
+    level.Copy("prefabs/burning_log.prefab.json", {-1.0f, 0.0f, 60.0f});
+    const auto dangers = app::DangerQuery::Find(level.engine);
+    ASSERT_EQ(dangers.size(), 1u);
+    EXPECT_NEAR(dangers[0].centre.x, -1.0f, 1.0f);
+    EXPECT_LT(dangers[0].centre.z - dangers[0].halfSize.z, 30.0f) << "the lane reaches towards the legion";
+    EXPECT_GT(dangers[0].centre.z + dangers[0].halfSize.z, 59.0f);
+}
+
+}  // namespace
+}  // namespace legion::test
