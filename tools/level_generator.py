@@ -300,9 +300,9 @@ def props():
 # ---------------------------------------------------------------------------------- templates
 
 ROW_SPACING = 1.5
-CAMERA_OFFSET = [0, 16, -12]
-CAMERA_LOOK_AHEAD = 7
-CAMERA_FOV = 55
+CAMERA_OFFSET = [0, 19, -14]
+CAMERA_LOOK_AHEAD = 8
+CAMERA_FOV = 62
 ROW_LAGS = (0.05, 0.09, 0.13, 0.17, 0.21, 0.25)
 
 
