@@ -7,6 +7,8 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/bullet/bullet_world.h"
+#include "platform/bullet/pair_dispatcher.h"
+#include "platform/bullet/sphere_capsule_collision.h"
 
 namespace legion {
 
@@ -69,7 +71,9 @@ struct BulletWorld::State {
 
     const PairFilter& filter;
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher;
+    SphereCapsuleCollision::CreateFunc sphereCapsule;
+    SphereCapsuleCollision::CreateFunc capsuleSphere;  // swapped
+    PairDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
