@@ -134,6 +134,7 @@ void Measure(benchmark::State& state, bool marching) {
     uint64_t frames = 0;
     uint64_t steadyFrames = 0;
     uint64_t steadyAllocations = 0;
+    uint64_t steadyFramesAllocating = 0;  // a buffer grew to a size it never had
     uint64_t allFrameAllocations = 0;
     for (auto _ : state) {
         const size_t before = level.Population();
@@ -146,6 +147,7 @@ void Measure(benchmark::State& state, bool marching) {
         if (level.Population() == before) {
             ++steadyFrames;
             steadyAllocations += frameAllocations;
+            steadyFramesAllocating += frameAllocations > 0 ? 1 : 0;
         }
         const Engine::PhaseTimings& t = level.engine.LastPhaseTimings();
         sum.physics += t.physics;
@@ -177,6 +179,7 @@ void Measure(benchmark::State& state, bool marching) {
     state.counters["steady_frames"] = static_cast<double>(steadyFrames);
     state.counters["allocs_per_steady_frame"] =
         steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0.0;
+    state.counters["steady_frames_allocating"] = static_cast<double>(steadyFramesAllocating);
     state.counters["allocs_per_frame"] = static_cast<double>(allFrameAllocations) / n;
 }
 
