@@ -8,6 +8,7 @@
 
 #include "platform/bullet/bullet_world.h"
 #include "platform/bullet/pair_dispatcher.h"
+#include "platform/bullet/proxy_pair_cache.h"
 #include "platform/bullet/sphere_capsule_collision.h"
 
 namespace legion {
@@ -74,6 +75,7 @@ struct BulletWorld::State {
     SphereCapsuleCollision::CreateFunc sphereCapsule;
     SphereCapsuleCollision::CreateFunc capsuleSphere;  // swapped
     PairDispatcher dispatcher;
+    ProxyPairCache pairCache;  // before the broadphase, which uses it to the end
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;

@@ -57,6 +57,7 @@ bool SameShapes(const BulletProxy& p, std::span<const ShapePart> parts) {
 BulletWorld::State::State(const PairFilter& pairFilter)
     : filter(pairFilter),
       dispatcher(&configuration, *this),
+      broadphase(&pairCache),
       world(&dispatcher, &broadphase, &solver, &configuration),
       broadphaseFilter(*this) {
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
