@@ -100,7 +100,7 @@ void FinalBattle(benchmark::State& state) {
     state.counters["trigger_bookkeeping_%"] = 100.0 * bookkeepingSeconds / frameSeconds;
 }
 
-BENCHMARK(FinalBattle)->Arg(25)->Arg(100)->Arg(400)->Arg(1000)->Iterations(120)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FinalBattle)->Arg(25)->Arg(100)->Arg(400)->Arg(1000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace legion
