@@ -77,6 +77,7 @@ void FinalBattle(benchmark::State& state) {
     double frameSeconds = 0.0;
     double simulateSeconds = 0.0;
     double bookkeepingSeconds = 0.0;
+    double lastSimulate = -1.0;
     uint64_t frames = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -84,9 +85,13 @@ void FinalBattle(benchmark::State& state) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         frameSeconds += seconds;
+        // A frame without a physics step (they run at 50 a second) still shows the last one's.
         const PhysicsWorld::StepTimings& step = battle.engine.Physics().LastStepTimings();
-        simulateSeconds += step.simulateSeconds;
-        bookkeepingSeconds += step.pairSeconds + step.eventSeconds;
+        if (step.simulateSeconds != lastSimulate) {
+            simulateSeconds += step.simulateSeconds;
+            bookkeepingSeconds += step.pairSeconds + step.eventSeconds;
+            lastSimulate = step.simulateSeconds;
+        }
         pairs += static_cast<double>(battle.engine.Physics().TouchingPairCount());
         ++frames;
     }
@@ -98,6 +103,7 @@ void FinalBattle(benchmark::State& state) {
     state.counters["engaged_%"] = 100.0 * engaged / static_cast<double>(battle.footmen.size());
     state.counters["bullet_step_%"] = 100.0 * simulateSeconds / frameSeconds;
     state.counters["trigger_bookkeeping_%"] = 100.0 * bookkeepingSeconds / frameSeconds;
+    state.counters["bookkeeping_per_bullet_step_%"] = 100.0 * bookkeepingSeconds / simulateSeconds;
 }
 
 BENCHMARK(FinalBattle)->Arg(25)->Arg(100)->Arg(400)->Arg(1000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);

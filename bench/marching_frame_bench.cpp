@@ -131,6 +131,7 @@ void Measure(benchmark::State& state, bool marching) {
 
     Engine::PhaseTimings sum;
     PhysicsWorld::StepTimings steps;
+    double lastSimulate = -1.0;
     uint64_t frames = 0;
     uint64_t steadyFrames = 0;
     uint64_t steadyAllocations = 0;
@@ -154,11 +155,15 @@ void Measure(benchmark::State& state, bool marching) {
         sum.components += t.components;
         sum.animation += t.animation;
         sum.rest += t.rest;
+        // A frame without a physics step (they run at 50 a second) still shows the last one's.
         const PhysicsWorld::StepTimings& p = level.engine.Physics().LastStepTimings();
-        steps.pushSeconds += p.pushSeconds;
-        steps.simulateSeconds += p.simulateSeconds;
-        steps.pairSeconds += p.pairSeconds + p.eventSeconds;
-        steps.pullSeconds += p.pullSeconds;
+        if (p.simulateSeconds != lastSimulate) {
+            lastSimulate = p.simulateSeconds;
+            steps.pushSeconds += p.pushSeconds;
+            steps.simulateSeconds += p.simulateSeconds;
+            steps.pairSeconds += p.pairSeconds + p.eventSeconds;
+            steps.pullSeconds += p.pullSeconds;
+        }
         ++frames;
         if (marching) {
             level.KeepGroupsAhead();
