@@ -1,7 +1,7 @@
 // Writes the footman's content: its meshes (low-poly parts bound to the bones the footman clips
 // animate), its material and the three templates that share one build: the legion's footman,
-// the hostage and the enemy army's footman. Edit the recipes here and run it again rather than
-// editing the files.
+// the hostage and the enemy army's footman; and the archer's template, whose ragdoll follows the
+// same recipe. Edit the recipes here and run it again rather than editing the files.
 //
 //   legion_footman_generator ASSET_FOLDER
 #include <cctype>
@@ -387,6 +387,85 @@ Json Template(const Variant& v) {
     return {{"root", root}};
 }
 
+// ------------------------------------------------------------------------------------- archer
+
+Json ProjectileRenderer(const std::string& mesh) {
+    return Component("MeshRenderer", {{"mesh", mesh}, {"materials", {"materials/projectile.material.json"}}});
+}
+
+// The archer shares the footman's ragdoll recipe on its own, lighter build: the same joints and
+// limits, so both fall alike.
+Json ArcherSkeleton() {
+    const Vec down{0, -1, 0};
+    const Vec up{0, 1, 0};
+    Json bow = Object("bow", "Bow", {0, 0, 0}, Json::array({ProjectileRenderer("meshes/bow.mesh.json")}), Json::array(), {0, 0, 90});
+    Json handL = Object("hand_l", "hand_l", {0, -0.55, 0}, Json::array(), Json::array({bow}));
+    Json handR = Object("hand_r", "hand_r", {0, -0.55, 0}, Json::array());
+    Json quiver = Object("quiver", "Quiver", {0.1, 0.25, -0.2}, Json::array({ProjectileRenderer("meshes/quiver.mesh.json")}),
+                         Json::array(), {15, 0, 0});
+    Json head = Bone("head", {0, 0.55, 0}, Component("CollisionSphere", {{"center", Array(Vec{0, 0.17, 0})}, {"radius", 0.15}}),
+                     2, Joint("spine", up, 40, 40, 30), Json::array());
+    Json armL = Bone("arm_l", {-0.25, 0.4, 0}, Capsule({0, -0.275, 0}, 0.07, 0.55), 1.5, Joint("spine", down, 80, 80, 40),
+                     Json::array({handL}));
+    Json armR = Bone("arm_r", {0.25, 0.4, 0}, Capsule({0, -0.275, 0}, 0.07, 0.55), 1.5, Joint("spine", down, 80, 80, 40),
+                     Json::array({handR}));
+    Json spine = Bone("spine", {0, 0.2, 0}, Box({0, 0, 0}, {0.45, 0.5, 0.25}), 6, Joint("hips", up, 30, 30, 15),
+                      Json::array({head, quiver, armL, armR}));
+    // The legs stop short of the ground, as the footman's do.
+    Json legL = Bone("leg_l", {-0.12, -0.05, 0}, Capsule({0, -0.4, 0}, 0.08, 0.8), 2, Joint("hips", down, 60, 30, 10),
+                     Json::array());
+    Json legR = Bone("leg_r", {0.12, -0.05, 0}, Capsule({0, -0.4, 0}, 0.08, 0.8), 2, Joint("hips", down, 60, 30, 10),
+                     Json::array());
+    return Bone("hips", {0, 0.95, 0}, Box({0, 0, 0}, {0.4, 0.3, 0.25}), 8, Json(), Json::array({spine, legL, legR}));
+}
+
+Json ArcherTemplate() {
+    Json unit = Component("UnitArcher",
+                          {{"groupID", "Archers"},
+                           {"life", 1},
+                           {"lookAtSpeed", 6},
+                           {"shootInterval", 1},
+                           {"arrow", "prefabs/arrow.prefab.json"},
+                           {"detectZone", Ref("detectRelay")},
+                           {"rBodyHips", Ref("hips")},
+                           {"fxShadow", Ref("shadowSprite")},
+                           {"skinBody", Ref("bodySkin")},
+                           {"skinHead", Ref("headSkin")}},
+                          "unit");
+    Json bodyBones = Json::array();
+    for (const char* bone : {"hips", "spine", "arm_l", "arm_r", "leg_l", "leg_r"}) bodyBones.push_back(Ref(bone));
+    const auto skin = [](const std::string& id, const std::string& part, Json bones) {
+        return Component("SkinnedMeshRenderer",
+                         {{"mesh", "meshes/archer_" + part + ".mesh.json"},
+                          {"materials", {"materials/archer_" + part + ".material.json"}},
+                          {"bones", std::move(bones)}},
+                         id);
+    };
+    Json model = Object("model", "Model", {0, 0, 0},
+                        Json::array({Component("Animator", {{"controller", "animation/archer.controller.json"}}, "animator")}),
+                        Json::array({ArcherSkeleton(),
+                                     Object("bodyObject", "Body", {0, 0, 0}, Json::array({skin("bodySkin", "body", bodyBones)})),
+                                     Object("headMesh", "Head", {0, 0, 0},
+                                            Json::array({skin("headSkin", "head", Json::array({Ref("head")}))}))}));
+    Json detect = Object("detect", "DetectZone", {0, 0, 0},
+                         Json::array({Component("CollisionSphere", {{"trigger", true}, {"radius", 14}, {"center", Array(Vec{0, 1, 0})}}),
+                                      Component("Collider_Assistant", {{"mono", Ref("unit")}}, "detectRelay")}),
+                         Json::array(), {0, 0, 0}, "Trigger");
+    Json shadow = Object("shadow", "Shadow", {0, 0.02, 0},
+                         Json::array({Component("SpriteRenderer", {{"color", Json::array({0, 0, 0, 0.4})},
+                                                                   {"size", Json::array({1, 1})},
+                                                                   {"facing", "Ground"},
+                                                                   {"sprite", "sprites/blob_shadow.sprite.json"}},
+                                                "shadowSprite")}));
+    Json root{{"id", "archer"}, {"name", "Archer"}, {"layer", "Actor"}};
+    root["components"] = Json::array({unit,
+                                      Component("CollisionCapsule", {{"center", Array(Vec{0, 0.9, 0})}, {"radius", 0.35}, {"height", 1.8}},
+                                                "capsule"),
+                                      Component("PhysicsBody", {{"kinematic", true}}, "body")});
+    root["children"] = Json::array({model, detect, shadow});
+    return {{"root", root}};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -423,5 +502,6 @@ int main(int argc, char** argv) {
     ok &= Write(folder, "meshes/footman/sword.mesh.json", Sword());
     ok &= Write(folder, "materials/footman.material.json", Json{{"name", "Footman"}, {"colors", {{"_Color", Json::array({1, 1, 1, 1})}}}});
     for (const Variant& v : variants) ok &= Write(folder, v.file, Template(v));
+    ok &= Write(folder, "prefabs/archer.prefab.json", ArcherTemplate());
     return ok ? 0 : 1;
 }

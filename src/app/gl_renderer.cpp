@@ -65,7 +65,9 @@ void main() {
     vec4 world = model * vec4(a_position, 1.0);
     v_world = world.xyz;
     v_normal = mat3(model) * a_normal;
-    v_color = a_color * i_color;
+    // A plain mesh colours its parts marked bone 1 by material slot 1 (a flag's cloth).
+    bool secondSlot = i_boneBase < 0.0 && a_bone > 0.5;
+    v_color = a_color * (secondSlot ? i_colorB : i_color);
     gl_Position = u_viewProj * world;
 }
 )";

@@ -1,6 +1,7 @@
 #include "app/asset_check_command.h"
 #include "app/headless_driver.h"
 #include "app/options.h"
+#include "app/snap_command.h"
 #include "app/texture_command.h"
 #include "app/windowed_driver.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     if (auto code = legion::app::ParseOptions(argc, argv, options)) return *code;
     if (options.checkAssets) return legion::app::RunAssetCheck(options);
     if (options.writeTextures) return legion::app::RunWriteTextures(options);
+    if (!options.snapScene.empty()) return legion::app::RunSnap(options);
     if (options.probeDisplay) return legion::app::CanOpenWindow() ? 0 : 1;
     if (options.headless) return legion::app::RunHeadless(options);
     return legion::app::RunWindowed(options);

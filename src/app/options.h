@@ -21,6 +21,7 @@ struct Options {
     bool checkAssets = false;
     std::string scene;  // empty: the main scene, or the showcase while there is none
     bool writeTextures = false;
+    std::string snapScene;  // with --snap: the scene whose Snap objects are dropped onto the ground
     std::string assetDir;  // ParseOptions fills in the folder given at build time
 };
 

@@ -2,11 +2,13 @@
 
 #include "analytics/analytics.h"
 #include "game_flow/game_controller_utilities.h"
+#include "game_flow/game_sounds.h"
 #include "game_flow/level_controller.h"
 #include "game_flow/level_data.h"
 #include "input/input_control.h"
 #include "legion/legion_control.h"
 #include "platform/canvas.h"
+#include "platform/audio.h"
 #include "platform/canvas_group.h"
 #include "platform/engine.h"
 #include "platform/image.h"
@@ -216,6 +218,7 @@ void GameController::FinishGame(const std::string& /*source*/) {
     if (levelData) LevelController::SetPassed(*levelData, true);
     SetLevel(n + 1);
     if (UIController* ui = UIController::Instance) ui->Win();
+    GetEngine().GetAudio().PlaySound(GameSounds::victory);
     OnLevelEnd.Invoke(true);
     Tweens::Call(2.0f, [this] { CloseLevel(); }, this).SetRealTime();
 }
@@ -223,6 +226,7 @@ void GameController::FinishGame(const std::string& /*source*/) {
 void GameController::FailGame(const std::string& /*source*/) {
     if (!TakeOutcome()) return;
     if (UIController* ui = UIController::Instance) ui->Fail();
+    GetEngine().GetAudio().PlaySound(GameSounds::defeat);
     if (Analytics* analytics = Analytics::instance) analytics->LevelFail(Level());
     OnLevelEnd.Invoke(false);
     Tweens::Call(2.0f, [this] { CloseLevel(); }, this).SetRealTime();

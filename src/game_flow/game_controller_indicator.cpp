@@ -1,6 +1,8 @@
 // The volley warning, its slow-motion tutorial and the perfect badge.
 #include "game_flow/game_controller.h"
 
+#include "game_flow/game_sounds.h"
+#include "platform/audio.h"
 #include "platform/canvas_group.h"
 #include "platform/engine.h"
 #include "platform/image.h"
@@ -55,6 +57,7 @@ void GameController::HideIndicator() {
 
 void GameController::DoPerfect() {
     SetTutorCount(TutorCount() + 1);
+    GetEngine().GetAudio().PlaySound(GameSounds::perfect);
     Image* badge = imgPerfect.Get();
     if (!badge) return;
     badge->SetEnabled(true);

@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "game_flow/game_controller.h"
 #include "input/input_control.h"
 #include "platform/engine.h"
 #include "platform/object_template.h"
@@ -15,6 +16,8 @@
 #include "platform/random.h"
 #include "platform/registration.h"
 #include "platform/scene_object.h"
+#include "platform/time.h"
+#include "ranged/group_shoot_logic.h"
 #include "units/collider_assistant.h"
 #include "units/unit_footman.h"
 
@@ -23,6 +26,11 @@ namespace legion {
 namespace {
 
 constexpr float kReferenceRate = 60.0f;  // the frame rate the steering was tuned at
+constexpr float kWarningDelay = 0.1f;
+constexpr float kWarningEnd = 0.9f;
+constexpr double kPerfectWindow = 0.9;
+constexpr float kThrowPause = 0.01f;
+constexpr float kCounterVolleyStand = 1.5f;
 
 uint64_t KeyOf(const Object& object) {
     const Handle h = object.GetHandle();
@@ -33,6 +41,14 @@ uint64_t KeyOf(const Object& object) {
 // closes over dt seconds: 1 − (1 − perFrame)^(60·dt). Exactly perFrame at dt = 1/60.
 float SmoothingShare(float perFrame, float dt) {
     return 1.0f - std::pow(1.0f - perFrame, dt * kReferenceRate);
+}
+
+Unit* FirstUntargeted(const std::vector<Ref<Unit>>& targets) {
+    for (const Ref<Unit>& ref : targets) {
+        Unit* unit = ref.Get();
+        if (unit && unit->TargetedCount() == 0) return unit;
+    }
+    return nullptr;
 }
 
 void SetRunning(UnitFootman& footman) {
@@ -65,8 +81,9 @@ LEGION_REGISTER_COMPONENT(LegionControl) {
 void LegionControl::OnCreated() { Instance = this; }
 
 void LegionControl::OnDestroyed() {
-    // An unloaded level must not keep hearing the pointer.
+    // An unloaded level must not keep hearing the pointer, nor its archers.
     UnsubscribeInput();
+    OnEnemyGroupUnavailable();
     OnLegionDie.Clear();
     if (Instance == this) Instance = nullptr;
 }
@@ -385,6 +402,10 @@ void LegionControl::OnInputEnd(glm::vec3 /*v*/) {
     lerpSpeed = 0.0f;
     CalculatePlacements(static_cast<int32_t>(units.size()));
     for (Placement& p : placements) p.lerpSpeed = 0.0f;
+    if (IsPerfectRelease()) {
+        inSpecialAttackMode = true;
+        if (GameController* game = GameController::Instance) game->DoPerfect();
+    }
     StartRoutine(IE_UnitDefence(0.1f));
 }
 
@@ -412,6 +433,61 @@ void LegionControl::DisableLegion() {
     for (const Ref<UnitFootman>& ref : units) {
         if (UnitFootman* footman = ref.Get()) footman->OnDie.Remove(this, &LegionControl::RemoveUnit);
     }
+    OnEnemyGroupUnavailable();
+}
+
+// ---- archers ----
+
+GroupShootLogic* LegionControl::GetGroupShootLogic() const { return groupShootLogic.Get(); }
+
+void LegionControl::SetGroupShootLogic(GroupShootLogic* group) {
+    GroupShootLogic* current = groupShootLogic.Get();
+    if (group == current) return;
+    // A finished group's zone still links, but must not take the legion from a group that fires.
+    if (group && !group->Enabled() && current && current->Enabled()) return;
+    // A group left behind in an overlapping zone must not keep reaching the legion.
+    Unlink();
+    groupShootLogic = group;
+    if (group == nullptr) return;
+    group->OnShoot.Add(this, &LegionControl::OnEnemyShoot);
+    group->OnTimerUpdate.Add(this, &LegionControl::OnEnemyShootTimerUpdate);
+    group->OnUnitsDie.Add(this, &LegionControl::OnEnemyGroupUnavailable);
+}
+
+void LegionControl::Unlink() {
+    if (GroupShootLogic* group = groupShootLogic.Get()) {
+        group->OnShoot.Remove(this, &LegionControl::OnEnemyShoot);
+        group->OnTimerUpdate.Remove(this, &LegionControl::OnEnemyShootTimerUpdate);
+        group->OnUnitsDie.Remove(this, &LegionControl::OnEnemyGroupUnavailable);
+    }
+    groupShootLogic = nullptr;
+}
+
+void LegionControl::OnEnemyShoot() {
+    if (inFormation) return;  // already halted under the shields
+    dateTimeEnemyShoot = GetEngine().GetTime().WallClock();
+    // Game time, so both stretch while the tutorial slows it.
+    CallLater(kWarningDelay, [] {
+        if (GameController* game = GameController::Instance) game->ShowIndicator();
+    });
+    CallLater(kWarningEnd, [] {
+        if (GameController* game = GameController::Instance) game->HideIndicator();
+    });
+}
+
+void LegionControl::OnEnemyShootTimerUpdate(float /*percent*/) {}
+
+void LegionControl::OnEnemyGroupUnavailable() { Unlink(); }
+
+void LegionControl::OnEnemyZoneExit() { Unlink(); }
+
+bool LegionControl::IsPerfectRelease() const {
+    const Time& time = GetEngine().GetTime();
+    const double elapsed = time.WallClock() - dateTimeEnemyShoot;
+    const double scale = time.TimeScale();
+    // A stopped clock never ends the window.
+    const double window = scale > 0.0 ? kPerfectWindow / scale : std::numeric_limits<double>::infinity();
+    return elapsed > 0.0 && elapsed < window;
 }
 
 Routine LegionControl::IE_UnitDefence(float stepDelay) {
@@ -424,6 +500,32 @@ Routine LegionControl::IE_UnitDefence(float stepDelay) {
         }
         co_await WaitGameSeconds(stepDelay);
     }
+    if (!inSpecialAttackMode) co_return;
+
+    if (GroupShootLogic* group = groupShootLogic.Get()) {
+        std::vector<Ref<Unit>> targets;
+        for (Unit* archer : group->GetUnits()) targets.emplace_back(archer);
+        Random& random = Random::Shared();
+        for (size_t i = 0; i < units.size(); ++i) {
+            Unit* target = FirstUntargeted(targets);
+            UnitFootman* footman = units[i].Get();
+            if (target && footman) {
+                footman->PilumThrow(*target);
+                target->SetTargetedCount(target->TargetedCount() + 1);
+            }
+            if (random.Value() > 0.5f) co_await WaitGameSeconds(kThrowPause);
+        }
+        const auto count = static_cast<int64_t>(units.size());
+        const int64_t extra = count - static_cast<int64_t>(targets.size());
+        for (int64_t k = count - 1; k >= count - extra && k >= 0 && !targets.empty(); --k) {
+            UnitFootman* footman = units[static_cast<size_t>(k)].Get();
+            Unit* target = targets[static_cast<size_t>(random.Range(0, static_cast<int>(targets.size())))].Get();
+            if (footman && target) footman->PilumThrow(*target);
+        }
+    }
+    co_await WaitGameSeconds(kCounterVolleyStand);
+    inSpecialAttackMode = false;
+    StartRoutine(IE_UnitDefence(0.0f));
 }
 
 }  // namespace legion

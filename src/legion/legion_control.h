@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@ namespace legion {
 class Collider;
 class Collider_Assistant;
 class CollisionSphere;
+class GroupShootLogic;
 class ObjectTemplate;
 class SceneObject;
 class Unit;
@@ -56,7 +58,9 @@ public:
     glm::vec3 deltaSoft{0.0f};
     bool move = false;
     bool inFormation = true;
-    bool inSpecialAttackMode = false;
+    bool inSpecialAttackMode = false;  // from a perfect release until the counter-volley is over
+    // Wall-clock seconds of the last volley that found the legion marching; never cleared.
+    double dateTimeEnemyShoot = std::numeric_limits<double>::lowest();
     float inputTimer = 0.0f;
     float moveSpeed = 0.0f;
     float lerpSpeed = 0.0f;
@@ -77,6 +81,22 @@ public:
     void EnableLegion();
     void DisableLegion();
 
+    // The archer group whose volleys the legion answers; at most one at a time. Linking a new
+    // group releases the previous one; linking the linked group again changes nothing.
+    GroupShootLogic* GetGroupShootLogic() const;
+    void SetGroupShootLogic(GroupShootLogic* group);
+
+    // Handlers of the linked group's events.
+    void OnEnemyShoot();
+    void OnEnemyShootTimerUpdate(float percent);
+    void OnEnemyGroupUnavailable();
+    // The legion has left an archer zone.
+    void OnEnemyZoneExit();
+
+    // A release soon enough after the last volley: within 0.9 s of wall-clock time, stretched
+    // by the current time scale.
+    bool IsPerfectRelease() const;
+
     // Pointer handlers.
     void OnInputStart(glm::vec3 v);
     void OnInputDelta(glm::vec3 delta);
@@ -94,7 +114,8 @@ public:
     // Position and right-hand direction of row r; rows past the last anchor lie behind it.
     void RowAnchor(int32_t r, glm::vec3& position, glm::vec3& right) const;
 
-    // Halts the rows one by one, front first, stepDelay seconds of game time apart.
+    // Halts the rows one by one, front first, stepDelay seconds of game time apart; in the
+    // counter-volley mode then throws pila at the linked group and re-forms 1.5 s later.
     Routine IE_UnitDefence(float stepDelay);
 
 protected:
@@ -109,7 +130,11 @@ private:
     void UnsubscribeInput();
     void SetMarching();
     int32_t PlacementOf(const UnitFootman& unit) const;
+    Routine CounterVolley();
+    void Unlink();
+
     bool inputSubscribed = false;
+    Ref<GroupShootLogic> groupShootLogic;
 };
 
 }  // namespace legion

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "game_flow/game_sounds.h"
+#include "legion/legion_control.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/physics_collider.h"
 #include "platform/registration.h"
 #include "platform/scene_object.h"
-#include "ranged/legion_link.h"
 #include "ranged/unit_archer.h"
 #include "units/collider_assistant.h"
 
@@ -59,19 +61,21 @@ void GroupShootLogic::OnFrame() {
         timerShoot = 0.0f;
         timerIndex = 0;
         timerPercent = 0.0f;
+        // One sound for the whole group: a dozen archers asking for it would only be louder.
+        GetEngine().GetAudio().PlaySound(GameSounds::volley);
         OnShoot.Invoke();
     }
 }
 
 void GroupShootLogic::Zone_OnTrigEnter(Collider& other, Component* /*mono*/) {
     if (!IsLegion(other)) return;
-    if (LegionLink* legion = LegionLink::Instance) legion->SetGroupShootLogic(this);
+    if (LegionControl* legion = LegionControl::Instance) legion->SetGroupShootLogic(this);
 }
 
 void GroupShootLogic::Zone_OnTrigExit(Collider& other, Component* /*mono*/) {
     if (!IsLegion(other)) return;
     SetEnabled(false);
-    if (LegionLink* legion = LegionLink::Instance) legion->OnEnemyZoneExit();
+    if (LegionControl* legion = LegionControl::Instance) legion->OnEnemyZoneExit();
     for (const Ref<UnitArcher>& archer : archers) {
         if (UnitArcher* a = archer.Get()) a->StopGroupActions();
     }

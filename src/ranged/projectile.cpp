@@ -5,6 +5,8 @@
 #include <glm/geometric.hpp>
 #include <glm/gtx/norm.hpp>
 
+#include "game_flow/game_sounds.h"
+#include "platform/audio.h"
 #include "platform/bezier_path.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -16,6 +18,7 @@
 #include "platform/scene_object.h"
 #include "ranged/spawned_objects.h"
 #include "units/unit.h"
+#include "units/unit_footman.h"
 
 namespace legion {
 
@@ -116,6 +119,9 @@ void Projectile::OnTriggerEntered(Collider& other) {
         Unit* unit = object.GetComponent<Unit>();
         if (!unit || unit->groupID == ExcludeID) return;
         flying = false;
+        // Heard as the shield wall takes the hit, or as the arrow finds the man.
+        const UnitFootman* footman = object.GetComponent<UnitFootman>();
+        GetEngine().GetAudio().PlaySound(footman && footman->defenceMode ? GameSounds::arrow_shield : GameSounds::arrow_hit);
         Transform& self = GetTransform();
         unit->TakeDamage(1, self.Position(), self.Forward() * hitForce, false);
         if (attachToTarget) GetSceneObject().SetParent(&object, true);

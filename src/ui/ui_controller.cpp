@@ -1,5 +1,6 @@
 #include "ui/ui_controller.h"
 
+#include "game_flow/game_sounds.h"
 #include "platform/audio.h"
 #include "platform/button.h"
 #include "platform/camera.h"
@@ -125,12 +126,14 @@ void UIController::SwitchAudio() {
     // Negated wide: a stored minimum integer has no 32-bit negation and must not wrap to itself.
     store.SetInt(audioKey, v == INT32_MIN ? INT32_MAX : -v);
     ShowAudio(v == -1);
+    // After the volume: the click of switching sound on is the first thing heard.
+    GetEngine().GetAudio().PlaySound(GameSounds::button);
 }
 
 void UIController::LoadAudio() { ShowAudio(GetEngine().Settings().GetInt(audioKey, 1) == 1); }
 
-// Vibration is not offered: the button is shown but changes nothing.
-void UIController::SwitchVibro() {}
+// Vibration is not offered: the button clicks but changes nothing.
+void UIController::SwitchVibro() { GetEngine().GetAudio().PlaySound(GameSounds::button); }
 void UIController::LoadVibro() {}
 
 glm::vec2 UIController::ConvertWorldToCanvasSpace(const Canvas& canvas, const glm::vec3& worldPoint) {

@@ -1,7 +1,9 @@
 // The footman's attacks that act at a distance and a fixed real-time wait after they start.
 #include <glm/vec3.hpp>
 
+#include "game_flow/game_sounds.h"
 #include "platform/animator.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/object_template.h"
@@ -51,6 +53,7 @@ void UnitFootman::LaunchPilum(Unit* target) {
     projectile->ExcludeID = groupID;
     projectile->Trajectory = ProjectileTrajectory::curve;
     projectile->SetUpCurve(GetTransform().Position() + kAimHeight, target->GetTransform().Position() + kAimHeight);
+    GetEngine().GetAudio().PlaySound(GameSounds::pilum_throw);
 }
 
 void UnitFootman::PikeAttack() {

@@ -2,6 +2,9 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "game_flow/game_sounds.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
 #include "platform/object_template.h"
 #include "platform/particle_effect.h"
 #include "platform/registration.h"
@@ -41,6 +44,7 @@ void UnitsCollideHandler::Handle_Melee_Ranged(UnitFootman& unit_Caller, UnitArch
 }
 
 void UnitsCollideHandler::ShowBurst(const glm::vec3& position) {
+    GetEngine().GetAudio().PlaySound(GameSounds::clash);
     if (!fxBoomPrefab) return;
     SceneObject& burst = fxBoomPrefab->CreateCopy(nullptr, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     std::vector<ParticleEffect*> effects;

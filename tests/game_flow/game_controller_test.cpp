@@ -15,6 +15,7 @@
 #include "platform/canvas_group.h"
 #include "platform/image.h"
 #include "platform/scene_object.h"
+#include "platform/sound_request.h"
 #include "platform/text_label.h"
 #include "platform/time.h"
 #include "ui/ui_controller.h"
@@ -22,6 +23,12 @@
 
 namespace legion::test {
 namespace {
+
+bool Asked(Engine& engine, const std::string& sound) {
+    for (const SoundRequest& request : engine.GetAudio().PendingSounds())
+        if (request.name == sound) return true;
+    return false;
+}
 
 bool Shown(const Ref<Image>& image) {
     return image && image->GetSceneObject().ActiveInHierarchy() && image->Enabled();
@@ -65,6 +72,7 @@ TEST(GameFlow, AFreshStartPlaysLevelOneAndAWinMovesOnToLevelTwo) {
     EXPECT_EQ(rig.Store().GetInt("Level", 1), 2);
     EXPECT_EQ(rig.Store().GetInt(LevelController::PassedKey(*catalogue.front()), 0), 1);
     EXPECT_TRUE(Shown(ui.imgWin));
+    EXPECT_TRUE(Asked(*rig.engine, "victory"));
     EXPECT_FALSE(InputControl::Instance->Enabled());
     EXPECT_EQ(rig.Events().back(), "Level_Progression Level_Complete 1");
 
@@ -102,6 +110,7 @@ TEST(GameFlow, ALossKeepsTheLevelAndAStartPressCountsOnce) {
     const auto level = rig.Game().levelData;
     rig.Game().FailGame("test");
     EXPECT_TRUE(Shown(UIController::Instance->imgFail));
+    EXPECT_TRUE(Asked(*rig.engine, "defeat"));
     EXPECT_EQ(rig.Events().back(), "Level_Progression Level_Fail 1");
     ASSERT_TRUE(rig.UntilPhase(GamePhase::Unloading, 3.0f));
     ASSERT_TRUE(rig.UntilPhase(GamePhase::StartScreen));

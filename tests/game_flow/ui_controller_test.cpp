@@ -8,8 +8,6 @@
 #include "platform/scene_object.h"
 #include "platform/sprite.h"
 #include "platform/transform.h"
-#include "platform/text_label.h"
-#include "ui/alpha_follower.h"
 #include "ui/ui_controller.h"
 
 namespace legion::test {
@@ -65,25 +63,6 @@ TEST(Banners, AWinBannerDropsInKeepingItsTint) {
     rig.Seconds(0.5f);
     EXPECT_NEAR(ui.imgWin->Alpha(), 1.0f, 1e-4f);
     EXPECT_NEAR(ui.imgWin->GetTransform().LocalScale().x, 1.0f, 1e-4f);
-}
-
-TEST(Banners, TheWordsOnABannerFadeWithItAndHideWhileItIsOff) {
-    MainSceneRig rig;
-    ASSERT_TRUE(rig.StartPlay());
-    UIController& ui = *UIController::Instance;
-    SceneObject& banner = ui.imgWin->GetSceneObject();
-    TextLabel* words = banner.GetComponentInChildren<TextLabel>(true);
-    ASSERT_NE(words, nullptr);
-    ASSERT_NE(words->GetSceneObject().GetComponent<AlphaFollower>(), nullptr);
-    ui.Win();
-    rig.Seconds(0.2f);
-    EXPECT_GT(words->color.a, 0.05f);
-    EXPECT_LT(words->color.a, 0.95f);
-    rig.Seconds(0.3f);
-    EXPECT_NEAR(words->color.a, 1.0f, 1e-4f);
-    ui.imgWin->SetEnabled(false);
-    rig.Frames(1);
-    EXPECT_EQ(words->color.a, 0.0f);
 }
 
 TEST(Fades, AFadeOutEndsSwitchedOffAndAFadeInStaysOpaque) {

@@ -3,16 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include "game_flow/game_sounds.h"
+#include "legion/legion_control.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
 #include "ranged/ranged_rig.h"
 
 namespace legion {
 namespace {
 
-using test::FakeLegion;
 using test::RangedRig;
 
 struct GroupFixture : RangedRig, ::testing::Test {
-    FakeLegion legion;
+    LegionControl& legion = scene.CreateObject("Legion").AddComponent<LegionControl>();
     std::vector<std::string> events;
 
     void Record(GroupShootLogic& group) {
@@ -60,6 +63,21 @@ TEST_F(GroupFixture, AFrameAcrossTheSecondHalfWarnsAndFiresTogether) {
     EXPECT_EQ(events, std::vector<std::string>{"Timer " + std::to_string(0.2f)}) << "the time past the end is dropped";
 }
 
+TEST_F(GroupFixture, AVolleyOfSeveralArchersSoundsOnce) {
+    UnitArcher& a = Archer({.name = "A"});
+    UnitArcher& b = Archer({.name = "B", .position = {3.0f, 0.0f, 0.0f}});
+    GroupShootLogic& group = Group({&a, &b}, 0.5f);
+    Record(group);
+    Audio& audio = Engine::Current()->GetAudio();
+    audio.ClearPendingSounds();
+    Frames(1, 0.3f);
+    EXPECT_TRUE(audio.PendingSounds().empty()) << "nothing before the volley";
+    Frames(1, 0.3f);
+    ASSERT_EQ(events.back(), "Shoot");
+    ASSERT_EQ(audio.PendingSounds().size(), 1u);
+    EXPECT_EQ(audio.PendingSounds()[0].name, GameSounds::volley);
+}
+
 TEST_F(GroupFixture, TheLastDeathIsAnnouncedOnce) {
     UnitArcher& a = Archer({.name = "A"});
     UnitArcher& b = Archer({.name = "B", .position = {3.0f, 0.0f, 0.0f}});
@@ -84,7 +102,7 @@ TEST_F(GroupFixture, EverySphereOfTheLegionLinksItOnce) {
     left.GetTransform().SetPosition({-0.5f, 0.0f, 0.0f});
     right.GetTransform().SetPosition({0.5f, 0.0f, 0.0f});
     Frames(2);
-    EXPECT_EQ(legion.LinkedGroup(), &group);
+    EXPECT_EQ(legion.GetGroupShootLogic(), &group);
     EXPECT_EQ(group.OnShoot.Count(), 1u);
     EXPECT_EQ(group.OnTimerUpdate.Count(), 1u);
     EXPECT_EQ(group.OnUnitsDie.Count(), 1u);
@@ -95,23 +113,25 @@ TEST_F(GroupFixture, OnceTheLegionHasLeftTheGroupNeverShootsAgain) {
     GroupShootLogic& group = Group({&archer});
     SceneObject& trigger = LegionTrigger();
     Frames(1);
+    legion.inFormation = false;  // marching, so that it hears every volley
     trigger.GetTransform().SetPosition({0.0f, 0.0f, 1.5f});
     Seconds(2.1f);
-    EXPECT_EQ(legion.LinkedGroup(), &group);
-    EXPECT_EQ(legion.shots, 2);
+    EXPECT_EQ(legion.GetGroupShootLogic(), &group);
+    const double secondVolley = legion.dateTimeEnemyShoot;
+    EXPECT_GT(secondVolley, 1.0) << "the legion heard the volleys";
 
     trigger.GetTransform().SetPosition({0.0f, 0.0f, 100.0f});
     Frames(2);
-    EXPECT_EQ(legion.LinkedGroup(), nullptr);
+    EXPECT_EQ(legion.GetGroupShootLogic(), nullptr);
     EXPECT_FALSE(group.Enabled());
 
     trigger.GetTransform().SetPosition({0.0f, 0.0f, 1.5f});
     Seconds(3.0f);
-    EXPECT_EQ(legion.LinkedGroup(), &group) << "a finished group still links";
-    EXPECT_EQ(legion.shots, 2);
+    EXPECT_EQ(legion.GetGroupShootLogic(), &group) << "a finished group still links";
+    EXPECT_EQ(legion.dateTimeEnemyShoot, secondVolley);
     trigger.GetTransform().SetPosition({0.0f, 0.0f, 100.0f});
     Frames(2);
-    EXPECT_EQ(legion.LinkedGroup(), nullptr);
+    EXPECT_EQ(legion.GetGroupShootLogic(), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
+#include "game_flow/game_sounds.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
 #include "ranged/ranged_rig.h"
 
 namespace legion {
@@ -31,7 +34,14 @@ struct HitCase {
     bool defending;
     int lifeAfter;
     bool stops;
+    const char* sound;  // null: no hit, no sound
 };
+
+int Requests(const char* name) {
+    int count = 0;
+    for (const SoundRequest& request : Engine::Current()->GetAudio().PendingSounds()) count += request.name == name;
+    return count;
+}
 
 struct SoldierInTheWay : ProjectileFixture, ::testing::WithParamInterface<HitCase> {};
 
@@ -39,8 +49,11 @@ TEST_P(SoldierInTheWay, HurtsOncePushesAndStopsOrFliesOn) {
     const HitCase& c = GetParam();
     UnitFootman& soldier = Footman({.group = c.soldierGroup, .life = 3});
     soldier.defenceMode = c.defending;
+    Engine::Current()->GetAudio().ClearPendingSounds();
     Projectile& arrow = Launch({.trajectory = ProjectileTrajectory::linear, .hitForce = 2.0f});
     Seconds(1.5f);
+    EXPECT_EQ(Requests(GameSounds::arrow_shield), c.sound == GameSounds::arrow_shield ? 1 : 0);
+    EXPECT_EQ(Requests(GameSounds::arrow_hit), c.sound == GameSounds::arrow_hit ? 1 : 0);
     EXPECT_EQ(soldier.life, c.lifeAfter);
     EXPECT_EQ(arrow.IsFlying(), !c.stops);
     if (c.stops) {
@@ -56,9 +69,9 @@ TEST_P(SoldierInTheWay, HurtsOncePushesAndStopsOrFliesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Projectile, SoldierInTheWay,
-                         ::testing::Values(HitCase{"OwnGroup", "Archers", false, 3, false},
-                                           HitCase{"OtherGroup", "Legion", false, 2, true},
-                                           HitCase{"Defending", "Legion", true, 3, true}),
+                         ::testing::Values(HitCase{"OwnGroup", "Archers", false, 3, false, nullptr},
+                                           HitCase{"OtherGroup", "Legion", false, 2, true, GameSounds::arrow_hit},
+                                           HitCase{"Defending", "Legion", true, 3, true, GameSounds::arrow_shield}),
                          [](const auto& p) { return p.param.name; });
 
 // Scenery across the flight: only solid scenery on "Default" holds the projectile.

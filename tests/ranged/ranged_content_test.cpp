@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/asset_library.h"
+#include "platform/physics_body.h"
 #include "platform/particle_effect.h"
 #include "platform/scene.h"
 #include "platform/scene_director.h"
@@ -62,6 +63,33 @@ TEST_F(ContentFixture, TheArcherGroupShootsAtASoldierInRange) {
     Seconds(3.2f);
     EXPECT_LT(soldier.life, 10);
     EXPECT_EQ(logic->archers[0]->detectionRange, 14.0f);
+}
+
+// A dead archer drops in a heap: every limb falls, and its joint keeps it by the body.
+TEST_F(ContentFixture, ADeadArchersLimbsFallAndStayJoined) {
+    SceneObject& archer = Template("prefabs/archer.prefab.json")->CreateCopy(nullptr);
+    Frames(2);
+    Transform& hips = *archer.GetTransform().Find("Model")->Find("hips");
+    Transform& spine = *hips.Find("spine");
+    const std::vector<Transform*> limbs = {spine.Find("head"), spine.Find("arm_l"), spine.Find("arm_r"), hips.Find("leg_l"),
+                                           hips.Find("leg_r")};
+    std::vector<float> standing;
+    for (Transform* limb : limbs) {
+        ASSERT_NE(limb, nullptr);
+        EXPECT_EQ(limb->GetSceneObject().Layer(), Layer("Ragdoll")) << limb->GetSceneObject().Name();
+        standing.push_back(limb->Position().y);
+    }
+    archer.GetComponent<UnitArcher>()->TakeDamage(1, true);
+    Seconds(2.0f);
+    for (size_t i = 0; i < limbs.size(); ++i) {
+        const std::string& name = limbs[i]->GetSceneObject().Name();
+        const PhysicsBody* body = limbs[i]->GetSceneObject().GetComponent<PhysicsBody>();
+        ASSERT_NE(body, nullptr) << name << " has no body of its own";
+        EXPECT_FALSE(body->kinematic) << name;
+        EXPECT_LT(limbs[i]->Position().y, standing[i] - 0.3f) << name;
+        EXPECT_GT(limbs[i]->Position().y, -0.2f) << name << " went through the ground";
+        EXPECT_LT(glm::distance(limbs[i]->Position(), spine.Position()), 1.2f) << name << " came loose";
+    }
 }
 
 TEST_F(ContentFixture, TheBurstGoesOnceItHasPlayed) {

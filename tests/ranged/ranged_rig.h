@@ -10,7 +10,6 @@
 #include "platform/object_template.h"
 #include "platform/path_point.h"
 #include "ranged/group_shoot_logic.h"
-#include "ranged/legion_link.h"
 #include "ranged/projectile.h"
 #include "ranged/unit_archer.h"
 #include "units/footman_rig.h"
@@ -33,18 +32,6 @@ struct ArcherSpec {
     int life = 1;
     glm::vec3 position{0.0f};
     float detectRadius = 10.0f;
-};
-
-// A legion that only records what its linked group tells it.
-struct FakeLegion : LegionLink {
-    int shots = 0;
-    int unavailable = 0;
-    float lastPercent = -1.0f;
-
-    FakeLegion() { Instance = this; }
-    void OnEnemyShoot() override { ++shots; }
-    void OnEnemyShootTimerUpdate(float percent) override { lastPercent = percent; }
-    void OnEnemyGroupUnavailable() override { ++unavailable; }
 };
 
 // The footmen's rig with projectiles, archers and archer groups built in code.

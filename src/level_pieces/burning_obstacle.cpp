@@ -1,0 +1,84 @@
+#include "level_pieces/burning_obstacle.h"
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/physics_collider.h"
+#include "platform/physics_layers.h"
+#include "platform/physics_world.h"
+#include "platform/registration.h"
+#include "platform/renderer.h"
+#include "platform/scene_object.h"
+#include "platform/time.h"
+#include "platform/transform.h"
+#include "units/collider_assistant.h"
+#include "units/unit.h"
+
+namespace legion {
+
+LEGION_REGISTER_COMPONENT(BurningObstacle) {
+    type.Field("moveSpeed", &BurningObstacle::moveSpeed);
+    type.Field("rotateSpeed", &BurningObstacle::rotateSpeed);
+    type.Field("detectZone", &BurningObstacle::detectZone);
+}
+
+void BurningObstacle::OnFirstFrame() {
+    SetEnabled(false);
+    if (Collider_Assistant* zone = detectZone.Get()) {
+        zone->OnTrigEnter.Add(this, &BurningObstacle::DetectZone_OnTrigEnter);
+    } else {
+        Log::Error("BurningObstacle on '" + GetSceneObject().Name() + "': detectZone is not set; it never rolls");
+    }
+    if (!GetSceneObject().GetComponent<Renderer>()) {
+        Log::Error("BurningObstacle on '" + GetSceneObject().Name() + "': no renderer on its object; it never rolls");
+    }
+}
+
+void BurningObstacle::OnDestroyed() {
+    if (Collider_Assistant* zone = detectZone.Get()) zone->OnTrigEnter.Remove(this, &BurningObstacle::DetectZone_OnTrigEnter);
+}
+
+bool BurningObstacle::InView() const {
+    const Renderer* renderer = GetSceneObject().GetComponent<Renderer>();
+    return renderer && renderer->IsVisible();
+}
+
+void BurningObstacle::DetectZone_OnTrigEnter(Collider& coll, Component* /*owner*/) {
+    if (spent || Enabled() || !coll.GetSceneObject().CompareTag("Legion")) return;
+    // A sleeping component hears no visibility change, so whether it left the view while
+    // asleep is read here. Woken out of view it would never hear that it left, and roll on.
+    if (!InView()) {
+        Spend();
+        return;
+    }
+    SetEnabled(true);
+    if (Collider_Assistant* zone = detectZone.Get()) {
+        if (Collider* c = zone->Collider()) c->SetEnabled(false);
+    }
+}
+
+void BurningObstacle::OnFrame() {
+    const float dt = GetEngine().GetTime().DeltaTime();
+    Transform& transform = GetTransform();
+    transform.Translate({0.0f, 0.0f, moveSpeed * dt});
+    transform.Rotate({rotateSpeed * dt, 0.0f, 0.0f});
+}
+
+void BurningObstacle::OnTriggerEntered(Collider& other) {
+    if (!Enabled()) return;
+    SceneObject& object = other.GetSceneObject();
+    const bool actor = object.Layer() == GetEngine().Physics().Layers().NameToLayer("Actor");
+    if (!actor && !object.CompareTag("Hostage")) return;
+    if (Unit* unit = object.GetComponent<Unit>()) unit->TakeDamage(kContactDamage, true);
+}
+
+void BurningObstacle::OnBecameInvisible() { Spend(); }
+
+void BurningObstacle::Spend() {
+    spent = true;
+    SetEnabled(false);
+    if (Collider_Assistant* zone = detectZone.Get()) {
+        if (Collider* c = zone->Collider()) c->SetEnabled(false);
+    }
+}
+
+}  // namespace legion

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/component.h"
+#include "platform/ref.h"
+#include "platform/registry_access.h"
+
+namespace legion {
+
+class Collider;
+class Collider_Assistant;
+
+// A burning log or barrel that lies still until the legion comes near, then rolls along the
+// level, killing every soldier and hostage it touches, until it rolls out of sight. The
+// component is enabled exactly while the obstacle rolls.
+class BurningObstacle : public Component {
+public:
+    float moveSpeed = 0.0f;    // along world z, per second; negative rolls towards -z
+    float rotateSpeed = 0.0f;  // degrees per second about the obstacle's own x axis
+    Ref<Collider_Assistant> detectZone;
+
+    static constexpr int kContactDamage = 100;
+
+    // Spent: it has rolled out of sight, or was out of sight when the legion came; it never
+    // wakes again.
+    bool IsSpent() const { return spent; }
+
+    void DetectZone_OnTrigEnter(Collider& coll, Component* owner);
+
+protected:
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnTriggerEntered(Collider& other) override;
+    void OnBecameInvisible() override;
+    void OnDestroyed() override;
+
+private:
+    LEGION_REGISTRY_ACCESS(BurningObstacle);
+    void Spend();
+    bool InView() const;
+    bool spent = false;
+};
+
+}  // namespace legion

@@ -1,0 +1,159 @@
+#include "level_pieces/final_battle_controller.h"
+
+#include <string>
+
+#include "game_flow/game_controller.h"
+#include "legion/legion_control.h"
+#include "platform/log.h"
+#include "platform/mesh_renderer.h"
+#include "platform/particle_effect.h"
+#include "platform/physics_body.h"
+#include "platform/physics_collider.h"
+#include "platform/registration.h"
+#include "platform/scene_object.h"
+#include "platform/tweens.h"
+#include "units/collider_assistant.h"
+#include "units/unit_footman.h"
+
+namespace legion {
+
+LEGION_REGISTER_COMPONENT(FinalBattleController) {
+    type.Field("fxConfetti", &FinalBattleController::fxConfetti);
+    type.Field("mRendFlag", &FinalBattleController::mRendFlag);
+    type.Field("matFlagRed", &FinalBattleController::matFlagRed);
+    type.Field("matFlagBlue", &FinalBattleController::matFlagBlue);
+    type.Field("finishZone", &FinalBattleController::finishZone);
+    type.Field("unitsEnemy", &FinalBattleController::unitsEnemy);
+    type.Field("unitsPlayer", &FinalBattleController::unitsPlayer);
+    type.Field("playerUnitsDieCount", &FinalBattleController::playerUnitsDieCount);
+    type.Field("enemyUnitsDieCount", &FinalBattleController::enemyUnitsDieCount);
+}
+
+namespace {
+constexpr float kBattleDetectRange = 25.0f;
+constexpr float kBattleAttackRange = 4.0f;
+constexpr int32_t kFighterLife = 3;
+constexpr float kFighterDamping = 1.0f;
+}  // namespace
+
+void FinalBattleController::OnFirstFrame() {
+    if (Collider_Assistant* zone = finishZone.Get()) {
+        zone->OnTrigEnter.Add(this, &FinalBattleController::FinishZone_OnTrigEnter);
+    } else {
+        Log::Error("FinalBattleController on '" + GetSceneObject().Name() + "': finishZone is not set; the battle never starts");
+    }
+    CallLater(kEnemySetUpDelay, &FinalBattleController::InitEnemy);
+    ReportMissingPieces();
+}
+
+void FinalBattleController::ReportMissingPieces() const {
+    const std::string where = "FinalBattleController on '" + GetSceneObject().Name() + "': ";
+    if (unitsEnemy.empty()) Log::Error(where + "unitsEnemy is empty; the battle can never be won");
+    for (size_t i = 0; i < unitsEnemy.size(); ++i) {
+        if (!unitsEnemy[i]) Log::Error(where + "unitsEnemy[" + std::to_string(i) + "] is not set; the battle can never be won");
+    }
+    if (!fxConfetti) Log::Warning(where + "fxConfetti is not set; victory shows no confetti");
+    if (!mRendFlag || !matFlagBlue) Log::Warning(where + "mRendFlag or matFlagBlue is not set; the flag stays as it is");
+}
+
+void FinalBattleController::OnDestroyed() {
+    if (Collider_Assistant* zone = finishZone.Get()) {
+        zone->OnTrigEnter.Remove(this, &FinalBattleController::FinishZone_OnTrigEnter);
+    }
+}
+
+void FinalBattleController::MakeFighter(UnitFootman& footman) {
+    footman.AIMode = true;
+    footman.SetDieWithHit(true);
+    footman.life = kFighterLife;
+}
+
+void FinalBattleController::MakeSolidBody(UnitFootman& footman) {
+    PhysicsBody* body = footman.RBody();
+    if (!body) {
+        Log::Error("FinalBattleController: footman '" + footman.GetSceneObject().Name() + "' has no physics body");
+        return;
+    }
+    if (Collider* collider = body->GetSceneObject().GetComponent<Collider>()) collider->trigger = false;
+    body->freezePosition = {false, true, false};
+    body->freezeRotation = {true, false, true};
+    body->kinematic = false;
+    // Frozen on the vertical axis a fighter never presses on the ground, so nothing rubs away
+    // the speed a shove gives it: undamped, fighters slid off out of each other's reach and
+    // the battle never ended. Full damping keeps the shove's separation and drops its speed.
+    body->linearDamping = kFighterDamping;
+    body->angularDamping = kFighterDamping;
+}
+
+void FinalBattleController::InitEnemy() {
+    for (const Ref<UnitFootman>& ref : unitsEnemy) {
+        UnitFootman* enemy = ref.Get();
+        if (!enemy) continue;
+        MakeFighter(*enemy);
+        enemy->SwitchTriggers(false, false);
+        enemy->attackRange = kBattleAttackRange;
+        enemy->OnDie.Add(this, &FinalBattleController::OnEnemyUnitDie);
+        MakeSolidBody(*enemy);
+    }
+}
+
+void FinalBattleController::FinishZone_OnTrigEnter(Collider& coll, Component* /*owner*/) {
+    if (!coll.GetSceneObject().CompareTag("Legion")) return;
+    LegionControl* legion = LegionControl::Instance;
+    if (!legion) {
+        Log::Error("FinalBattleController: the legion reached the finish zone but there is no LegionControl");
+        return;
+    }
+    legion->DisableLegion();
+    for (UnitFootman* footman : legion->GetAllUnits()) unitsPlayer.emplace_back(footman);
+    InitBattle();
+}
+
+void FinalBattleController::InitBattle() {
+    for (const Ref<UnitFootman>& ref : unitsPlayer) {
+        UnitFootman* footman = ref.Get();
+        if (!footman) continue;
+        MakeFighter(*footman);
+        footman->Idle();
+        footman->SwitchTriggers(false, true);
+        footman->SwitchPilum(false);
+        footman->SwitchSword(true);
+        footman->UpdateDetectRange(kBattleDetectRange);
+        footman->UpdateAttackRange(kBattleAttackRange);
+        footman->OnDie.Add(this, &FinalBattleController::OnPlayerUnitDie);
+        MakeSolidBody(*footman);
+    }
+    for (const Ref<UnitFootman>& ref : unitsEnemy) {
+        if (UnitFootman* enemy = ref.Get()) enemy->SwitchTriggers(false, true);
+    }
+}
+
+void FinalBattleController::OnEnemyUnitDie(Unit& /*unit*/) {
+    ++enemyUnitsDieCount;
+    if (enemyUnitsDieCount == static_cast<int32_t>(unitsEnemy.size())) PlayerWin();
+}
+
+void FinalBattleController::OnPlayerUnitDie(Unit& /*unit*/) {
+    ++playerUnitsDieCount;
+    if (playerUnitsDieCount != static_cast<int32_t>(unitsPlayer.size())) return;
+    if (GameController* game = GameController::Instance) game->FailGame("");
+}
+
+void FinalBattleController::PlayerWin() {
+    for (const Ref<UnitFootman>& ref : unitsPlayer) {
+        UnitFootman* footman = ref.Get();
+        if (footman && !footman->IsDead()) footman->Win();
+    }
+    if (ParticleEffect* confetti = fxConfetti.Get()) confetti->Play();
+    if (MeshRenderer* flag = mRendFlag.Get(); flag && matFlagBlue) flag->SetMaterial(1, matFlagBlue);
+    // Real time: a slowed finish must not keep the player waiting longer.
+    Tweens::Call(
+        kFinishDelay,
+        [] {
+            if (GameController* game = GameController::Instance) game->FinishGame("");
+        },
+        this)
+        .SetRealTime();
+}
+
+}  // namespace legion

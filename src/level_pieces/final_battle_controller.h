@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/ref.h"
+#include "platform/registry_access.h"
+
+namespace legion {
+
+class Collider;
+class Collider_Assistant;
+class Material;
+class MeshRenderer;
+class ParticleEffect;
+class Unit;
+class UnitFootman;
+
+// The battle at the end of every level. The enemy army stands blind in the scene until the
+// legion touches the finish zone; then both armies fight on their own and the counts of the
+// dead decide the level.
+class FinalBattleController : public Component {
+public:
+    Ref<ParticleEffect> fxConfetti;
+    Ref<MeshRenderer> mRendFlag;
+    std::shared_ptr<Material> matFlagRed;  // kept for the scene; the flag starts with it
+    std::shared_ptr<Material> matFlagBlue;
+    Ref<Collider_Assistant> finishZone;
+    std::vector<Ref<UnitFootman>> unitsEnemy;
+    std::vector<Ref<UnitFootman>> unitsPlayer;  // filled when the battle starts
+    int32_t playerUnitsDieCount = 0;
+    int32_t enemyUnitsDieCount = 0;
+
+    static constexpr float kEnemySetUpDelay = 1.0f;  // game seconds after the first frame
+    static constexpr float kFinishDelay = 2.0f;      // real seconds after the last enemy falls
+
+    void FinishZone_OnTrigEnter(Collider& coll, Component* owner);
+    void InitEnemy();
+
+protected:
+    void OnFirstFrame() override;
+    void OnDestroyed() override;
+
+private:
+    LEGION_REGISTRY_ACCESS(FinalBattleController);
+    void ReportMissingPieces() const;
+    void InitBattle();
+    void OnEnemyUnitDie(Unit& unit);
+    void OnPlayerUnitDie(Unit& unit);
+    void PlayerWin();
+    static void MakeFighter(UnitFootman& footman);
+    static void MakeSolidBody(UnitFootman& footman);
+};
+
+}  // namespace legion

@@ -1,0 +1,23 @@
+#include "level_pieces/ignore_physics.h"
+
+#include "platform/engine.h"
+#include "platform/physics_collider.h"
+#include "platform/physics_world.h"
+#include "platform/registration.h"
+
+namespace legion {
+
+LEGION_REGISTER_COMPONENT(IgnorePhysics) { type.Field("collidersToIgnore", &IgnorePhysics::collidersToIgnore); }
+
+void IgnorePhysics::OnCreated() {
+    PhysicsWorld& physics = GetEngine().Physics();
+    for (size_t i = 0; i < collidersToIgnore.size(); ++i) {
+        for (size_t j = 0; j < collidersToIgnore.size(); ++j) {
+            Collider* a = collidersToIgnore[i].Get();
+            Collider* b = collidersToIgnore[j].Get();
+            if (i != j && a && b) physics.SetPairIgnored(*a, *b);
+        }
+    }
+}
+
+}  // namespace legion

@@ -1,0 +1,36 @@
+#include "level_pieces/mat_offset.h"
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/material.h"
+#include "platform/registration.h"
+#include "platform/renderer.h"
+#include "platform/scene_object.h"
+#include "platform/time.h"
+
+namespace legion {
+
+LEGION_REGISTER_COMPONENT(MatOffset) {
+    type.Field("propertyName", &MatOffset::propertyName);
+    type.Field("speed", &MatOffset::speed);
+    type.Field("mat", &MatOffset::mat);
+    type.Field("offset", &MatOffset::offset);
+}
+
+void MatOffset::OnFirstFrame() {
+    Renderer* renderer = GetSceneObject().GetComponent<Renderer>();
+    if (!renderer) {
+        Log::Error("MatOffset on '" + GetSceneObject().Name() + "': no renderer on its object; nothing scrolls");
+        return;
+    }
+    mat = renderer->OwnMaterial(0);
+    offset = mat->GetTextureOffset(propertyName);
+}
+
+void MatOffset::OnPhysicsStep() {
+    if (!mat) return;
+    offset += speed * GetEngine().GetTime().DeltaTime();
+    mat->SetTextureOffset(propertyName, offset);
+}
+
+}  // namespace legion

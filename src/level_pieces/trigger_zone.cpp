@@ -1,0 +1,23 @@
+#include "level_pieces/trigger_zone.h"
+
+#include "platform/physics_collider.h"
+#include "platform/registration.h"
+#include "platform/scene_object.h"
+
+namespace legion {
+
+LEGION_REGISTER_COMPONENT(TriggerZone) {
+    type.Field("tag", &TriggerZone::tag);
+    type.Field("once", &TriggerZone::once);
+    type.Field("OnTrigEnter", &TriggerZone::OnTrigEnter);
+    type.Field("trigerred", &TriggerZone::trigerred);
+}
+
+void TriggerZone::OnTriggerEntered(Collider& other) {
+    if (once && trigerred) return;
+    if (tag.empty() || !other.GetSceneObject().CompareTag(tag)) return;
+    OnTrigEnter.Invoke();
+    trigerred = true;
+}
+
+}  // namespace legion

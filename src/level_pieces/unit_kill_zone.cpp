@@ -1,0 +1,25 @@
+#include "level_pieces/unit_kill_zone.h"
+
+#include "platform/physics_collider.h"
+#include "platform/registration.h"
+#include "platform/scene_object.h"
+#include "units/unit.h"
+
+namespace legion {
+
+LEGION_REGISTER_COMPONENT(UnitKillZone) {
+    type.Field("groupID", &UnitKillZone::groupID);
+    type.Field("killCountMax", &UnitKillZone::killCountMax);
+    type.Field("killCount", &UnitKillZone::killCount);
+}
+
+void UnitKillZone::OnTriggerEntered(Collider& other) {
+    if (killCount >= killCountMax) return;
+    // The legion's own trigger and scenery pass through too; only soldiers count.
+    Unit* unit = other.GetSceneObject().GetComponent<Unit>();
+    if (!unit || unit->groupID == groupID) return;
+    unit->TakeDamage(kDamage, true);
+    ++killCount;
+}
+
+}  // namespace legion
