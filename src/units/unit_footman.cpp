@@ -154,8 +154,8 @@ Routine UnitFootman::IE_ResetDetection() {
 
 // While a target is held every entry is ignored, so the zone is switched off instead: a battle's
 // detect spheres cover hundreds of soldiers, and each touching pair costs the physics every step.
-// It is switched on again when the sphere grows back after a re-detection, the moment the
-// original reported everything inside anyway.
+// It is switched on again when the sphere grows back after a re-detection, the moment when
+// a zone left on would report everything inside anyway.
 void UnitFootman::MuteDetection() {
     Collider_Assistant* zone = detectZone.Get();
     Collider* sphere = zone ? zone->Collider() : nullptr;
