@@ -21,6 +21,11 @@ build-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 
+# The performance figures of docs/performance.md, from the release preset, as one table.
+bench: PRESET = release
+bench: build
+	@scripts/bench build/release
+
 test-asan: build-asan
 	@ctest --test-dir build/asan -j $(JOBS) --output-on-failure
 

@@ -1,11 +1,15 @@
 // The final battle's cost: two armies of footmen from the game's templates, every one of them
 // autonomous, the legion's with detection spheres of radius 25, fighting without anybody falling
 // (life is huge and blows cost the striker nothing), so that every measured frame is a frame of
-// melee. Counters: the frame's time, the touching pairs of the last physics step (nearly all of
-// them detection spheres over soldiers) and the share of footmen that hold a target.
+// melee. Counters: the touching pairs of the last physics step, the share of footmen that hold a
+// target, and Bullet's own step beside the trigger bookkeeping (pairs gathered and compared, and
+// the hooks), as ratios of the same frames. scripts/bench fits the growth of the cost with N and
+// plots it.
 //
 //   build/release/footman_battle_bench
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,10 +46,12 @@ struct Battle {
         AssetLibrary& assets = engine.Director().Assets();
         const auto legion = assets.Load<ObjectTemplate>("prefabs/unit_footman.prefab.json");
         const auto enemy = assets.Load<ObjectTemplate>("prefabs/unit_footman_enemy.prefab.json");
-        // Ranks of five, the armies 12 units apart, facing each other.
+        // Square blocks (ranks of five at least), the armies 12 units apart, facing each other.
+        const int columns = std::max(5, static_cast<int>(std::lround(std::sqrt(static_cast<double>(perSide)))));
+        const float halfWidth = static_cast<float>(columns - 1) * 0.6f;
         for (int i = 0; i < perSide; ++i) {
-            const float x = static_cast<float>(i % 5) * 1.2f - 2.4f;
-            const float z = static_cast<float>(i / 5) * 1.2f;
+            const float x = static_cast<float>(i % columns) * 1.2f - halfWidth;
+            const float z = static_cast<float>(i / columns) * 1.2f;
             Enlist(legion->CreateCopy(scene), {x, 0.0f, -6.0f - z}, 0.0f, 25.0f);
             Enlist(enemy->CreateCopy(scene), {x, 0.0f, 6.0f + z}, 180.0f, 0.0f);
         }
@@ -69,11 +75,23 @@ void FinalBattle(benchmark::State& state) {
 
     double pairs = 0.0;
     double frameSeconds = 0.0;
+    double simulateSeconds = 0.0;
+    double bookkeepingSeconds = 0.0;
+    double lastSimulate = -1.0;
     uint64_t frames = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         battle.engine.Tick(kFrame);
-        frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        frameSeconds += seconds;
+        // A frame without a physics step (they run at 50 a second) still shows the last one's.
+        const PhysicsWorld::StepTimings& step = battle.engine.Physics().LastStepTimings();
+        if (step.simulateSeconds != lastSimulate) {
+            simulateSeconds += step.simulateSeconds;
+            bookkeepingSeconds += step.pairSeconds + step.eventSeconds;
+            lastSimulate = step.simulateSeconds;
+        }
         pairs += static_cast<double>(battle.engine.Physics().TouchingPairCount());
         ++frames;
     }
@@ -83,9 +101,12 @@ void FinalBattle(benchmark::State& state) {
     state.counters["touching_pairs"] = pairs / n;
     state.counters["frame_us"] = frameSeconds / n * 1e6;
     state.counters["engaged_%"] = 100.0 * engaged / static_cast<double>(battle.footmen.size());
+    state.counters["bullet_step_%"] = 100.0 * simulateSeconds / frameSeconds;
+    state.counters["trigger_bookkeeping_%"] = 100.0 * bookkeepingSeconds / frameSeconds;
+    state.counters["bookkeeping_per_bullet_step_%"] = 100.0 * bookkeepingSeconds / simulateSeconds;
 }
 
-BENCHMARK(FinalBattle)->Arg(15)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FinalBattle)->Arg(25)->Arg(100)->Arg(400)->Arg(1000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace legion

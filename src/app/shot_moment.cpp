@@ -33,7 +33,7 @@ bool ShotMomentWatch::Holds(Engine& engine) const {
             return game->Phase() == GamePhase::Playing && game->cgShieldIndicator &&
                    game->cgShieldIndicator->alpha >= 0.95f;
         case ShotMoment::Battle:
-            if (game->Phase() != GamePhase::Playing) return false;
+            if (game->Phase() != GamePhase::Playing && game->Phase() != GamePhase::Result) return false;
             for (const FinalBattleController* battle : ComponentsInScenes<FinalBattleController>(engine)) {
                 if (!battle->unitsPlayer.empty()) return true;
             }
@@ -51,7 +51,7 @@ bool ShotMomentWatch::Reached() const {
         case ShotMoment::Start: return framesHeld >= 40;
         case ShotMoment::March: return framesHeld >= 150;
         case ShotMoment::Volley: return framesHeld >= 1;
-        case ShotMoment::Battle: return framesHeld >= 75;
+        case ShotMoment::Battle: return framesHeld >= 40;
     }
     return false;
 }

@@ -62,10 +62,20 @@ PointerFrame SmartBot::Decide(Engine& engine) {
     } else if (!frame.down) {
         frame.down = true;
         frame.position = BotScreen::ThumbRest(engine);
+        pressedAt = now;
+    } else if (StandsDespiteThePress()) {
+        // The press came while the legion still answered a volley and was ignored, as a
+        // player's would be: lift and press again.
+        frame.down = false;
     } else {
         Steer(engine);
     }
     return frame;
+}
+
+bool SmartBot::StandsDespiteThePress() const {
+    const LegionControl* legion = LegionControl::Instance;
+    return legion && !legion->move && now - pressedAt >= repressDelay;
 }
 
 void SmartBot::FollowLinkedGroup() {

@@ -28,8 +28,12 @@ public:
     static constexpr double releaseDelay = 0.3;
     // Real seconds under the shields after the release, while the arrows fall.
     static constexpr double shelterTime = 1.6;
+    // Real seconds a press may go without a march before the finger lifts to press again.
+    static constexpr double repressDelay = 0.25;
 
 private:
+    bool StandsDespiteThePress() const;
+    double pressedAt = 0.0;
     enum class Stance { Marching, AboutToHalt, Sheltering };
 
     void FollowLinkedGroup();

@@ -163,8 +163,11 @@ void GameController::SceneLoaded(Scene& scene, SceneLoadMode /*mode*/) {
 
     LegionControl* legion = LegionControl::Instance;
     if (!legion) Log::Error("scene '" + scene.Name() + "' has no LegionControl");
-    if (PositionConstraint* constraint = constraintIndicartor.Get(); constraint && legion)
-        constraint->SetSource(0, Ref(legion->GetTransform()), 1.0f);
+    // The warning follows the block as it marches: its carrier when it has one.
+    if (PositionConstraint* constraint = constraintIndicartor.Get(); constraint && legion) {
+        Transform& block = legion->mover ? legion->mover->GetTransform() : legion->GetTransform();
+        constraint->SetSource(0, Ref(block), 1.0f);
+    }
     if (CanvasGroup* indicator = cgShieldIndicator.Get()) indicator->alpha = 0.0f;
     if (TextLabel* label = textLevel.Get()) label->text = "Level " + std::to_string(Level());
 

@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/animation_system.h"
 #include "platform/attribution_client.h"
@@ -89,23 +90,46 @@ void Engine::Tick(float dt) {
     ++time.frameCount;
     time.clock->AdvanceFrame(dt);
 
+    if (phaseTiming) {
+        phaseTimings = {};
+        MarkPhase(nullptr);
+    }
     for (EngineModule* m : modules) m->ReadInput();
     for (EngineModule* m : modules) m->CompleteSceneRequests();
+    MarkPhase(&PhaseTimings::rest);
     StartPending();
+    MarkPhase(&PhaseTimings::components);
     RunPhysics();
+    MarkPhase(&PhaseTimings::physics);
     for (EngineModule* m : modules) m->DispatchPointer();
+    MarkPhase(&PhaseTimings::rest);
     ForEachActive([](Component& c) { c.OnFrame(); });
     routines.RunFrame();
     RunDelayedCalls();
     tweens->Update();
+    MarkPhase(&PhaseTimings::components);
     for (EngineModule* m : modules) m->Animate(time.deltaTime);
+    MarkPhase(&PhaseTimings::animation);
     ForEachActive([](Component& c) { c.OnLateFrame(); });
+    MarkPhase(&PhaseTimings::components);
     for (EngineModule* m : modules) m->LateFrame();
     for (EngineModule* m : modules) m->UpdateVisibility();
     for (EngineModule* m : modules) m->Draw();
+    MarkPhase(&PhaseTimings::rest);
     routines.RunEndOfFrame();
+    MarkPhase(&PhaseTimings::components);
     for (EngineModule* m : modules) m->EndFrame();
     ProcessDestruction();
+    MarkPhase(&PhaseTimings::rest);
+}
+
+void Engine::MarkPhase(double PhaseTimings::*bucket) {
+    if (!phaseTiming) return;
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    if (bucket) phaseTimings.*bucket += static_cast<double>(now - phaseMark) * 1e-9;
+    phaseMark = now;
 }
 
 void Engine::RunPhysics() {

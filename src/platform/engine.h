@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -45,6 +46,17 @@ public:
 
     // One frame of dt seconds of real time (see docs/architecture.md for the order of phases).
     void Tick(float dt);
+
+    // Wall seconds of the last frame by phase, for benchmarks; measured only while switched on,
+    // so a frame pays one branch per phase otherwise.
+    struct PhaseTimings {
+        double physics = 0.0;     // fixed steps: step hooks, the simulation, trigger and contact hooks
+        double components = 0.0;  // first frames, frame and late hooks, routines, delayed calls, tweens
+        double animation = 0.0;
+        double rest = 0.0;        // input, scene loads, pointer, cameras, visibility, drawing, destruction
+    };
+    void SetPhaseTiming(bool on) { phaseTiming = on; }
+    const PhaseTimings& LastPhaseTimings() const { return phaseTimings; }
 
     Time& GetTime() { return time; }
     const Time& GetTime() const { return time; }
@@ -135,6 +147,7 @@ private:
 
     void StartPending();
     void RunPhysics();
+    void MarkPhase(double PhaseTimings::*bucket);
     template <class Fn>
     void ForEachActive(Fn&& fn);
     void CompactActive();
@@ -167,6 +180,10 @@ private:
     std::vector<Component*> pending;  // components waiting for their first frame; nulls are holes
     int iterating = 0;                // nesting depth of walks over `active`
     bool activeHasHoles = false;
+
+    bool phaseTiming = false;
+    PhaseTimings phaseTimings;
+    int64_t phaseMark = 0;  // steady clock nanoseconds at the end of the last marked phase
 
     int batchDepth = 0;
     std::vector<Ref<Component>> batch;

@@ -104,6 +104,8 @@ void UnitFootman::OnFrame() {
     const float dt = GetEngine().GetTime().DeltaTime();
     Unit* target = TargetUnit();
     if (!target) {
+        // The target's object went away without a death: listen again at once.
+        if (detectMuted && !resetPending) UnmuteDetection();
         checkTimer += dt;
         if (checkTimer > kRedetectionPeriod) {
             StartRoutine(IE_ResetDetection());
@@ -141,10 +143,31 @@ void UnitFootman::TurnTowards(const glm::vec3& point, float dt) {
 
 Routine UnitFootman::IE_ResetDetection() {
     if (Collider_Assistant* zone = detectZone.Get()) zone->GetTransform().SetLocalScale(glm::vec3(0.0f));
+    resetPending = true;
     co_await WaitEndOfFrame();
     co_await WaitEndOfFrame();
     co_await WaitEndOfFrame();
+    resetPending = false;
     if (Collider_Assistant* zone = detectZone.Get()) zone->GetTransform().SetLocalScale(glm::vec3(1.0f));
+    UnmuteDetection();
+}
+
+// While a target is held every entry is ignored, so the zone is switched off instead: a battle's
+// detect spheres cover hundreds of soldiers, and each touching pair costs the physics every step.
+// It is switched on again when the sphere grows back after a re-detection, the moment when
+// a zone left on would report everything inside anyway.
+void UnitFootman::MuteDetection() {
+    Collider_Assistant* zone = detectZone.Get();
+    Collider* sphere = zone ? zone->Collider() : nullptr;
+    if (!sphere || !sphere->Enabled()) return;
+    sphere->SetEnabled(false);
+    detectMuted = true;
+}
+
+void UnitFootman::UnmuteDetection() {
+    if (!detectMuted) return;
+    detectMuted = false;
+    SetColliderEnabled(detectZone.Get(), true);
 }
 
 // ---------------------------------------------------------------------------------- targeting
@@ -158,6 +181,7 @@ void UnitFootman::DetectZone_OnTrigEnter(Collider& coll, Component* /*mono*/) {
 }
 
 void UnitFootman::OnTargetDetected(Unit& unit) {
+    MuteDetection();
     SetTargetUnit(&unit);
     unit.SetTargetedCount(unit.TargetedCount() + 1);
     unit.OnDie.Add(this, &UnitFootman::OnTargetDie);
@@ -223,8 +247,10 @@ void UnitFootman::Win() {
 }
 
 void UnitFootman::SwitchShield(int32_t index) {
-    Show(shield, false);
-    Show(shield_up, false);
+    // The shield that stays is never hidden first: the legion asks for it every steered frame,
+    // and each hide and show runs its object's disable and enable hooks.
+    if (index != 1) Show(shield, false);
+    if (index != 2) Show(shield_up, false);
     if (index == 1) Show(shield, true);
     if (index == 2) Show(shield_up, true);
 }
@@ -241,6 +267,7 @@ void UnitFootman::UpdateDetectRange(float range) {
 void UnitFootman::UpdateAttackRange(float range) { attackRange = range; }
 
 void UnitFootman::SwitchTriggers(bool hitTrigger, bool detectTrigger) {
+    detectMuted = false;
     SetColliderEnabled(hitZone.Get(), hitTrigger);
     SetColliderEnabled(detectZone.Get(), detectTrigger);
 }

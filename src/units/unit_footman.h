@@ -100,8 +100,12 @@ private:
     void Grey(SkinnedMeshRenderer* renderer);
     void LaunchPilum(Unit* target);
     void PikeSweep();
+    void MuteDetection();
+    void UnmuteDetection();
 
     bool dieWithHit = false;
+    bool detectMuted = false;   // the detect zone is off only because a target is held
+    bool resetPending = false;  // IE_ResetDetection waits to grow the zone back
 };
 
 }  // namespace legion

@@ -135,6 +135,51 @@ TEST_F(Targeting, UnitsAlreadyInsideAreFoundAgainWhenTheTargetDies) {
     EXPECT_EQ(first.TargetedCount(), 0);
 }
 
+// Entries are ignored while a target is held, so the zone is off then; the search restarts with
+// the zone on and everything inside it heard again.
+TEST_F(Targeting, TheZoneIsOffWhileATargetIsHeldAndBackWhenTheSearchRestarts) {
+    Collider& zone = *hunter.detectZone->Collider();
+    UnitFootman& first = Enemy("First", {0.0f, 0.0f, 2.0f});
+    Frames(2);
+    ASSERT_EQ(hunter.TargetUnit(), &first);
+    EXPECT_FALSE(zone.Enabled());
+    UnitFootman& second = Enemy("Second", {3.0f, 0.0f, 0.0f});
+    first.GetTransform().SetPosition({0.0f, 0.0f, 30.0f});
+    Frames(1);
+    ASSERT_EQ(hunter.TargetUnit(), nullptr);
+    EXPECT_FALSE(zone.Enabled());  // back with the sphere, three ends of frame on
+    Frames(1);
+    EXPECT_FALSE(zone.Enabled());
+    EXPECT_EQ(hunter.TargetUnit(), nullptr);
+    Frames(3);
+    EXPECT_EQ(hunter.TargetUnit(), &second);
+    EXPECT_FALSE(zone.Enabled());
+}
+
+TEST_F(Targeting, ATargetWhoseObjectIsGoneLeavesTheZoneListening) {
+    UnitFootman& enemy = Enemy("Enemy", {0.0f, 0.0f, 4.0f});
+    Frames(2);
+    ASSERT_EQ(hunter.TargetUnit(), &enemy);
+    engine.Destroy(enemy.GetSceneObject());
+    Frames(2);
+    EXPECT_TRUE(hunter.detectZone->Collider()->Enabled());
+    UnitFootman& next = Enemy("Next", {0.0f, 0.0f, 3.0f});
+    Frames(2);
+    EXPECT_EQ(hunter.TargetUnit(), &next);
+}
+
+TEST(FootmanControlled, SwitchedTriggersAreKeptWhatEverATargetDid) {
+    FootmanRig rig;
+    UnitFootman& footman = rig.Footman({.aiMode = true});
+    UnitFootman& enemy = rig.Footman({.name = "Enemy", .group = "Enemy", .position = {0.0f, 0.0f, 3.0f}});
+    rig.Frames(2);
+    ASSERT_EQ(footman.TargetUnit(), &enemy);
+    footman.SwitchTriggers(false, false);
+    enemy.TakeDamage(1, true);
+    rig.Frames(5);
+    EXPECT_FALSE(footman.detectZone->Collider()->Enabled()) << "the re-detection must not switch on a zone turned off";
+}
+
 TEST_F(Targeting, WithoutATargetTheZoneIsSearchedAgainEveryOneAndAHalfSeconds) {
     UnitFootman& enemy = Enemy("Enemy", {0.0f, 0.0f, 4.0f});
     enemy.SetTargetedCount(3);

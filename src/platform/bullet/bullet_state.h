@@ -7,6 +7,9 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/bullet/bullet_world.h"
+#include "platform/bullet/pair_dispatcher.h"
+#include "platform/bullet/proxy_pair_cache.h"
+#include "platform/bullet/sphere_capsule_collision.h"
 
 namespace legion {
 
@@ -69,7 +72,10 @@ struct BulletWorld::State {
 
     const PairFilter& filter;
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher;
+    SphereCapsuleCollision::CreateFunc sphereCapsule;
+    SphereCapsuleCollision::CreateFunc capsuleSphere;  // swapped
+    PairDispatcher dispatcher;
+    ProxyPairCache pairCache;  // before the broadphase, which uses it to the end
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;

@@ -56,10 +56,14 @@ bool SameShapes(const BulletProxy& p, std::span<const ShapePart> parts) {
 
 BulletWorld::State::State(const PairFilter& pairFilter)
     : filter(pairFilter),
-      dispatcher(&configuration),
+      dispatcher(&configuration, *this),
+      broadphase(&pairCache),
       world(&dispatcher, &broadphase, &solver, &configuration),
       broadphaseFilter(*this) {
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    capsuleSphere.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &sphereCapsule);
+    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &capsuleSphere);
     // Sleeping and static proxies keep their boxes until moved; moves refresh them at once.
     world.setForceUpdateAllAabbs(false);
     world.getPairCache()->setOverlapFilterCallback(&broadphaseFilter);

@@ -1,0 +1,200 @@
+// The frame while the legion is under fire: the test level with a legion copied from the
+// footman template and ten archer groups (twenty archers) from theirs, either marching with the
+// finger held down or halted in defence. Counters: the frame split by phase (the engine's own
+// phase timing) and the heap allocations of steady frames, counted by the replaced global
+// operator new below. A frame is steady when no object came or went in it (arrows fired or
+// spent), so a frame that both spawned and lost an arrow is counted as steady: the figure errs
+// towards more allocations, never fewer.
+//
+//   build/release/marching_frame_bench
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "input/input_control.h"
+#include "legion/legion_control.h"
+#include "platform/asset_library.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/object_template.h"
+#include "platform/overlay.h"
+#include "platform/physics_world.h"
+#include "platform/scene.h"
+#include "platform/scene_director.h"
+#include "platform/scene_object.h"
+#include "platform/scripted_input_source.h"
+#include "units/unit_footman.h"
+
+namespace {
+std::atomic<uint64_t> allocations{0};
+}
+
+// GCC sees free() meet the pointer of a replaced operator new; here that is the point.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, std::align_val_t align) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    const auto a = static_cast<std::size_t>(align);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace legion {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kGroups = 10;
+constexpr float kGroupSpacing = 3.0f;   // along the corridor
+constexpr float kGroupsAhead = 16.0f;   // the nearest group, ahead of the legion's carrier
+
+struct UnderFire {
+    Engine engine;
+    Scene& scene = engine.CreateScene("Bench");
+    ScriptedInputSource& script = engine.GetInput().UseSource<ScriptedInputSource>();
+    LegionControl* legion = nullptr;
+    std::vector<SceneObject*> groups;
+
+    explicit UnderFire(int footmen) {
+        engine.GetInput().SetMultiTouch(false);
+        engine.GetOverlay().SetScreenSize(1000, 2000);
+        scene.CreateObject("Input").AddComponent<InputControl>();
+        engine.Director().LoadNow("legion_test");
+        engine.Tick(kFrame);
+        legion = LegionControl::Instance;
+        if (!legion) return;
+        // The level's hostages would stand in the archers' way; joins are not what is measured.
+        for (SceneObject* root : engine.ActiveScene().RootObjects()) {
+            if (root->Name().rfind("Hostage", 0) == 0) engine.DestroyNow(*root);
+        }
+        SceneObject& trash = scene.CreateObject("Trash");
+        legion->GenerateUnits(footmen, &trash);
+        for (const auto& unit : legion->units) unit->life = 1 << 30;  // nobody falls: the roster stays
+        legion->EnableLegion();
+        const auto group = engine.Director().Assets().Load<ObjectTemplate>("prefabs/archer_group.prefab.json");
+        for (int i = 0; i < kGroups; ++i) groups.push_back(&group->CreateCopy(scene));
+        KeepGroupsAhead();
+        for (int i = 0; i < 30; ++i) engine.Tick(kFrame);
+    }
+
+    // The groups keep their distance from the marching legion, so that it stays under fire for
+    // as long as the benchmark runs; alternate sides, facing back down the corridor.
+    void KeepGroupsAhead() {
+        const float z = legion->mover->GetTransform().Position().z + kGroupsAhead;
+        for (size_t i = 0; i < groups.size(); ++i) {
+            const float x = i % 2 == 0 ? -2.5f : 2.5f;
+            groups[i]->GetTransform().SetPosition({x, 0.0f, z + kGroupSpacing * static_cast<float>(i / 2)});
+        }
+    }
+
+    // Back to the start of the corridor, outside the measured frames, before it runs out.
+    void Rewind() {
+        if (legion->mover->GetTransform().Position().z < 120.0f) return;
+        script.PointerUp();
+        for (int i = 0; i < 60; ++i) engine.Tick(kFrame);
+        legion->mover->GetTransform().SetPosition({0.0f, 0.0f, 0.0f});
+        KeepGroupsAhead();
+        for (int i = 0; i < 60; ++i) engine.Tick(kFrame);
+        script.PointerDown({500.0f, 300.0f});
+        for (int i = 0; i < 30; ++i) engine.Tick(kFrame);
+    }
+
+    size_t Population() { return engine.LiveComponentCount() * 100003u + scene.RootCount(); }
+};
+
+void Measure(benchmark::State& state, bool marching) {
+    UnderFire level(static_cast<int>(state.range(0)));
+    if (!level.legion) {
+        state.SkipWithError("the test level has no legion");
+        return;
+    }
+    if (marching) level.script.PointerDown({500.0f, 300.0f});
+    for (int i = 0; i < 120; ++i) level.engine.Tick(kFrame);
+    level.engine.SetPhaseTiming(true);
+
+    Engine::PhaseTimings sum;
+    PhysicsWorld::StepTimings steps;
+    double lastSimulate = -1.0;
+    uint64_t frames = 0;
+    uint64_t steadyFrames = 0;
+    uint64_t steadyAllocations = 0;
+    uint64_t steadyFramesAllocating = 0;  // a buffer grew to a size it never had
+    uint64_t allFrameAllocations = 0;
+    for (auto _ : state) {
+        const size_t before = level.Population();
+        const uint64_t allocated = allocations.load(std::memory_order_relaxed);
+        const auto start = std::chrono::steady_clock::now();
+        level.engine.Tick(kFrame);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const uint64_t frameAllocations = allocations.load(std::memory_order_relaxed) - allocated;
+        allFrameAllocations += frameAllocations;
+        if (level.Population() == before) {
+            ++steadyFrames;
+            steadyAllocations += frameAllocations;
+            steadyFramesAllocating += frameAllocations > 0 ? 1 : 0;
+        }
+        const Engine::PhaseTimings& t = level.engine.LastPhaseTimings();
+        sum.physics += t.physics;
+        sum.components += t.components;
+        sum.animation += t.animation;
+        sum.rest += t.rest;
+        // A frame without a physics step (they run at 50 a second) still shows the last one's.
+        const PhysicsWorld::StepTimings& p = level.engine.Physics().LastStepTimings();
+        if (p.simulateSeconds != lastSimulate) {
+            lastSimulate = p.simulateSeconds;
+            steps.pushSeconds += p.pushSeconds;
+            steps.simulateSeconds += p.simulateSeconds;
+            steps.pairSeconds += p.pairSeconds + p.eventSeconds;
+            steps.pullSeconds += p.pullSeconds;
+        }
+        ++frames;
+        if (marching) {
+            level.KeepGroupsAhead();
+            level.Rewind();
+        }
+    }
+    const double n = static_cast<double>(frames);
+    state.counters["physics_us"] = sum.physics / n * 1e6;
+    state.counters["components_us"] = sum.components / n * 1e6;
+    state.counters["animation_us"] = sum.animation / n * 1e6;
+    state.counters["rest_us"] = sum.rest / n * 1e6;
+    // Inside physics_us: what the engine hands over, Bullet's own step, the trigger and contact
+    // bookkeeping with its hooks, and the bodies written back.
+    state.counters["push_us"] = steps.pushSeconds / n * 1e6;
+    state.counters["bullet_step_us"] = steps.simulateSeconds / n * 1e6;
+    state.counters["pairs_and_hooks_us"] = steps.pairSeconds / n * 1e6;
+    state.counters["pull_us"] = steps.pullSeconds / n * 1e6;
+    state.counters["steady_frames"] = static_cast<double>(steadyFrames);
+    state.counters["allocs_per_steady_frame"] =
+        steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0.0;
+    state.counters["steady_frames_allocating"] = static_cast<double>(steadyFramesAllocating);
+    state.counters["allocs_per_frame"] = static_cast<double>(allFrameAllocations) / n;
+}
+
+void MarchingUnderFire(benchmark::State& state) { Measure(state, true); }
+void StandingUnderFire(benchmark::State& state) { Measure(state, false); }
+
+BENCHMARK(MarchingUnderFire)->Arg(15)->Arg(30)->Iterations(1200)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(StandingUnderFire)->Arg(15)->Arg(30)->Iterations(1200)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace legion
+
+BENCHMARK_MAIN();

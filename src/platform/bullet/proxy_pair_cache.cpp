@@ -1,0 +1,54 @@
+#include "platform/bullet/proxy_pair_cache.h"
+
+#include <algorithm>
+
+namespace legion {
+
+std::vector<btBroadphaseProxy*>& ProxyPairCache::PartnersOf(const btBroadphaseProxy* proxy) {
+    const int slot = static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex();
+    const auto index = static_cast<size_t>(std::max(slot, 0));
+    if (index >= partners.size()) partners.resize(index + 1);
+    return partners[index];
+}
+
+void ProxyPairCache::Unlink(const btBroadphaseProxy* from, const btBroadphaseProxy* partner) {
+    std::vector<btBroadphaseProxy*>& list = PartnersOf(from);
+    const auto it = std::find(list.begin(), list.end(), partner);
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
+}
+
+btBroadphasePair* ProxyPairCache::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
+    const int before = getNumOverlappingPairs();
+    btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
+    if (getNumOverlappingPairs() > before) {
+        PartnersOf(a).push_back(b);
+        PartnersOf(b).push_back(a);
+    }
+    return pair;
+}
+
+void* ProxyPairCache::removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* dispatcher) {
+    const int before = getNumOverlappingPairs();
+    void* userInfo = btHashedOverlappingPairCache::removeOverlappingPair(a, b, dispatcher);
+    if (getNumOverlappingPairs() < before) {
+        Unlink(a, b);
+        Unlink(b, a);
+    }
+    return userInfo;
+}
+
+void ProxyPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    // Each removal edits the list being read.
+    scratch = PartnersOf(proxy);
+    for (btBroadphaseProxy* partner : scratch) removeOverlappingPair(proxy, partner, dispatcher);
+}
+
+void ProxyPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    for (btBroadphaseProxy* partner : PartnersOf(proxy)) {
+        if (btBroadphasePair* pair = findPair(proxy, partner)) cleanOverlappingPair(*pair, dispatcher);
+    }
+}
+
+}  // namespace legion

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+
+namespace legion {
+
+// Bullet's hashed pair cache that also knows each proxy's partners, so that forgetting the pairs
+// of one proxy (it left the world, was filtered anew, or changed shape) costs its own pairs
+// rather than a walk over every pair in the world. Detect zones switch off and grow back all
+// battle long; with the walk, each switch cost the whole battle's pairs.
+// Proxies are known by their collision object's user index, the proxy slot.
+class ProxyPairCache final : public btHashedOverlappingPairCache {
+public:
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override;
+    void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* dispatcher) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+
+private:
+    std::vector<btBroadphaseProxy*>& PartnersOf(const btBroadphaseProxy* proxy);
+    void Unlink(const btBroadphaseProxy* from, const btBroadphaseProxy* partner);
+
+    std::vector<std::vector<btBroadphaseProxy*>> partners;  // by proxy slot
+    std::vector<btBroadphaseProxy*> scratch;
+};
+
+}  // namespace legion

@@ -1,0 +1,67 @@
+#include "platform/bullet/sphere_capsule_collision.h"
+
+#include <new>
+
+namespace legion {
+
+SphereCapsuleCollision::SphereCapsuleCollision(btPersistentManifold* shared, const btCollisionAlgorithmConstructionInfo& info,
+                                               const btCollisionObjectWrapper* body0,
+                                               const btCollisionObjectWrapper* body1, bool isSwapped)
+    : btActivatingCollisionAlgorithm(info, body0, body1), manifold(shared), swapped(isSwapped) {
+    const btCollisionObjectWrapper* sphere = swapped ? body1 : body0;
+    const btCollisionObjectWrapper* capsule = swapped ? body0 : body1;
+    if (!manifold && m_dispatcher->needsCollision(sphere->getCollisionObject(), capsule->getCollisionObject())) {
+        manifold = m_dispatcher->getNewManifold(sphere->getCollisionObject(), capsule->getCollisionObject());
+        ownManifold = true;
+    }
+}
+
+SphereCapsuleCollision::~SphereCapsuleCollision() {
+    if (ownManifold && manifold) m_dispatcher->releaseManifold(manifold);
+}
+
+void SphereCapsuleCollision::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                                              const btDispatcherInfo& /*info*/, btManifoldResult* result) {
+    if (!manifold) return;
+    result->setPersistentManifold(manifold);
+    const btCollisionObjectWrapper* sphereWrap = swapped ? body1 : body0;
+    const btCollisionObjectWrapper* capsuleWrap = swapped ? body0 : body1;
+    const auto* sphere = static_cast<const btSphereShape*>(sphereWrap->getCollisionShape());
+    const auto* capsule = static_cast<const btCapsuleShape*>(capsuleWrap->getCollisionShape());
+
+    const btVector3 centre = sphereWrap->getWorldTransform().getOrigin();
+    const btTransform& placement = capsuleWrap->getWorldTransform();
+    const btVector3 axis = placement.getBasis().getColumn(capsule->getUpAxis());
+    const btScalar halfHeight = capsule->getHalfHeight();
+    const btScalar along = btMax(-halfHeight, btMin(halfHeight, (centre - placement.getOrigin()).dot(axis)));
+    const btVector3 onSegment = placement.getOrigin() + axis * along;
+
+    const btVector3 apart = centre - onSegment;
+    const btScalar distance = apart.length();
+    const btScalar depth = distance - sphere->getRadius() - capsule->getRadius();
+    // Apart: nothing of an earlier step may linger as touching. Touching: the point replaces the
+    // nearest kept one, which keeps its warm start for the solver.
+    if (depth > result->m_closestPointDistanceThreshold + manifold->getContactBreakingThreshold()) {
+        manifold->clearManifold();
+        return;
+    }
+    // A centre on the segment itself has no side: push out square to the axis.
+    btVector3 normal;
+    if (distance > SIMD_EPSILON) {
+        normal = apart / distance;
+    } else {
+        btVector3 unused;
+        btPlaneSpace1(axis, normal, unused);
+    }
+    result->addContactPoint(normal, onSegment + normal * capsule->getRadius(), depth);
+    if (ownManifold) result->refreshContactPoints();
+}
+
+btCollisionAlgorithm* SphereCapsuleCollision::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
+                                                                                   const btCollisionObjectWrapper* body0,
+                                                                                   const btCollisionObjectWrapper* body1) {
+    void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(SphereCapsuleCollision));
+    return new (memory) SphereCapsuleCollision(info.m_manifold, info, body0, body1, m_swapped);
+}
+
+}  // namespace legion

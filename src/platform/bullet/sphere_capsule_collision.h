@@ -1,0 +1,39 @@
+#pragma once
+
+#include <btBulletCollisionCommon.h>
+
+namespace legion {
+
+// Sphere against capsule in closed form: the sphere's centre against the capsule's segment
+// gives the one deepest point exactly. Bullet's general convex path (GJK, then EPA once they
+// overlap) reaches the same point by iteration at several times the cost, and every detect
+// and hit zone of a soldier is a sphere over the soldiers' capsules.
+class SphereCapsuleCollision final : public btActivatingCollisionAlgorithm {
+public:
+    SphereCapsuleCollision(btPersistentManifold* manifold, const btCollisionAlgorithmConstructionInfo& info,
+                           const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1, bool swapped);
+    ~SphereCapsuleCollision() override;
+
+    void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                          const btDispatcherInfo& info, btManifoldResult* result) override;
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return btScalar(1.0);
+    }
+    void getAllContactManifolds(btManifoldArray& manifolds) override {
+        if (manifold && ownManifold) manifolds.push_back(manifold);
+    }
+
+    struct CreateFunc final : public btCollisionAlgorithmCreateFunc {
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
+                                                       const btCollisionObjectWrapper* body0,
+                                                       const btCollisionObjectWrapper* body1) override;
+    };
+
+private:
+    btPersistentManifold* manifold = nullptr;
+    bool ownManifold = false;
+    bool swapped = false;  // the capsule is body 0
+};
+
+}  // namespace legion
