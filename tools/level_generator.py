@@ -99,11 +99,11 @@ LOOKS = {
     "autumn":   dict(land=(0.68, 0.52, 0.26), floor=(0.58, 0.46, 0.34), wall=(0.52, 0.47, 0.42),
                      stone=(0.60, 0.56, 0.50), leaf=(0.86, 0.46, 0.14), fog=(0.90, 0.77, 0.58), fogStart=28, fogEnd=90),
     "marsh":    dict(land=(0.38, 0.42, 0.30), floor=(0.50, 0.45, 0.34), wall=(0.34, 0.30, 0.22),
-                     stone=(0.46, 0.46, 0.40), leaf=(0.42, 0.46, 0.24), fog=(0.58, 0.63, 0.54), fogStart=16, fogEnd=60),
+                     stone=(0.46, 0.46, 0.40), leaf=(0.42, 0.46, 0.24), fog=(0.58, 0.63, 0.54), fogStart=24, fogEnd=80),
     "dusk":     dict(land=(0.40, 0.34, 0.42), floor=(0.60, 0.48, 0.42), wall=(0.46, 0.38, 0.40),
                      stone=(0.52, 0.46, 0.50), leaf=(0.30, 0.34, 0.30), fog=(0.88, 0.56, 0.44), fogStart=24, fogEnd=80),
     "snow":     dict(land=(0.93, 0.95, 0.98), floor=(0.74, 0.76, 0.82), wall=(0.58, 0.63, 0.71),
-                     stone=(0.62, 0.66, 0.72), leaf=(0.22, 0.38, 0.30), fog=(0.86, 0.90, 0.96), fogStart=20, fogEnd=70),
+                     stone=(0.62, 0.66, 0.72), leaf=(0.22, 0.38, 0.30), fog=(0.86, 0.90, 0.96), fogStart=32, fogEnd=100),
     "mountain": dict(land=(0.52, 0.52, 0.50), floor=(0.66, 0.61, 0.52), wall=(0.44, 0.43, 0.43),
                      stone=(0.58, 0.57, 0.56), leaf=(0.24, 0.40, 0.28), fog=(0.72, 0.76, 0.82), fogStart=26, fogEnd=85),
     "ember":    dict(land=(0.24, 0.20, 0.19), floor=(0.48, 0.39, 0.32), wall=(0.30, 0.24, 0.23),
@@ -392,7 +392,7 @@ def battle():
                  {"type": "Collider_Assistant", "id": "finishRelay"}]},
             {"id": "line", "name": "Finish Line", "components": [{"type": "MeshRenderer", "id": "lineRenderer", "fields": {
                 "mesh": "meshes/level_finish_line.mesh.json", "materials": ["materials/level_finish_line.material.json"]}}]},
-            {"id": "flag", "name": "Flag", "transform": {"position": [6, 0, 0]},
+            {"id": "flag", "name": "Flag", "transform": {"position": [4.5, 0, 0.5], "rotation": [0, 180, 0]},
              "components": [{"type": "MeshRenderer", "id": "flagRenderer", "fields": {
                  "mesh": "meshes/level_flag.mesh.json",
                  "materials": ["materials/level_flag.material.json", "materials/level_flag_red.material.json"]}}]},
