@@ -354,7 +354,9 @@ Json Template(const Variant& v) {
                            {"AIMode", false},
                            {"isHostage", v.isHostage},
                            {"attackRate", 1},
-                           {"attackRange", 2.5}},
+                           {"attackRange", 2.5},
+                           // Every footman may end up in the legion (hostages do), and the legion throws.
+                           {"pilumProjectile", "prefabs/pilum.prefab.json"}},
                           "unit");
     Json bodyBones = Json::array();
     for (const char* bone : {"hips", "spine", "arm_l", "hand_l", "arm_r", "hand_r", "leg_l", "leg_r"}) bodyBones.push_back(Ref(bone));

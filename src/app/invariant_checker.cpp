@@ -54,6 +54,8 @@ std::optional<std::string> InvariantChecker::CheckLegion() const {
     const GameController* game = GameController::Instance;
     if (!legion || (game && (game->Phase() == GamePhase::Unloading || game->Phase() == GamePhase::Loading)))
         return std::nullopt;
+    // Once the final battle has taken its footmen the legion leads no one: its list is history.
+    if (!legion->Enabled()) return std::nullopt;
     if (legion->legionColliders.size() != legion->units.size()) {
         return "the legion has " + std::to_string(legion->units.size()) + " members but " +
                std::to_string(legion->legionColliders.size()) + " trigger spheres";

@@ -24,8 +24,9 @@ public:
 
     PointerFrame Decide(Engine& engine) override;
 
-    // Real seconds from a volley to the release: inside the perfect window of 0.9 s.
-    static constexpr double releaseDelay = 0.3;
+    // Real seconds from a volley to the release: inside the perfect window of 0.9 s, and soon, for
+    // the rows raise their shields one after another, front first, while the arrows fly.
+    static constexpr double releaseDelay = 0.05;
     // Real seconds under the shields after the release, while the arrows fall.
     static constexpr double shelterTime = 1.6;
     // Real seconds a press may go without a march before the finger lifts to press again.

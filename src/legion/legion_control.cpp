@@ -138,7 +138,7 @@ void LegionControl::GenerateUnits(int32_t n, SceneObject* parent) {
 
 void LegionControl::AddUnit(Unit& unit) {
     auto* footman = dynamic_cast<UnitFootman*>(&unit);
-    if (footman == nullptr) return;
+    if (footman == nullptr || footman->IsDead()) return;
     unit.groupID = groupID;
     unit.GetSceneObject().SetLayer(GetEngine().Physics().Layers().NameToLayer("Actor"));
     units.emplace_back(footman);
@@ -425,7 +425,8 @@ void LegionControl::OnTrigEnter(Collider& other, Component* /*owner*/) {
     SceneObject& object = other.GetSceneObject();
     if (!object.CompareTag("Hostage")) return;
     UnitFootman* footman = object.GetComponent<UnitFootman>();
-    if (footman == nullptr || ContainsUnit(*footman)) return;
+    // A hostage felled on the way (a log, a pit) lies there until it is removed; it joins no one.
+    if (footman == nullptr || footman->IsDead() || ContainsUnit(*footman)) return;
     AddUnit(*footman);
     SetRunning(*footman);
 }

@@ -67,6 +67,31 @@ INSTANTIATE_TEST_SUITE_P(
                   "level number went down from 1 to 0"}),
     [](const ::testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.name); });
 
+// The final battle disables the legion and its footmen then die and go while the legion's list
+// still names them: that list is no longer the roster, and the checker leaves it alone.
+TEST(InvariantChecker, AFinishedLegionsListMayNameTheFallen) {
+    BotScene scene(1, 12.0f);
+    auto& source = scene.engine.GetInput().UseSource<ScriptedInputSource>();
+    app::PointerFeed feed(source);
+    app::HoldBot bot;
+    app::InvariantChecker checker;
+    bool handedOver = false;
+    for (int frame = 0; frame < 60 * 6; ++frame) {
+        feed.Apply(bot.Decide(scene.engine));
+        scene.engine.Tick(1.0f / 60.0f);
+        const GameController* game = GameController::Instance;
+        LegionControl* legion = LegionControl::Instance;
+        if (!handedOver && game && game->Phase() == GamePhase::Playing && legion && !legion->units.empty()) {
+            handedOver = true;
+            legion->DisableLegion();
+            scene.engine.Destroy(legion->units[0]->GetSceneObject());
+        }
+        const auto broken = checker.Check(scene.engine);
+        ASSERT_FALSE(broken.has_value()) << *broken;
+    }
+    EXPECT_TRUE(handedOver);
+}
+
 TEST(InvariantChecker, AHealthyRunOfRandomPlayBreaksNothing) {
     BotScene scene(3, 20.0f, 3);
     app::RunPlan plan;

@@ -89,7 +89,7 @@ TEST(SmartBot, LiftsJustAfterTheLinkedVolleyAndMarchesOnAfterTheShelter) {
         if (lifted && !pressed && feed.Last().down) pressed = now;
     }
     ASSERT_TRUE(lifted);
-    EXPECT_GT(*lifted - volley, 0.15);
+    EXPECT_GT(*lifted - volley, 0.0) << "after the volley, not before";
     EXPECT_LT(*lifted - volley, 0.9) << "outside the perfect window";
     ASSERT_TRUE(pressed);
     EXPECT_NEAR(*pressed - *lifted, app::SmartBot::shelterTime, 0.05);
