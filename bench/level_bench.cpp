@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "offscreen_window.h"
+
 #include "app/gl_renderer.h"
 #include "app/window.h"
 #include "platform/engine.h"
@@ -60,17 +62,9 @@ void LargestSceneLoad(benchmark::State& state) {
 }
 
 void LevelDrawing(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     app::Window window;
-    if (const std::string error = window.Open({540, 960, false, false}); !error.empty()) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     app::GlRenderer renderer;
-    if (const std::string error = renderer.Init(); !error.empty()) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!bench::OpenOffscreen(state, window, renderer)) return;
     const std::string name = LargestScene();
     Engine engine;
     engine.Director().ApplyProjectLayers();

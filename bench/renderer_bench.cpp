@@ -2,6 +2,8 @@
 // meshes and 10 materials, on SDL's offscreen driver (a real OpenGL context, no display).
 #include <benchmark/benchmark.h>
 
+#include "offscreen_window.h"
+
 #include <chrono>
 #include <cstdlib>
 
@@ -20,17 +22,9 @@ namespace {
 using namespace legion;
 
 void RendererFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     app::Window window;
-    if (const std::string error = window.Open({540, 960, false, false}); !error.empty()) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     app::GlRenderer renderer;
-    if (const std::string error = renderer.Init(); !error.empty()) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!bench::OpenOffscreen(state, window, renderer)) return;
     Engine engine;
     Scene& scene = engine.CreateScene("Bench");
     SceneObject& camera = scene.CreateObject("camera");
