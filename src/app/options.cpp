@@ -34,7 +34,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
                    "JSON file with the deployment's service settings; the environment wins over it")
         ->option_text("FILE");
     cli.add_option("--snap", out.snapScene, "Snap the objects of scene SCENE that carry a Snap onto the ground, write the file back, exit");
-    cli.add_option("--scene", out.scene, "Scene to start with (default: Main, or the showcase while there is none)");
+    cli.add_option("--scene", out.scene, "Scene to start with (default: Main, the game)");
     cli.add_flag("--check-assets", out.checkAssets,
                  "Load and check every file of every asset kind, print each problem, exit 1 if there is one");
     cli.add_flag("--write-textures", out.writeTextures,

@@ -20,7 +20,7 @@ struct Options {
     std::string screenshot;  // with frames: render that many frames, save the last, exit
     std::string shotMoment;  // with screenshot: save at this moment of play instead (start, march, volley, battle)
     bool checkAssets = false;
-    std::string scene;  // empty: the main scene, or the showcase while there is none
+    std::string scene;  // empty: the main scene
     bool writeTextures = false;
     std::string snapScene;  // with --snap: the scene whose Snap objects are dropped onto the ground
     std::string assetDir;  // ParseOptions fills in the folder given at build time
