@@ -8,6 +8,7 @@
 #include "platform/object_template.h"
 #include "platform/particle_effect.h"
 #include "platform/registration.h"
+#include "ranged/spawned_objects.h"
 #include "platform/scene_object.h"
 #include "ranged/unit_archer.h"
 #include "units/unit_footman.h"
@@ -46,7 +47,8 @@ void UnitsCollideHandler::Handle_Melee_Ranged(UnitFootman& unit_Caller, UnitArch
 void UnitsCollideHandler::ShowBurst(const glm::vec3& position) {
     GetEngine().GetAudio().PlaySound(GameSounds::clash);
     if (!fxBoomPrefab) return;
-    SceneObject& burst = fxBoomPrefab->CreateCopy(nullptr, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    // Under the trash container: a clash in the last moments of a level must not outlive it.
+    SceneObject& burst = fxBoomPrefab->CreateCopy(SpawnedObjectsParent(), position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     std::vector<ParticleEffect*> effects;
     burst.GetComponentsInChildren(effects);
     // Clashes happen all level long; a burst that stayed would pile up.

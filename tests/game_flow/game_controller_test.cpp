@@ -140,6 +140,20 @@ TEST(GameFlow, AQuickStartLeavesNoStartScreenOnThePlayScreen) {
     }
 }
 
+TEST(GameFlow, AClashInTheLastMomentsOfALevelGoesWithIt) {
+    MainSceneRig rig;
+    ASSERT_TRUE(rig.StartPlay());
+    LegionControl& legion = *LegionControl::Instance;
+    ASSERT_GE(legion.units.size(), 2u);
+    rig.Game().FailGame("test");
+    const size_t before = rig.Game().TrashContainer()->ChildCount();
+    UnitsCollideHandler::Instance->Handle_Melee_Melee(*legion.units[0], *legion.units[1]);
+    EXPECT_EQ(rig.Game().TrashContainer()->ChildCount(), before + 1) << "the burst is spawned under the trash container";
+    ASSERT_TRUE(rig.UntilPhase(GamePhase::StartScreen));
+    for (const Transform* child : rig.Game().TrashContainer()->Children())
+        EXPECT_NE(child->GetSceneObject().Name(), "Clash Burst") << "nothing of the last level is left";
+}
+
 TEST(GameFlow, BothOutcomesOfOneLevelGiveOneBannerOneReportAndOneNextLevel) {
     MainSceneRig rig;
     ASSERT_TRUE(rig.StartPlay());
