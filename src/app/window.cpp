@@ -9,6 +9,7 @@
 namespace legion::app {
 
 Window::~Window() {
+    if (lastFrame) glDeleteSync(static_cast<GLsync>(lastFrame));
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -62,6 +63,14 @@ int Window::DrawableHeight() const {
     return static_cast<int>(static_cast<float>(metrics.windowHeight) * metrics.pixelScale + 0.5f);
 }
 
-void Window::Present() { SDL_GL_SwapWindow(window); }
+void Window::Present() {
+    SDL_GL_SwapWindow(window);
+    // At most one frame in flight: a rasteriser slower than the game must not queue frames without end.
+    if (lastFrame) {
+        glClientWaitSync(static_cast<GLsync>(lastFrame), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        glDeleteSync(static_cast<GLsync>(lastFrame));
+    }
+    lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
 
 }  // namespace legion::app

@@ -43,6 +43,7 @@ public:
 private:
     SDL_Window* window = nullptr;
     void* context = nullptr;
+    void* lastFrame = nullptr;  // fence after the last presented frame
     WindowMetrics metrics;
 };
 
