@@ -14,7 +14,7 @@
 namespace legion {
 namespace {
 
-using test::FootmanSpec;
+using test::FootmanSetup;
 using test::LegionRig;
 
 // A legion of footmen at the origin (the last of them a former hostage), an enemy army far
@@ -41,7 +41,7 @@ struct BattleRig : LegionRig {
         game.OnLevelEnd.Add([this](bool won) { outcomes.push_back(won); });
 
         legionUnits = Join(kLegionSize - 1);
-        FootmanSpec hostagePlan;
+        FootmanSetup hostagePlan;
         hostagePlan.name = "Hostage";
         hostagePlan.group = "";
         UnitFootman& hostage = Footman(hostagePlan);
@@ -50,7 +50,7 @@ struct BattleRig : LegionRig {
         legionUnits.push_back(&hostage);
 
         for (int i = 0; i < kEnemySize; ++i) {
-            FootmanSpec plan;
+            FootmanSetup plan;
             plan.name = "Enemy" + std::to_string(i);
             plan.group = "Enemy";
             plan.position = {2.0f * static_cast<float>(i), 0.0f, 80.0f};

@@ -31,7 +31,7 @@
 namespace legion::test {
 
 // How one footman built in code should be.
-struct FootmanSpec {
+struct FootmanSetup {
     std::string name = "Footman";
     std::string group = "Legion";
     int life = 1;
@@ -100,7 +100,7 @@ struct FootmanRig {
         return body;
     }
 
-    UnitFootman& Footman(const FootmanSpec& plan = {}) {
+    UnitFootman& Footman(const FootmanSetup& plan = {}) {
         engine.BeginBatch();
         SceneObject& root = scene.CreateObject(plan.name);
         root.SetLayer(Layer("Actor"));
