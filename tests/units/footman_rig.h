@@ -24,6 +24,7 @@
 #include "platform/scene_object.h"
 #include "platform/skinned_mesh_renderer.h"
 #include "platform/sprite_renderer.h"
+#include "support/frame_ticks.h"
 #include "units/collider_assistant.h"
 #include "units/melee_hit_event.h"
 #include "units/unit_footman.h"
@@ -46,7 +47,7 @@ struct FootmanSetup {
 // the footman template puts them: zones and equipment on child objects, a skeleton with
 // kinematic ragdoll bodies under a model object that carries the animator.
 struct FootmanRig {
-    static constexpr float kFrame = 1.0f / 60.0f;
+    static constexpr float kFrame = kDefaultFrame;
 
     Engine engine;
     Scene& scene = engine.CreateScene("Test");
@@ -67,10 +68,8 @@ struct FootmanRig {
 
     int Layer(const std::string& name) { return engine.Physics().Layers().NameToLayer(name); }
 
-    void Frames(int count, float dt = kFrame) {
-        for (int i = 0; i < count; ++i) engine.Tick(dt);
-    }
-    void Seconds(float seconds, float dt = kFrame) { Frames(static_cast<int>(seconds / dt + 0.5f), dt); }
+    void Frames(int count, float dt = kFrame) { TickFrames(engine, count, dt); }
+    void Seconds(float seconds, float dt = kFrame) { TickSeconds(engine, seconds, dt); }
 
     static SceneObject& Child(SceneObject& parent, const std::string& name, const glm::vec3& position = glm::vec3(0.0f)) {
         SceneObject& child = parent.CreateChild(name);
