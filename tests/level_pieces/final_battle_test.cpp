@@ -192,5 +192,26 @@ TEST(FinalBattle, OneBlowFellingTheLastOfBothArmiesEndsTheLevelOnce) {
     EXPECT_EQ(rig.outcomes.size(), 1u);
 }
 
+// The rig's enemy army stands 80 units off, beyond the fighters' sight of 25, as the survivors of
+// a legion lured back by archers behind the finish end up: they must still go and fight.
+TEST(FinalBattle, FightersWithNoEnemyInSightGoForTheNearestOne) {
+    BattleRig rig;
+    rig.StartBattle();
+    rig.Frames(10);
+    for (UnitFootman* footman : rig.legionUnits) ASSERT_EQ(footman->TargetUnit(), nullptr) << "nobody in sight";
+    rig.Seconds(FinalBattleController::kReachCheckPeriod + 2.0f);
+    for (UnitFootman* footman : rig.legionUnits) {
+        ASSERT_NE(footman->TargetUnit(), nullptr) << footman->GetSceneObject().Name();
+        EXPECT_EQ(footman->TargetUnit()->groupID, "Enemy");
+    }
+    rig.Seconds(20.0f);
+    for (UnitFootman* footman : rig.legionUnits) {
+        const Unit* target = footman->TargetUnit();
+        ASSERT_NE(target, nullptr);
+        EXPECT_LE(glm::distance(footman->GetTransform().Position(), target->GetTransform().Position()),
+                  footman->attackRange + 1.0f);
+    }
+}
+
 }  // namespace
 }  // namespace legion
