@@ -28,7 +28,7 @@ struct DangerScene {
 
 TEST(DangerQuery, APitIsDangerousUntilItsKillsAreSpent) {
     DangerScene level;
-    SceneObject& pit = level.Copy("prefabs/spike_pit.prefab.json", {2.0f, 0.0f, 30.0f});
+    SceneObject& pit = level.Copy("prefabs/level_spike_pit_zone.prefab.json", {2.0f, 0.0f, 30.0f});
     app::DangerQuery query;
     query.Rescan(level.engine);
     const auto dangers = query.Current();
@@ -45,7 +45,7 @@ TEST(DangerQuery, APitIsDangerousUntilItsKillsAreSpent) {
 
 TEST(DangerQuery, ASleepingLogThreatensTheLaneBeforeIt) {
     DangerScene level;
-    level.Copy("prefabs/burning_log.prefab.json", {-1.0f, 0.0f, 60.0f});
+    level.Copy("prefabs/level_burning_log.prefab.json", {-1.0f, 0.0f, 60.0f});
     app::DangerQuery query;
     query.Rescan(level.engine);
     const auto dangers = query.Current();
@@ -57,8 +57,8 @@ TEST(DangerQuery, ASleepingLogThreatensTheLaneBeforeIt) {
 
 TEST(DangerQuery, HazardsGoneWithTheirLevelAreNoDangerAndARescanFindsTheNextLevels) {
     DangerScene level;
-    SceneObject& pit = level.Copy("prefabs/spike_pit.prefab.json", {2.0f, 0.0f, 30.0f});
-    SceneObject& log = level.Copy("prefabs/burning_log.prefab.json", {-1.0f, 0.0f, 60.0f});
+    SceneObject& pit = level.Copy("prefabs/level_spike_pit_zone.prefab.json", {2.0f, 0.0f, 30.0f});
+    SceneObject& log = level.Copy("prefabs/level_burning_log.prefab.json", {-1.0f, 0.0f, 60.0f});
     app::DangerQuery query;
     query.Rescan(level.engine);
     ASSERT_EQ(query.Current().size(), 2u);
@@ -68,7 +68,7 @@ TEST(DangerQuery, HazardsGoneWithTheirLevelAreNoDangerAndARescanFindsTheNextLeve
     level.engine.Tick(1.0f / 60.0f);
     EXPECT_TRUE(query.Current().empty());
 
-    level.Copy("prefabs/spike_pit.prefab.json", {-3.0f, 0.0f, 90.0f});
+    level.Copy("prefabs/level_spike_pit_zone.prefab.json", {-3.0f, 0.0f, 90.0f});
     EXPECT_TRUE(query.Current().empty()) << "found only by a rescan";
     query.Rescan(level.engine);
     ASSERT_EQ(query.Current().size(), 1u);
