@@ -280,6 +280,11 @@ PROP_MATERIALS = {
 }
 
 
+# Looks of the hazards' and the battle's parts: their templates are written by hazards() and
+# battle(), so no plain prop template of them is written.
+PARTS_ONLY = {"spike_pit", "spike_pit_wide", "burning_log", "finish_line", "flag"}
+
+
 def props():
     write("meshes/level_block.mesh.json", {"name": "Level Block", "shape": "Box", "offset": [0, 0.5, 0], "size": [1, 1, 1]})
     write("meshes/level_plane.mesh.json", {"name": "Level Plane", "shape": "Plane", "size": [1, 1, 1]})
@@ -291,6 +296,8 @@ def props():
             material = f"materials/level_{name}.material.json"
         else:
             material = material_path("meadow", prop["tint"])
+        if name in PARTS_ONLY:
+            continue
         write(f"prefabs/level_{name}.prefab.json", {"root": {
             "id": "prop", "name": name.replace("_", " ").title(),
             "components": [{"type": "MeshRenderer", "id": "renderer",

@@ -47,7 +47,7 @@ TEST(SetPiecesLevel, TheLegionOpensTheGateWakesTheLogAndEndsInTheBattle) {
     for (const auto& line : rig.log.Lines()) ADD_FAILURE() << line.text;
     LegionControl& legion = *LegionControl::Instance;
     ClipPlayer* gate = rig.Find<ClipPlayer>("Gate", "");
-    BurningObstacle* log = rig.Find<BurningObstacle>("Burning Log", "Log");
+    BurningObstacle* log = rig.Find<BurningObstacle>("Burning Log", "");
     FinalBattleController* battle = rig.Find<FinalBattleController>("Final Battle", "");
     UnitKillZone* pit = rig.Find<UnitKillZone>("Spike Pit", "");
     ASSERT_TRUE(gate && log && battle && pit);
