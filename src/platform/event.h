@@ -31,7 +31,10 @@ public:
         d.target = target ? static_cast<const Object*>(target)->GetHandle() : Handle{};
         d.hasTarget = true;
         d.methodKey = KeyOf(method);
-        d.call = [target, method](Args... args) { (target->*method)(args...); };
+        // A method is called through a plain function pointer: a std::function holding target
+        // and method would not fit its inline buffer, and subscribing would allocate.
+        d.object = target;
+        d.callMethod = &CallMethod<T>;
         Mutable().push_back(std::move(d));
     }
 
@@ -81,7 +84,11 @@ public:
         const std::shared_ptr<const List> snapshot = list;
         for (const Delegate& d : *snapshot) {
             if (d.hasTarget && Object::Resolve(d.target) == nullptr) continue;
-            d.call(args...);
+            if (d.callMethod) {
+                d.callMethod(d.object, d.methodKey, args...);
+            } else {
+                d.call(args...);
+            }
         }
     }
 
@@ -96,6 +103,8 @@ private:
         bool hasTarget = false;
         MethodKey methodKey{};
         uint64_t token = 0;
+        void* object = nullptr;  // the method's target, called only while its handle resolves
+        void (*callMethod)(void*, const MethodKey&, Args...) = nullptr;
         std::function<void(Args...)> call;
     };
     using List = std::vector<Delegate>;
@@ -106,6 +115,13 @@ private:
         MethodKey key{};
         std::memcpy(key.data(), &method, sizeof(M));
         return key;
+    }
+
+    template <class T>
+    static void CallMethod(void* object, const MethodKey& key, Args... args) {
+        void (T::*method)(Args...) = nullptr;
+        std::memcpy(&method, key.data(), sizeof(method));
+        (static_cast<T*>(object)->*method)(args...);
     }
 
     // Copy on write: a snapshot held by a running Invoke is never changed under it.
