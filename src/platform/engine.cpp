@@ -495,6 +495,23 @@ void Engine::CancelCalls(const Component& owner) {
                 calls.end());
 }
 
+namespace {
+// Stable, and without stable_sort's buffer for the few calls that fall due in a frame, so a
+// steady frame allocates nothing.
+template <class Call>
+void SortByDue(std::vector<Call>& due) {
+    constexpr size_t kInsertionLimit = 32;
+    const auto earlier = [](const Call& a, const Call& b) { return a.due < b.due; };
+    if (due.size() > kInsertionLimit) {
+        std::stable_sort(due.begin(), due.end(), earlier);
+        return;
+    }
+    for (size_t i = 1; i < due.size(); ++i) {
+        for (size_t j = i; j > 0 && earlier(due[j], due[j - 1]); --j) std::swap(due[j], due[j - 1]);
+    }
+}
+}  // namespace
+
 void Engine::RunDelayedCalls() {
     if (calls.empty()) return;
     // Take out what is due first: calls made from inside a call wait for a later frame.
@@ -510,8 +527,7 @@ void Engine::RunDelayedCalls() {
         }
     }
     calls.resize(keep);
-    std::stable_sort(callsDue.begin(), callsDue.end(),
-                     [](const DelayedCall& a, const DelayedCall& b) { return a.due < b.due; });
+    SortByDue(callsDue);
     for (DelayedCall& d : callsDue) {
         if (d.owner) d.fn();
     }
