@@ -215,6 +215,7 @@ private:
     void PushJoint(uint32_t index);
     void ReleaseJoint(JointSlot& s);
     void RetireCollider(uint32_t index);
+    void RestUntouchable();
     void RetireBody(uint32_t index);
     void DropBodyProxy(uint32_t index);
     void ApplyPending(BodySlot& s);
@@ -257,6 +258,7 @@ private:
     std::vector<PullItem> pulls;
     std::vector<ShapePart> partScratch;
     std::vector<uint32_t> hitScratch;
+    std::vector<uint8_t> pinnedScratch;  // by body slot: joined to a dynamic body
     StepTimings timings;
 };
 
