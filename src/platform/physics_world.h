@@ -41,6 +41,7 @@ public:
         double eventSeconds = 0.0;     // trigger and contact hooks, with the time the hooks take
         double pullSeconds = 0.0;      // dynamic bodies written back
         size_t touchingPairs = 0;
+        size_t restingProxies = 0;     // kinematic ones out of the broadphase: nothing can touch them
         size_t entered = 0;
         size_t exited = 0;
     };

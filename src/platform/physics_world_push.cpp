@@ -427,6 +427,7 @@ void PhysicsWorld::RestUntouchable() {
         if (!c.used || c.retired || c.place != Place::Alone || !c.moved || c.entry.trigger) continue;
         simulation->SetDormant(c.proxy, ((reachable >> c.entry.layer) & 1u) == 0);
     }
+    timings.restingProxies = simulation->DormantCount();
 }
 
 // ---------------------------------------------------------------------------------- joints

@@ -87,6 +87,8 @@ size_t BulletWorld::ProxyCount() const {
     return static_cast<size_t>(std::count_if(state->proxies.begin(), state->proxies.end(), [](const BulletProxy& p) { return p.inUse; }));
 }
 
+size_t BulletWorld::DormantCount() const { return state->dormantProxies.size(); }
+
 void BulletWorld::SetGravity(const glm::vec3& gravity) {
     const btVector3 g = ToBullet(gravity);
     state->world.setGravity(g);

@@ -133,6 +133,7 @@ public:
                        std::vector<uint32_t>& colliders) const;
 
     size_t ProxyCount() const;
+    size_t DormantCount() const;
 
     struct State;
 
