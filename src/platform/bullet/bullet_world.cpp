@@ -86,6 +86,10 @@ size_t BulletWorld::ProxyCount() const {
     return static_cast<size_t>(std::count_if(state->proxies.begin(), state->proxies.end(), [](const BulletProxy& p) { return p.inUse; }));
 }
 
+size_t BulletWorld::CandidatePairCount() const {
+    return static_cast<size_t>(state->pairCache.getNumOverlappingPairs());
+}
+
 void BulletWorld::SetGravity(const glm::vec3& gravity) {
     const btVector3 g = ToBullet(gravity);
     state->world.setGravity(g);

@@ -129,6 +129,7 @@ public:
                        std::vector<uint32_t>& colliders) const;
 
     size_t ProxyCount() const;
+    size_t CandidatePairCount() const;
 
     struct State;
 
