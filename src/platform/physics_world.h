@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -61,6 +63,10 @@ public:
     void SetPairIgnored(Collider& a, Collider& b, bool ignored = true);
     bool IsPairIgnored(const Collider& a, const Collider& b) const;
 
+    // The team key (see Collider) of a side named by text: one key per distinct text, never 0,
+    // the same for the world's whole life. The empty text is a side like any other.
+    uint32_t TeamKeyOf(const std::string& team);
+
     // The first collider on the layers of layerMask within maxDistance along direction.
     bool CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
                  CastHit& hit, TriggerHits triggers = TriggerHits::Include);
@@ -74,6 +80,10 @@ public:
 
     const StepTimings& LastStepTimings() const { return timings; }
     size_t TouchingPairCount() const { return tracker.Current().size(); }
+    // Whether the two touched after the last step (as their entries and exits tell).
+    bool AreTouching(const Collider& a, const Collider& b) const;
+    // Pairs whose boxes overlap and that the simulation keeps and tests each step.
+    size_t CandidatePairCount() const;
 
     void BeforePhysicsStep(float dt) override;
     void PhysicsStep(float dt) override;
@@ -251,6 +261,8 @@ private:
     uint64_t nextEpoch = 1;
     uint64_t pushedLayersVersion = 0;
     bool resolveAll = false;  // the set of bodies changed: every collider looks for its body again
+
+    std::unordered_map<std::string, uint32_t> teamKeys;
 
     PairTracker tracker;
     std::vector<Contact> enteredContacts;  // for contact entries, in order, filled before any hook runs

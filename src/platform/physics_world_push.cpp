@@ -292,6 +292,8 @@ void PhysicsWorld::PushColliderChanges(uint32_t index) {
     entry.bodyKey = body >= 0 ? static_cast<uint32_t>(body) + 1 : 0;
     entry.layer = UsableLayer(object.Layer());
     entry.trigger = c->trigger;
+    entry.teamKey = c->TeamKey();
+    entry.skipsOwnTeam = c->SkipsOwnTeam();
     entry.inUse = true;
 
     const Place want = !s.shapeValid ? Place::None : body >= 0 && !entry.trigger ? Place::InBody : Place::Alone;

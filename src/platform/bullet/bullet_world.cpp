@@ -89,6 +89,10 @@ size_t BulletWorld::ProxyCount() const {
 
 size_t BulletWorld::DormantCount() const { return state->dormantProxies.size(); }
 
+size_t BulletWorld::CandidatePairCount() const {
+    return static_cast<size_t>(state->pairCache.getNumOverlappingPairs());
+}
+
 void BulletWorld::SetGravity(const glm::vec3& gravity) {
     const btVector3 g = ToBullet(gravity);
     state->world.setGravity(g);

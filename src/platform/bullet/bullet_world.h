@@ -134,6 +134,7 @@ public:
 
     size_t ProxyCount() const;
     size_t DormantCount() const;
+    size_t CandidatePairCount() const;
 
     struct State;
 
