@@ -29,6 +29,24 @@ struct BulletProxy {
     float mass = 0.0f;
     int32_t dynamicIndex = -1;  // slot in State::dynamicProxies
     std::vector<int32_t> joints;  // that hold it
+    // While dormant, the kinematic velocity of the last step is worked out only when asked for:
+    // from this placement to the one at that step, over its time.
+    btTransform settleFrom = btTransform::getIdentity();
+    btScalar settleStep = 0;
+    bool velocityStale = false;
+
+    // Bullet's own kinematic velocity, as the world would have kept it every step.
+    void Settle() {
+        if (!velocityStale) return;
+        velocityStale = false;
+        btVector3 linear;
+        btVector3 angular;
+        btTransformUtil::calculateVelocity(settleFrom, body->getInterpolationWorldTransform(), settleStep, linear, angular);
+        body->setLinearVelocity(linear);
+        body->setAngularVelocity(angular);
+        body->setInterpolationLinearVelocity(linear);
+        body->setInterpolationAngularVelocity(angular);
+    }
     // Bullet slows a body a step before it touches (speculative contacts), so the speed it
     // closed in at may be that of the step before.
     btVector3 velocityBeforeStep{0, 0, 0};

@@ -348,6 +348,7 @@ void BulletWorld::SetDormant(int32_t index, bool dormant) {
 void BulletWorld::State::Wake(int32_t index) {
     BulletProxy& p = proxies[static_cast<size_t>(index)];
     if (!p.dormant) return;
+    p.Settle();
     p.dormant = false;
     Unlist(dormantProxies, index);
     // Adding fits the broadphase box to the pose it followed meanwhile.
@@ -418,20 +419,26 @@ void BulletWorld::SetDamping(int32_t index, float linear, float angular) {
 }
 
 glm::vec3 BulletWorld::LinearVelocity(int32_t index) const {
-    return ToGlm(state->proxies[static_cast<size_t>(index)].body->getLinearVelocity());
+    BulletProxy& p = state->proxies[static_cast<size_t>(index)];
+    p.Settle();
+    return ToGlm(p.body->getLinearVelocity());
 }
 
 glm::vec3 BulletWorld::AngularVelocity(int32_t index) const {
-    return ToGlm(state->proxies[static_cast<size_t>(index)].body->getAngularVelocity());
+    BulletProxy& p = state->proxies[static_cast<size_t>(index)];
+    p.Settle();
+    return ToGlm(p.body->getAngularVelocity());
 }
 
 void BulletWorld::SetLinearVelocity(int32_t index, const glm::vec3& velocity) {
+    state->proxies[static_cast<size_t>(index)].Settle();
     btRigidBody& body = *state->proxies[static_cast<size_t>(index)].body;
     body.setLinearVelocity(ToBullet(velocity) * body.getLinearFactor());
     body.activate(true);
 }
 
 void BulletWorld::SetAngularVelocity(int32_t index, const glm::vec3& velocity) {
+    state->proxies[static_cast<size_t>(index)].Settle();
     btRigidBody& body = *state->proxies[static_cast<size_t>(index)].body;
     body.setAngularVelocity(ToBullet(velocity) * body.getAngularFactor());
     body.activate(true);
@@ -548,10 +555,17 @@ void BulletWorld::Step(float dt) {
         p.boxStale = false;
     }
     s.staleBoxes.clear();
-    // What the world does for its own kinematic bodies at the start of a step: their velocity
-    // from the way travelled, so that one that comes back or turns dynamic keeps it.
+    // What the world does for its own kinematic bodies at the start of a step, keeping what it
+    // needs for their velocity from the way travelled, so that one that comes back or turns
+    // dynamic keeps it.
     if (!btFuzzyZero(dt)) {
-        for (int32_t index : s.dormantProxies) s.proxies[static_cast<size_t>(index)].body->saveKinematicState(dt);
+        for (int32_t index : s.dormantProxies) {
+            BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+            p.settleFrom = p.body->getInterpolationWorldTransform();
+            p.body->setInterpolationWorldTransform(p.body->getWorldTransform());
+            p.settleStep = dt;
+            p.velocityStale = true;
+        }
     }
     for (int32_t index : s.dynamicProxies) {
         BulletProxy& p = s.proxies[static_cast<size_t>(index)];
