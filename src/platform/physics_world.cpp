@@ -284,6 +284,7 @@ size_t PhysicsWorld::FindSphereOverlaps(const glm::vec3& center, float radius, u
 void PhysicsWorld::BeforePhysicsStep(float /*dt*/) {
     const auto start = StopwatchClock::now();
     Push();
+    RestUntouchable();
     timings.pushSeconds = SecondsSince(start);
 }
 

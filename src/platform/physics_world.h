@@ -43,6 +43,7 @@ public:
         double eventSeconds = 0.0;     // trigger and contact hooks, with the time the hooks take
         double pullSeconds = 0.0;      // dynamic bodies written back
         size_t touchingPairs = 0;
+        size_t restingProxies = 0;     // kinematic ones out of the broadphase: nothing can touch them
         size_t entered = 0;
         size_t exited = 0;
     };
@@ -225,6 +226,7 @@ private:
     void PushJoint(uint32_t index);
     void ReleaseJoint(JointSlot& s);
     void RetireCollider(uint32_t index);
+    void RestUntouchable();
     void RetireBody(uint32_t index);
     void DropBodyProxy(uint32_t index);
     void ApplyPending(BodySlot& s);
@@ -269,6 +271,7 @@ private:
     std::vector<PullItem> pulls;
     std::vector<ShapePart> partScratch;
     std::vector<uint32_t> hitScratch;
+    std::vector<uint8_t> pinnedScratch;  // by body slot: joined to a dynamic body
     StepTimings timings;
 };
 
