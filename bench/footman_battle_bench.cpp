@@ -1,10 +1,10 @@
 // The final battle's cost: two armies of footmen from the game's templates, every one of them
 // autonomous, the legion's with detection spheres of radius 25, fighting without anybody falling
 // (life is huge and blows cost the striker nothing), so that every measured frame is a frame of
-// melee. Counters: the touching pairs of the last physics step, the pairs Bullet keeps and tests, the share of footmen that hold a
-// target, and Bullet's own step beside the trigger bookkeeping (pairs gathered and compared, and
-// the hooks), as ratios of the same frames. scripts/bench fits the growth of the cost with N and
-// plots it.
+// melee. Counters: the touching pairs of the last physics step, the pairs Bullet keeps and tests,
+// the share of footmen that hold a target, and Bullet's own step beside the trigger bookkeeping
+// (pairs gathered and compared, and the hooks), as ratios of the same frames. scripts/bench fits
+// the growth of the cost with N and plots it.
 //
 //   build/release/footman_battle_bench
 #include <algorithm>
