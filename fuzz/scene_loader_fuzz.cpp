@@ -20,7 +20,7 @@
 #include "platform/scene.h"
 #include "platform/scene_builder.h"
 #include "platform/scene_director.h"
-#include "platform/scene_spec.h"
+#include "platform/scene_plan.h"
 #include "platform/type_registry.h"
 
 namespace {
@@ -41,7 +41,7 @@ Harness& Shared() {
     return harness;
 }
 
-void BuildScene(Harness& h, const FileSpec& file) {
+void BuildScene(Harness& h, const FilePlan& file) {
     Scene& scene = h.engine.CreateScene("fuzz");
     h.engine.BeginBatch();
     SceneBuilder::BuildScene(file, scene);
@@ -50,7 +50,7 @@ void BuildScene(Harness& h, const FileSpec& file) {
     h.engine.DestroyScene(scene);
 }
 
-void BuildTemplate(Harness& h, std::shared_ptr<const FileSpec> file) {
+void BuildTemplate(Harness& h, std::shared_ptr<const FilePlan> file) {
     const ObjectTemplate source(std::move(file), "prefabs/fuzz.prefab.json");
     Scene& scene = h.engine.CreateScene("fuzz");
     source.CreateCopy(scene);

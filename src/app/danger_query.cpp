@@ -1,7 +1,5 @@
 #include "app/danger_query.h"
 
-#include <algorithm>
-
 #include "app/scene_components.h"
 #include "level_pieces/burning_obstacle.h"
 #include "level_pieces/unit_kill_zone.h"
@@ -17,9 +15,9 @@ namespace {
 constexpr float rollingLane = 40.0f;
 
 // The box around the colliders on the hazard's own object (its detection zone sits elsewhere).
-Bounds ZoneBounds(const SceneObject& object) {
+Bounds ZoneBounds(const SceneObject& object, std::vector<Collider*>& colliders) {
     Bounds all;
-    std::vector<Collider*> colliders;
+    colliders.clear();
     object.GetComponents(colliders);
     for (const Collider* collider : colliders) all.Encapsulate(collider->WorldBounds());
     return all;
@@ -27,17 +25,26 @@ Bounds ZoneBounds(const SceneObject& object) {
 
 }  // namespace
 
-std::vector<Danger> DangerQuery::Find(Engine& engine) {
-    std::vector<Danger> dangers;
-    for (const UnitKillZone* zone : ComponentsInScenes<UnitKillZone>(engine)) {
-        if (!zone->IsActiveAndEnabled() || zone->killCount >= zone->killCountMax) continue;
-        const Bounds box = ZoneBounds(zone->GetSceneObject());
+void DangerQuery::Rescan(Engine& engine) {
+    killZones.clear();
+    obstacles.clear();
+    for (UnitKillZone* zone : ComponentsInScenes<UnitKillZone>(engine)) killZones.emplace_back(*zone);
+    for (BurningObstacle* obstacle : ComponentsInScenes<BurningObstacle>(engine)) obstacles.emplace_back(*obstacle);
+}
+
+const std::vector<Danger>& DangerQuery::Current() {
+    dangers.clear();
+    for (const Ref<UnitKillZone>& ref : killZones) {
+        const UnitKillZone* zone = ref.Get();
+        if (!zone || !zone->IsActiveAndEnabled() || zone->killCount >= zone->killCountMax) continue;
+        const Bounds box = ZoneBounds(zone->GetSceneObject(), colliders);
         if (box.Size() == glm::vec3(0.0f)) continue;
         dangers.push_back({box.Center(), box.Size() * 0.5f});
     }
-    for (const BurningObstacle* obstacle : ComponentsInScenes<BurningObstacle>(engine)) {
-        if (obstacle->IsSpent()) continue;
-        const Bounds box = ZoneBounds(obstacle->GetSceneObject());
+    for (const Ref<BurningObstacle>& ref : obstacles) {
+        const BurningObstacle* obstacle = ref.Get();
+        if (!obstacle || obstacle->IsSpent()) continue;
+        const Bounds box = ZoneBounds(obstacle->GetSceneObject(), colliders);
         if (box.Size() == glm::vec3(0.0f)) continue;
         // It rolls down the corridor at the legion: the lane before it is as deadly as the log.
         const float towards = obstacle->moveSpeed <= 0.0f ? -1.0f : 1.0f;

@@ -1,5 +1,8 @@
 #include "app/shot_moment.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "app/scene_components.h"
 #include "game_flow/game_controller.h"
 #include "legion/legion_control.h"
@@ -19,7 +22,7 @@ std::optional<ShotMoment> ParseShotMoment(const std::string& name) {
     return std::nullopt;
 }
 
-bool ShotMomentWatch::Holds(Engine& engine) const {
+bool ShotMomentWatch::Holds(Engine& engine) {
     const GameController* game = GameController::Instance;
     if (!game) return false;
     switch (moment) {
@@ -33,11 +36,23 @@ bool ShotMomentWatch::Holds(Engine& engine) const {
             return game->Phase() == GamePhase::Playing && game->cgShieldIndicator &&
                    game->cgShieldIndicator->alpha >= 0.95f;
         case ShotMoment::Battle:
-            if (game->Phase() != GamePhase::Playing && game->Phase() != GamePhase::Result) return false;
-            for (const FinalBattleController* battle : ComponentsInScenes<FinalBattleController>(engine)) {
-                if (!battle->unitsPlayer.empty()) return true;
-            }
-            return false;
+            return BattleEngaged(engine);
+    }
+    return false;
+}
+
+bool ShotMomentWatch::BattleEngaged(Engine& engine) {
+    const GamePhase phase = GameController::Instance->Phase();
+    const bool wasInPlay = std::exchange(inPlay, phase == GamePhase::Playing || phase == GamePhase::Result);
+    if (!inPlay) return false;
+    const bool anyKept = std::any_of(battles.begin(), battles.end(), [](const auto& ref) { return ref.Get() != nullptr; });
+    if (!wasInPlay || !anyKept) {
+        battles.clear();
+        for (FinalBattleController* battle : ComponentsInScenes<FinalBattleController>(engine)) battles.emplace_back(*battle);
+    }
+    for (const Ref<FinalBattleController>& ref : battles) {
+        const FinalBattleController* battle = ref.Get();
+        if (battle && !battle->unitsPlayer.empty()) return true;
     }
     return false;
 }

@@ -2,10 +2,14 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/ref.h"
 
 namespace legion {
 class Engine;
-}
+class FinalBattleController;
+}  // namespace legion
 
 namespace legion::app {
 
@@ -25,10 +29,15 @@ public:
     bool Reached() const;
 
 private:
-    bool Holds(Engine& engine) const;
+    bool Holds(Engine& engine);
+    bool BattleEngaged(Engine& engine);
 
     ShotMoment moment;
     int framesHeld = 0;
+    // The battles of the level in play, looked for as its play starts (they come with it), or
+    // again when every one kept has gone, as after a reload between two updates.
+    std::vector<Ref<FinalBattleController>> battles;
+    bool inPlay = false;
 };
 
 }  // namespace legion::app

@@ -5,9 +5,7 @@
 #include <glm/common.hpp>
 
 #include "app/bot_screen.h"
-#include "app/danger_query.h"
 #include "app/scene_components.h"
-#include "app/steering_goal.h"
 #include "legion/legion_control.h"
 #include "platform/engine.h"
 #include "platform/transform.h"
@@ -33,6 +31,7 @@ PointerFrame SmartBot::Decide(Engine& engine) {
         stance = Stance::Marching;
         hostages.clear();
         framesToRescan = 0;
+        dangersFound = false;
         return frame;
     }
     if (!BotScreen::Playing()) {
@@ -106,17 +105,21 @@ void SmartBot::Steer(Engine& engine) {
     LegionControl* legion = LegionControl::Instance;
     if (!legion || !legion->mover.Get()) return;
     RefreshHostages(engine);
+    if (!dangersFound) {
+        dangers.Rescan(engine);
+        dangersFound = true;
+    }
 
-    SteeringView view;
     view.legion = legion->mover->GetTransform().Position();
     view.halfWidth = std::max(LegionControl::unitDistance, legion->formationBounds.Size().x * 0.5f);
     view.borderMinX = legion->borderMinX;
     view.borderMaxX = legion->borderMaxX;
+    view.hostages.clear();
     for (const Ref<UnitFootman>& ref : hostages) {
         UnitFootman* footman = ref.Get();
         if (footman && !legion->ContainsUnit(*footman)) view.hostages.push_back(footman->GetTransform().Position());
     }
-    view.dangers = DangerQuery::Find(engine);
+    view.dangers = dangers.Current();
 
     const float goal = SteeringGoal::TargetX(view);
     const float sideSpeed = std::clamp((goal - view.legion.x) * steerGain, -maxSideSpeed, maxSideSpeed);

@@ -5,6 +5,8 @@
 #include <glm/vec3.hpp>
 
 #include "app/bot.h"
+#include "app/danger_query.h"
+#include "app/steering_goal.h"
 #include "platform/event.h"
 #include "platform/ref.h"
 
@@ -52,6 +54,9 @@ private:
     EventToken volleyToken;
     std::vector<Ref<UnitFootman>> hostages;
     int framesToRescan = 0;
+    DangerQuery dangers;
+    bool dangersFound = false;  // since the start screen last showed
+    SteeringView view;          // kept so that its lists keep their room from frame to frame
 };
 
 }  // namespace legion::app

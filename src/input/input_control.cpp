@@ -21,8 +21,7 @@ void InputControl::OnFrame() { PollPointer(); }
 void InputControl::PollPointer() {
     Engine& engine = GetEngine();
     const uint64_t frame = engine.GetTime().FrameCount();
-    if (polledOnce && polledFrame == frame) return;
-    polledOnce = true;
+    if (polledFrame == frame) return;
     polledFrame = frame;
     const PointerState& pointer = engine.GetInput().Pointer();
     if (pointer.pressed) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include <glm/vec3.hpp>
 
@@ -43,8 +44,7 @@ protected:
 
 private:
     LEGION_REGISTRY_ACCESS(InputControl);
-    uint64_t polledFrame = 0;
-    bool polledOnce = false;
+    std::optional<uint64_t> polledFrame;
 };
 
 }  // namespace legion

@@ -1,9 +1,14 @@
 #include "level_pieces/final_battle_controller.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
+
+#include <glm/geometric.hpp>
 
 #include "game_flow/game_controller.h"
 #include "legion/legion_control.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/mesh_renderer.h"
 #include "platform/particle_effect.h"
@@ -11,6 +16,7 @@
 #include "platform/physics_collider.h"
 #include "platform/registration.h"
 #include "platform/scene_object.h"
+#include "platform/transform.h"
 #include "platform/tweens.h"
 #include "units/collider_assistant.h"
 #include "units/unit_footman.h"
@@ -34,6 +40,7 @@ constexpr float kBattleDetectRange = 25.0f;
 constexpr float kBattleAttackRange = 4.0f;
 constexpr int32_t kFighterLife = 3;
 constexpr float kFighterDamping = 1.0f;
+constexpr float kSightMargin = 1.0f;  // beyond the nearest enemy, so that it is well inside the sphere
 }  // namespace
 
 void FinalBattleController::OnFirstFrame() {
@@ -54,6 +61,38 @@ void FinalBattleController::ReportMissingPieces() const {
     }
     if (!fxConfetti) Log::Warning(where + "fxConfetti is not set; victory shows no confetti");
     if (!mRendFlag || !matFlagBlue) Log::Warning(where + "mRendFlag or matFlagBlue is not set; the flag stays as it is");
+}
+
+// A fighter pursues only what its detect sphere reports. One lured away (by archers standing
+// behind the finish, say) can end up out of sight of every enemy, and the enemy army stands: the
+// level would neither end nor fight. So a fighter left without a target and with no enemy in
+// sight has its sight widened to the nearest living enemy, whom its next re-detection finds.
+void FinalBattleController::OnFrame() {
+    if (unitsPlayer.empty()) return;
+    sinceReachCheck += GetEngine().GetTime().DeltaTime();
+    if (sinceReachCheck < kReachCheckPeriod) return;
+    sinceReachCheck = 0.0f;
+    WidenStrandedFightersSight();
+}
+
+void FinalBattleController::WidenStrandedFightersSight() {
+    for (const Ref<UnitFootman>& ref : unitsPlayer) {
+        UnitFootman* footman = ref.Get();
+        if (!footman || footman->IsDead() || !footman->AIMode || footman->TargetUnit()) continue;
+        const float nearest = NearestEnemyDistance(*footman);
+        if (nearest == std::numeric_limits<float>::infinity() || nearest <= footman->detectionRange) continue;
+        footman->UpdateDetectRange(nearest + kSightMargin);
+    }
+}
+
+float FinalBattleController::NearestEnemyDistance(const UnitFootman& footman) const {
+    float nearest = std::numeric_limits<float>::infinity();
+    const glm::vec3 from = footman.GetTransform().Position();
+    for (const Ref<UnitFootman>& ref : unitsEnemy) {
+        const UnitFootman* enemy = ref.Get();
+        if (enemy && !enemy->IsDead()) nearest = std::min(nearest, glm::distance(from, enemy->GetTransform().Position()));
+    }
+    return nearest;
 }
 
 void FinalBattleController::OnDestroyed() {

@@ -35,12 +35,14 @@ public:
 
     static constexpr float kEnemySetUpDelay = 1.0f;  // game seconds after the first frame
     static constexpr float kFinishDelay = 2.0f;      // real seconds after the last enemy falls
+    static constexpr float kReachCheckPeriod = 2.0f;  // game seconds between looks for stranded fighters
 
     void FinishZone_OnTrigEnter(Collider& coll, Component* owner);
     void InitEnemy();
 
 protected:
     void OnFirstFrame() override;
+    void OnFrame() override;
     void OnDestroyed() override;
 
 private:
@@ -52,6 +54,10 @@ private:
     void PlayerWin();
     static void MakeFighter(UnitFootman& footman);
     static void MakeSolidBody(UnitFootman& footman);
+    void WidenStrandedFightersSight();
+    float NearestEnemyDistance(const UnitFootman& footman) const;
+
+    float sinceReachCheck = 0.0f;
 };
 
 }  // namespace legion

@@ -3,7 +3,7 @@
 // Reading goes through the whole file and reports every problem with its place; ids are collected
 // on the way and references resolved at the end, so a reference may name an object further down.
 // Field values become writers that building applies to the new objects; a file with any problem
-// gives no FileSpec at all, which is why building never has to undo anything.
+// gives no FilePlan at all, which is why building never has to undo anything.
 
 #include "platform/asset_parser.h"
 
@@ -25,7 +25,7 @@
 #include "platform/json_value_reader.h"
 #include "platform/object_template.h"
 #include "platform/scene_object.h"
-#include "platform/scene_spec.h"
+#include "platform/scene_plan.h"
 #include "platform/transform.h"
 #include "platform/type_registry.h"
 
@@ -38,7 +38,7 @@ constexpr size_t kMaxTemplateNesting = 16;
 
 const Json* Member(const Json& object, const char* key) { return JsonValueReader::Member(object, key); }
 
-struct WiredCallSpec {
+struct WiredCallPlan {
     uint32_t target = 0;
     std::string component;
     std::string method;
@@ -52,13 +52,13 @@ public:
         : library(assetLibrary),
           sink(path, errors),
           allowReferences(referencesAllowed),
-          file(std::make_shared<FileSpec>()),
+          file(std::make_shared<FilePlan>()),
           before(errors.size()) {
         file->path = path;
     }
 
-    std::shared_ptr<const FileSpec> ReadScene(const Json& doc);
-    std::shared_ptr<const FileSpec> ReadTemplate(const Json& doc);
+    std::shared_ptr<const FilePlan> ReadScene(const Json& doc);
+    std::shared_ptr<const FilePlan> ReadTemplate(const Json& doc);
     std::shared_ptr<const void> ReadDataAsset(const Json& doc, const TypeInfo* expected);
 
 private:
@@ -71,14 +71,14 @@ private:
 
     bool Failed() const { return sink.Count() != before; }
 
-    IdTarget ReadObject(const Json& j, const std::string& place, ObjectSpec& out);
-    IdTarget ReadPlainObject(const Json& j, const std::string& place, ObjectSpec& out);
-    IdTarget ReadInstance(const Json& j, const std::string& place, ObjectSpec& out);
-    void ReadHeader(const Json& j, const std::string& place, ObjectSpec& out);
-    void ReadTransform(const Json& j, const std::string& place, ObjectSpec& out);
-    ComponentSpec ReadComponent(const Json& j, const std::string& place, IdTarget& owner);
-    void ReadOverride(const Json& j, const std::string& place, const ObjectTemplate& source, ObjectSpec& out);
-    bool FindOverridden(const Json& j, const std::string& place, const FileSpec& inner, OverrideSpec& plan);
+    IdTarget ReadObject(const Json& j, const std::string& place, ObjectPlan& out);
+    IdTarget ReadPlainObject(const Json& j, const std::string& place, ObjectPlan& out);
+    IdTarget ReadInstance(const Json& j, const std::string& place, ObjectPlan& out);
+    void ReadHeader(const Json& j, const std::string& place, ObjectPlan& out);
+    void ReadTransform(const Json& j, const std::string& place, ObjectPlan& out);
+    ComponentPlan ReadComponent(const Json& j, const std::string& place, IdTarget& owner);
+    void ReadOverride(const Json& j, const std::string& place, const ObjectTemplate& source, ObjectPlan& out);
+    bool FindOverridden(const Json& j, const std::string& place, const FilePlan& inner, OverridePlan& plan);
     std::vector<FieldAssignment> ReadFields(const Json& j, const std::string& place, const TypeInfo& type);
     std::shared_ptr<const ObjectTemplate> LoadTemplate(const Json& j, const std::string& place);
     void RegisterId(const Json& id, const std::string& place, const IdTarget& target);
@@ -90,8 +90,8 @@ private:
     FieldWriter ReadList(const ValueType& type, const Json& j, const std::string& place);
     FieldWriter ReadRecord(const ValueType& type, const Json& j, const std::string& place);
     FieldWriter ReadCalls(const Json& j, const std::string& place);
-    bool ReadCall(const Json& j, const std::string& place, WiredCallSpec& out);
-    bool ReadArgument(const Json& j, const std::string& place, ArgumentKind kind, WiredCallSpec& out);
+    bool ReadCall(const Json& j, const std::string& place, WiredCallPlan& out);
+    bool ReadArgument(const Json& j, const std::string& place, ArgumentKind kind, WiredCallPlan& out);
     // A {"ref": "<id>"} value: the number of the reference, resolved once the file is read.
     std::optional<uint32_t> ReferTo(const Json& j, const std::string& place, const ValueType* type,
                                     const TypeInfo* mustHave = nullptr);
@@ -110,7 +110,7 @@ private:
     void ResolvePending();
     std::string ResolveObject(const Pending& ref, const IdTarget& target, TargetAddress& address) const;
     std::string ResolveComponent(const Pending& ref, const IdTarget& target, TargetAddress& address);
-    const IdTarget* Lookup(const FileSpec& in, const std::string& path, TargetAddress& address,
+    const IdTarget* Lookup(const FilePlan& in, const std::string& path, TargetAddress& address,
                            std::string& problem) const;
     const IdTarget* Unwrap(const IdTarget* target, TargetAddress& address, std::string& problem) const;
     bool Accepts(const ValueType& type, const TypeInfo& candidate);
@@ -119,7 +119,7 @@ private:
     ErrorSink sink;
     JsonValueReader values{sink};
     bool allowReferences;
-    std::shared_ptr<FileSpec> file;
+    std::shared_ptr<FilePlan> file;
     size_t before;
     std::vector<Pending> pending;
     std::unordered_map<std::string, std::string> idPlaces;
@@ -128,7 +128,7 @@ private:
 
 // ---------------------------------------------------------------------------------- documents
 
-std::shared_ptr<const FileSpec> FileParser::ReadScene(const Json& doc) {
+std::shared_ptr<const FilePlan> FileParser::ReadScene(const Json& doc) {
     if (!doc.is_object()) {
         sink.Add("", "expected an object with \"objects\", found " + KindOf(doc));
         return nullptr;
@@ -147,7 +147,7 @@ std::shared_ptr<const FileSpec> FileParser::ReadScene(const Json& doc) {
     return Failed() ? nullptr : file;
 }
 
-std::shared_ptr<const FileSpec> FileParser::ReadTemplate(const Json& doc) {
+std::shared_ptr<const FilePlan> FileParser::ReadTemplate(const Json& doc) {
     if (!doc.is_object()) {
         sink.Add("", "expected an object with \"root\", found " + KindOf(doc));
         return nullptr;
@@ -200,7 +200,7 @@ std::shared_ptr<const void> FileParser::ReadDataAsset(const Json& doc, const Typ
 
 // ---------------------------------------------------------------------------------- objects
 
-IdTarget FileParser::ReadObject(const Json& j, const std::string& place, ObjectSpec& out) {
+IdTarget FileParser::ReadObject(const Json& j, const std::string& place, ObjectPlan& out) {
     if (!j.is_object()) {
         sink.Add(place, "expected an object, found " + KindOf(j));
         return {};
@@ -208,7 +208,7 @@ IdTarget FileParser::ReadObject(const Json& j, const std::string& place, ObjectS
     return Member(j, "template") ? ReadInstance(j, place, out) : ReadPlainObject(j, place, out);
 }
 
-IdTarget FileParser::ReadPlainObject(const Json& j, const std::string& place, ObjectSpec& out) {
+IdTarget FileParser::ReadPlainObject(const Json& j, const std::string& place, ObjectPlan& out) {
     sink.CheckKeys(j, place, {"id", "name", "tag", "layer", "active", "transform", "components", "children"});
     IdTarget self;
     self.kind = IdTarget::Kind::Object;
@@ -243,7 +243,7 @@ IdTarget FileParser::ReadPlainObject(const Json& j, const std::string& place, Ob
     return self;
 }
 
-IdTarget FileParser::ReadInstance(const Json& j, const std::string& place, ObjectSpec& out) {
+IdTarget FileParser::ReadInstance(const Json& j, const std::string& place, ObjectPlan& out) {
     sink.CheckKeys(j, place, {"id", "template", "name", "tag", "layer", "active", "transform", "overrides"});
     IdTarget self;
     self.kind = IdTarget::Kind::Instance;
@@ -268,7 +268,7 @@ IdTarget FileParser::ReadInstance(const Json& j, const std::string& place, Objec
     return self;
 }
 
-void FileParser::ReadHeader(const Json& j, const std::string& place, ObjectSpec& out) {
+void FileParser::ReadHeader(const Json& j, const std::string& place, ObjectPlan& out) {
     std::string text;
     if (const Json* name = Member(j, "name"); name && ReadString(*name, PlaceOf(place, "name"), text)) out.name = text;
     if (const Json* tag = Member(j, "tag"); tag && ReadString(*tag, PlaceOf(place, "tag"), text)) {
@@ -291,7 +291,7 @@ void FileParser::ReadHeader(const Json& j, const std::string& place, ObjectSpec&
     if (const Json* t = Member(j, "transform")) ReadTransform(*t, PlaceOf(place, "transform"), out);
 }
 
-void FileParser::ReadTransform(const Json& j, const std::string& place, ObjectSpec& out) {
+void FileParser::ReadTransform(const Json& j, const std::string& place, ObjectPlan& out) {
     if (!j.is_object()) {
         sink.Add(place, "expected an object with position, rotation and scale, found " + KindOf(j));
         return;
@@ -308,8 +308,8 @@ void FileParser::ReadTransform(const Json& j, const std::string& place, ObjectSp
     if (const Json* s = Member(j, "scale"); s && ReadFloats(*s, PlaceOf(place, "scale"), 3, &v.x, "")) out.scale = v;
 }
 
-ComponentSpec FileParser::ReadComponent(const Json& j, const std::string& place, IdTarget& owner) {
-    ComponentSpec plan;
+ComponentPlan FileParser::ReadComponent(const Json& j, const std::string& place, IdTarget& owner) {
+    ComponentPlan plan;
     plan.slot = file->slotCount++;
     if (!j.is_object()) {
         sink.Add(place, "expected an object with \"type\" and \"fields\", found " + KindOf(j));
@@ -345,13 +345,13 @@ ComponentSpec FileParser::ReadComponent(const Json& j, const std::string& place,
     return plan;
 }
 
-void FileParser::ReadOverride(const Json& j, const std::string& place, const ObjectTemplate& source, ObjectSpec& out) {
+void FileParser::ReadOverride(const Json& j, const std::string& place, const ObjectTemplate& source, ObjectPlan& out) {
     if (!j.is_object()) {
         sink.Add(place, "expected an object with target, component and fields, found " + KindOf(j));
         return;
     }
     sink.CheckKeys(j, place, {"target", "component", "fields"});
-    OverrideSpec plan;
+    OverridePlan plan;
     if (!FindOverridden(j, place, source.Content(), plan)) return;
     if (const Json* fields = Member(j, "fields")) plan.fields = ReadFields(*fields, place, *plan.type);
     out.overrides.push_back(std::move(plan));
@@ -359,7 +359,7 @@ void FileParser::ReadOverride(const Json& j, const std::string& place, const Obj
 
 // The component inside the template that an override changes: by its id, or by an object's id
 // (the template's root when there is none) and a component type.
-bool FileParser::FindOverridden(const Json& j, const std::string& place, const FileSpec& inner, OverrideSpec& plan) {
+bool FileParser::FindOverridden(const Json& j, const std::string& place, const FilePlan& inner, OverridePlan& plan) {
     std::string problem;
     const IdTarget* target = &inner.root;
     if (const Json* t = Member(j, "target")) {
@@ -658,13 +658,13 @@ FieldWriter FileParser::ReadCalls(const Json& j, const std::string& place) {
         sink.Add(place, "expected an array of calls, found " + KindOf(j));
         return {};
     }
-    std::vector<WiredCallSpec> calls(j.size());
+    std::vector<WiredCallPlan> calls(j.size());
     bool complete = true;
     for (size_t i = 0; i < j.size(); ++i) complete = ReadCall(j[i], PlaceOf(place, i), calls[i]) && complete;
     if (!complete) return {};
     return [calls = std::move(calls)](void* p, const BuildContext& context) {
         CallList list;
-        for (const WiredCallSpec& plan : calls) {
+        for (const WiredCallPlan& plan : calls) {
             WiredCall call;
             call.target = Ref<SceneObject>(dynamic_cast<SceneObject*>(context.Reference(plan.target)));
             call.component = plan.component;
@@ -679,7 +679,7 @@ FieldWriter FileParser::ReadCalls(const Json& j, const std::string& place) {
     };
 }
 
-bool FileParser::ReadCall(const Json& j, const std::string& place, WiredCallSpec& out) {
+bool FileParser::ReadCall(const Json& j, const std::string& place, WiredCallPlan& out) {
     if (!j.is_object()) {
         sink.Add(place, "expected a call {\"target\", \"component\", \"method\", \"argument\"}, found " + KindOf(j));
         return false;
@@ -722,7 +722,7 @@ bool FileParser::ReadCall(const Json& j, const std::string& place, WiredCallSpec
     return sink.Count() == errorsBefore;
 }
 
-bool FileParser::ReadArgument(const Json& j, const std::string& place, ArgumentKind kind, WiredCallSpec& out) {
+bool FileParser::ReadArgument(const Json& j, const std::string& place, ArgumentKind kind, WiredCallPlan& out) {
     out.argument.kind = kind;
     switch (kind) {
         case ArgumentKind::Bool: return ReadBool(j, place, out.argument.boolValue);
@@ -741,9 +741,9 @@ bool FileParser::ReadArgument(const Json& j, const std::string& place, ArgumentK
 
 // ---------------------------------------------------------------------------------- references
 
-const IdTarget* FileParser::Lookup(const FileSpec& in, const std::string& path, TargetAddress& address,
+const IdTarget* FileParser::Lookup(const FilePlan& in, const std::string& path, TargetAddress& address,
                                    std::string& problem) const {
-    const FileSpec* current = &in;
+    const FilePlan* current = &in;
     size_t start = 0;
     while (true) {
         const size_t slash = path.find('/', start);
@@ -851,14 +851,14 @@ bool ParseDocument(const std::string& path, const std::string& text, Json& doc, 
 
 // ---------------------------------------------------------------------------------- entry points
 
-std::shared_ptr<const FileSpec> ParseSceneText(AssetLibrary& library, const std::string& path, const std::string& text,
+std::shared_ptr<const FilePlan> ParseSceneText(AssetLibrary& library, const std::string& path, const std::string& text,
                                                AssetErrors& errors) {
     Json doc;
     if (!ParseDocument(path, text, doc, errors)) return nullptr;
     return FileParser(library, path, errors, true).ReadScene(doc);
 }
 
-std::shared_ptr<const FileSpec> ParseTemplateText(AssetLibrary& library, const std::string& path,
+std::shared_ptr<const FilePlan> ParseTemplateText(AssetLibrary& library, const std::string& path,
                                                   const std::string& text, AssetErrors& errors) {
     Json doc;
     if (!ParseDocument(path, text, doc, errors)) return nullptr;

@@ -12,12 +12,12 @@ namespace legion {
 
 class AssetLibrary;
 class DataAsset;
-struct FileSpec;
+struct FilePlan;
 struct TypeInfo;
 
-std::shared_ptr<const FileSpec> ParseSceneText(AssetLibrary& library, const std::string& path, const std::string& text,
+std::shared_ptr<const FilePlan> ParseSceneText(AssetLibrary& library, const std::string& path, const std::string& text,
                                                AssetErrors& errors);
-std::shared_ptr<const FileSpec> ParseTemplateText(AssetLibrary& library, const std::string& path,
+std::shared_ptr<const FilePlan> ParseTemplateText(AssetLibrary& library, const std::string& path,
                                                   const std::string& text, AssetErrors& errors);
 
 // The data asset in text; expected, when given, is the type the file must hold. The pointer is to

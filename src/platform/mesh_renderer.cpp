@@ -12,7 +12,14 @@ LEGION_REGISTER_COMPONENT(MeshRenderer) {
 
 Bounds MeshRenderer::WorldBounds() const {
     if (!mesh) return {};
-    return mesh->GetBounds().Transformed(GetTransform().LocalToWorld());
+    const Transform& transform = GetTransform();
+    if (cachedMesh != mesh || cachedTransform != transform.GetHandle() || cachedVersion != transform.Version()) {
+        cachedBounds = mesh->GetBounds().Transformed(transform.LocalToWorld());
+        cachedMesh = mesh;
+        cachedTransform = transform.GetHandle();
+        cachedVersion = transform.Version();
+    }
+    return cachedBounds;
 }
 
 }  // namespace legion

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/mesh.h"
@@ -15,6 +16,14 @@ public:
     std::shared_ptr<Mesh> mesh;
 
     Bounds WorldBounds() const override;
+
+private:
+    // The bounds stay until the object's placement or the mesh assigned changes; the visibility
+    // pass asks every frame, and most meshes stand still. Meshes are not changed once assigned.
+    mutable Bounds cachedBounds;
+    mutable std::shared_ptr<const Mesh> cachedMesh;
+    mutable Handle cachedTransform;
+    mutable uint64_t cachedVersion = 0;
 };
 
 }  // namespace legion

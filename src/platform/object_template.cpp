@@ -7,14 +7,14 @@
 #include "platform/scene.h"
 #include "platform/scene_builder.h"
 #include "platform/scene_object.h"
-#include "platform/scene_spec.h"
+#include "platform/scene_plan.h"
 
 namespace legion {
 
 namespace {
 
 std::shared_ptr<ObjectTemplate> LoadObjectTemplate(AssetLoadContext& context) {
-    std::shared_ptr<const FileSpec> content =
+    std::shared_ptr<const FilePlan> content =
         ParseTemplateText(context.Library(), context.Path(), context.Text(), context.Errors());
     if (!content) return nullptr;
     return std::make_shared<ObjectTemplate>(std::move(content), context.Path());
@@ -24,7 +24,7 @@ std::shared_ptr<ObjectTemplate> LoadObjectTemplate(AssetLoadContext& context) {
 
 LEGION_REGISTER_ASSET_TYPE(ObjectTemplate, "template", ".prefab.json", LoadObjectTemplate);
 
-ObjectTemplate::ObjectTemplate(std::shared_ptr<const FileSpec> checkedContent, std::string assetPath)
+ObjectTemplate::ObjectTemplate(std::shared_ptr<const FilePlan> checkedContent, std::string assetPath)
     : content(std::move(checkedContent)), path(std::move(assetPath)) {}
 
 ObjectTemplate::~ObjectTemplate() = default;

@@ -10,14 +10,14 @@ namespace legion {
 
 class Scene;
 class SceneObject;
-struct FileSpec;
+struct FilePlan;
 
 // A template of objects (a *.prefab.json file): one root object with its components and children,
 // copied whole into a scene at run time. Components hold templates as std::shared_ptr<const
 // ObjectTemplate> fields; the asset library loads each file once.
 class ObjectTemplate {
 public:
-    ObjectTemplate(std::shared_ptr<const FileSpec> checkedContent, std::string assetPath);
+    ObjectTemplate(std::shared_ptr<const FilePlan> checkedContent, std::string assetPath);
     ~ObjectTemplate();
 
     const std::string& Path() const { return path; }
@@ -32,10 +32,10 @@ public:
     SceneObject& CreateCopy(Scene& scene) const;
 
     // The checked file, for the loaders and the builder.
-    const FileSpec& Content() const { return *content; }
+    const FilePlan& Content() const { return *content; }
 
 private:
-    std::shared_ptr<const FileSpec> content;
+    std::shared_ptr<const FilePlan> content;
     std::string path;
 };
 

@@ -6,14 +6,14 @@
 #include "platform/object_template.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
-#include "platform/scene_spec.h"
+#include "platform/scene_plan.h"
 #include "platform/type_registry.h"
 
 namespace legion {
 
 namespace {
 
-void ApplyHeader(const ObjectSpec& plan, SceneObject& object) {
+void ApplyHeader(const ObjectPlan& plan, SceneObject& object) {
     if (plan.name) object.SetName(*plan.name);
     if (plan.tag) object.SetTag(*plan.tag);
     if (plan.layer) object.SetLayer(*plan.layer);
@@ -26,9 +26,9 @@ void ApplyHeader(const ObjectSpec& plan, SceneObject& object) {
 
 // First pass: every object and component of the file and of the templates it instantiates, so
 // that the second pass can point references anywhere.
-SceneObject& CreateObjects(const ObjectSpec& plan, Scene& scene, SceneObject* parent, BuiltFile& built) {
+SceneObject& CreateObjects(const ObjectPlan& plan, Scene& scene, SceneObject* parent, BuiltFile& built) {
     if (plan.source) {
-        const FileSpec& inner = plan.source->Content();
+        const FilePlan& inner = plan.source->Content();
         auto copy = std::make_unique<BuiltFile>();
         copy->Size(inner);
         SceneObject& root = CreateObjects(inner.roots.front(), scene, parent, *copy);
@@ -39,13 +39,13 @@ SceneObject& CreateObjects(const ObjectSpec& plan, Scene& scene, SceneObject* pa
     SceneObject& object = parent ? parent->CreateChild("") : scene.CreateObject("");
     ApplyHeader(plan, object);
     built.slots[plan.slot] = &object;
-    for (const ComponentSpec& c : plan.components) {
+    for (const ComponentPlan& c : plan.components) {
         Component& component = object.AddComponent(c.type->createComponent());
         // Inside the batch this only records the switch; the hooks come when the batch ends.
         if (!c.enabled) component.SetEnabled(false);
         built.slots[c.slot] = &component;
     }
-    for (const ObjectSpec& child : plan.children) CreateObjects(child, scene, &object, built);
+    for (const ObjectPlan& child : plan.children) CreateObjects(child, scene, &object, built);
     return object;
 }
 
@@ -56,20 +56,20 @@ void WriteFields(const std::vector<FieldAssignment>& fields, Component& componen
 }
 
 // Second pass: a template's own values first, then what the instance overrides.
-void ApplyFields(const FileSpec& file, const std::vector<ObjectSpec>& plans, const BuiltFile& built) {
+void ApplyFields(const FilePlan& file, const std::vector<ObjectPlan>& plans, const BuiltFile& built) {
     const BuildContext context{&file, &built};
-    for (const ObjectSpec& plan : plans) {
+    for (const ObjectPlan& plan : plans) {
         if (plan.source) {
-            const FileSpec& inner = plan.source->Content();
+            const FilePlan& inner = plan.source->Content();
             const BuiltFile& copy = *built.instances[plan.instance];
             ApplyFields(inner, inner.roots, copy);
-            for (const OverrideSpec& o : plan.overrides) {
+            for (const OverridePlan& o : plan.overrides) {
                 auto* component = static_cast<Component*>(copy.Resolve(o.component));
                 WriteFields(o.fields, *component, *o.type, context);
             }
             continue;
         }
-        for (const ComponentSpec& c : plan.components) {
+        for (const ComponentPlan& c : plan.components) {
             WriteFields(c.fields, *static_cast<Component*>(built.slots[c.slot]), *c.type, context);
         }
         ApplyFields(file, plan.children, built);
@@ -78,7 +78,7 @@ void ApplyFields(const FileSpec& file, const std::vector<ObjectSpec>& plans, con
 
 }  // namespace
 
-void BuiltFile::Size(const FileSpec& plan) {
+void BuiltFile::Size(const FilePlan& plan) {
     slots.assign(plan.slotCount, nullptr);
     instances.clear();
     instances.resize(plan.instanceCount);
@@ -95,14 +95,14 @@ Object* BuildContext::Reference(uint32_t index) const {
     return built->Resolve(file->references[index]);
 }
 
-void SceneBuilder::BuildScene(const FileSpec& file, Scene& scene) {
+void SceneBuilder::BuildScene(const FilePlan& file, Scene& scene) {
     BuiltFile built;
     built.Size(file);
-    for (const ObjectSpec& root : file.roots) CreateObjects(root, scene, nullptr, built);
+    for (const ObjectPlan& root : file.roots) CreateObjects(root, scene, nullptr, built);
     ApplyFields(file, file.roots, built);
 }
 
-SceneObject& SceneBuilder::BuildTemplate(const FileSpec& file, Scene& scene) {
+SceneObject& SceneBuilder::BuildTemplate(const FilePlan& file, Scene& scene) {
     BuiltFile built;
     built.Size(file);
     SceneObject& root = CreateObjects(file.roots.front(), scene, nullptr, built);

@@ -11,7 +11,7 @@
 #include "platform/scene.h"
 #include "platform/scene_builder.h"
 #include "platform/scene_object.h"
-#include "platform/scene_spec.h"
+#include "platform/scene_plan.h"
 
 namespace legion {
 
@@ -81,7 +81,7 @@ Scene* SceneDirector::LoadNow(const std::string& name, AssetErrors* errors) {
         for (const AssetError& e : assets->ProjectErrors()) Log::Error(e.ToString());
         ApplyProjectLayers();
     }
-    std::shared_ptr<const FileSpec> file;
+    std::shared_ptr<const FilePlan> file;
     if (found.empty()) {
         const std::string path = SceneFilePath(name);
         std::string text;

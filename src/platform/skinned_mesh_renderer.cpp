@@ -14,12 +14,14 @@ LEGION_REGISTER_COMPONENT(SkinnedMeshRenderer) {
     type.Field("bones", &SkinnedMeshRenderer::bones);
 }
 
-glm::mat4 SkinnedMeshRenderer::BoneMatrix(size_t bone) const {
+const Transform& SkinnedMeshRenderer::BoneTransform(size_t bone) const {
     if (bone < bones.size()) {
-        if (const Transform* t = bones[bone].Get()) return t->LocalToWorld();
+        if (const Transform* t = bones[bone].Get()) return *t;
     }
-    return GetTransform().LocalToWorld();
+    return GetTransform();
 }
+
+glm::mat4 SkinnedMeshRenderer::BoneMatrix(size_t bone) const { return BoneTransform(bone).LocalToWorld(); }
 
 void SkinnedMeshRenderer::BoneMatrices(std::vector<glm::mat4>& out) const {
     out.clear();
@@ -27,11 +29,27 @@ void SkinnedMeshRenderer::BoneMatrices(std::vector<glm::mat4>& out) const {
     for (size_t b = 0; b < count; ++b) out.push_back(BoneMatrix(b));
 }
 
+bool SkinnedMeshRenderer::CachedBoundsHold() const {
+    if (cachedMesh != mesh || cachedPlacements.size() != mesh->BoneCount()) return false;
+    for (size_t b = 0; b < cachedPlacements.size(); ++b) {
+        const Transform& t = BoneTransform(b);
+        if (cachedPlacements[b] != BonePlacement{t.GetHandle(), t.Version()}) return false;
+    }
+    return true;
+}
+
 Bounds SkinnedMeshRenderer::WorldBounds() const {
     if (!mesh) return {};
-    Bounds world;
-    for (size_t b = 0; b < mesh->BoneCount(); ++b) world.Encapsulate(mesh->BoneBounds(b).Transformed(BoneMatrix(b)));
-    return world;
+    if (CachedBoundsHold()) return cachedBounds;
+    cachedBounds = Bounds();
+    cachedPlacements.clear();
+    for (size_t b = 0; b < mesh->BoneCount(); ++b) {
+        const Transform& t = BoneTransform(b);
+        cachedBounds.Encapsulate(mesh->BoneBounds(b).Transformed(t.LocalToWorld()));
+        cachedPlacements.push_back({t.GetHandle(), t.Version()});
+    }
+    cachedMesh = mesh;
+    return cachedBounds;
 }
 
 std::string SkinnedMeshRenderer::BoneName(size_t slot) const {

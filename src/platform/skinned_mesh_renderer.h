@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,23 @@ public:
     // Fills every slot with the source bone of the same name (the last one when names repeat).
     // Slots whose name the source lacks become empty; their names come back. Empty slots stay empty.
     std::vector<std::string> TakeBonesByName(const std::vector<Ref<Transform>>& source);
+
+private:
+    // Which transform placed a bone, at which version of its placement.
+    struct BonePlacement {
+        Handle transform;
+        uint64_t version = 0;
+        bool operator==(const BonePlacement&) const = default;
+    };
+
+    const Transform& BoneTransform(size_t bone) const;
+    bool CachedBoundsHold() const;
+
+    // The bounds stay while no bone moved and the mesh assigned is the same; the visibility
+    // pass asks every frame. Meshes are not changed once assigned.
+    mutable Bounds cachedBounds;
+    mutable std::shared_ptr<const Mesh> cachedMesh;
+    mutable std::vector<BonePlacement> cachedPlacements;
 };
 
 }  // namespace legion

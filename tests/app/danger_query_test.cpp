@@ -29,7 +29,9 @@ struct DangerScene {
 TEST(DangerQuery, APitIsDangerousUntilItsKillsAreSpent) {
     DangerScene level;
     SceneObject& pit = level.Copy("prefabs/spike_pit.prefab.json", {2.0f, 0.0f, 30.0f});
-    auto dangers = app::DangerQuery::Find(level.engine);
+    app::DangerQuery query;
+    query.Rescan(level.engine);
+    const auto dangers = query.Current();
     ASSERT_EQ(dangers.size(), 1u);
     EXPECT_NEAR(dangers[0].centre.x, 2.0f, 0.5f);
     EXPECT_NEAR(dangers[0].centre.z, 30.0f, 1.0f);
@@ -38,17 +40,39 @@ TEST(DangerQuery, APitIsDangerousUntilItsKillsAreSpent) {
     UnitKillZone* zone = pit.GetComponentInChildren<UnitKillZone>(true);
     ASSERT_NE(zone, nullptr);
     zone->killCount = zone->killCountMax;
-    EXPECT_TRUE(app::DangerQuery::Find(level.engine).empty());
+    EXPECT_TRUE(query.Current().empty()) << "the state is read afresh without a rescan";
 }
 
 TEST(DangerQuery, ASleepingLogThreatensTheLaneBeforeIt) {
     DangerScene level;
     level.Copy("prefabs/burning_log.prefab.json", {-1.0f, 0.0f, 60.0f});
-    const auto dangers = app::DangerQuery::Find(level.engine);
+    app::DangerQuery query;
+    query.Rescan(level.engine);
+    const auto dangers = query.Current();
     ASSERT_EQ(dangers.size(), 1u);
     EXPECT_NEAR(dangers[0].centre.x, -1.0f, 1.0f);
     EXPECT_LT(dangers[0].centre.z - dangers[0].halfSize.z, 30.0f) << "the lane reaches towards the legion";
     EXPECT_GT(dangers[0].centre.z + dangers[0].halfSize.z, 59.0f);
+}
+
+TEST(DangerQuery, HazardsGoneWithTheirLevelAreNoDangerAndARescanFindsTheNextLevels) {
+    DangerScene level;
+    SceneObject& pit = level.Copy("prefabs/spike_pit.prefab.json", {2.0f, 0.0f, 30.0f});
+    SceneObject& log = level.Copy("prefabs/burning_log.prefab.json", {-1.0f, 0.0f, 60.0f});
+    app::DangerQuery query;
+    query.Rescan(level.engine);
+    ASSERT_EQ(query.Current().size(), 2u);
+
+    level.engine.Destroy(pit);
+    level.engine.Destroy(log);
+    level.engine.Tick(1.0f / 60.0f);
+    EXPECT_TRUE(query.Current().empty());
+
+    level.Copy("prefabs/spike_pit.prefab.json", {-3.0f, 0.0f, 90.0f});
+    EXPECT_TRUE(query.Current().empty()) << "found only by a rescan";
+    query.Rescan(level.engine);
+    ASSERT_EQ(query.Current().size(), 1u);
+    EXPECT_NEAR(query.Current()[0].centre.z, 90.0f, 1.0f);
 }
 
 }  // namespace

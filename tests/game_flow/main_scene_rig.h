@@ -16,6 +16,7 @@
 #include "platform/scene_director.h"
 #include "platform/scripted_input_source.h"
 #include "platform/settings_store.h"
+#include "support/frame_ticks.h"
 #include "support/temp_folder.h"
 
 namespace legion::test {
@@ -23,7 +24,7 @@ namespace legion::test {
 // The game as it starts: the main scene over an empty (or given) data folder, analytics on with
 // a key of the right form and no endpoint, so events land in the outbox only.
 struct MainSceneRig {
-    static constexpr float kFrame = 1.0f / 60.0f;
+    static constexpr float kFrame = kDefaultFrame;
 
     TempFolder data;
     std::optional<Engine> engine;
@@ -49,10 +50,8 @@ struct MainSceneRig {
     LevelController& Catalogue() const { return *LevelController::instance; }
     SettingsStore& Store() { return engine->Settings(); }
 
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) engine->Tick(kFrame);
-    }
-    void Seconds(float seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5f)); }
+    void Frames(int count) { TickFrames(*engine, count); }
+    void Seconds(float seconds) { TickSeconds(*engine, seconds); }
     // Ticks until the phase comes, at most maxSeconds of real time; false if it never did.
     bool UntilPhase(GamePhase phase, float maxSeconds = 5.0f) {
         for (int i = 0; i < static_cast<int>(maxSeconds / kFrame); ++i) {

@@ -97,5 +97,18 @@ TEST_F(InputControlTest, SwitchedOffHearsNoReleaseAndSwitchedOnMidHoldMeasuresFr
     EXPECT_EQ(Take(), "H(170,100)D(70,0)") << "no press, movement against the position recorded before";
 }
 
+TEST_F(InputControlTest, ASecondPollInTheSameFrameReportsNothingAndTheNextFramePollsAgain) {
+    input.PollPointer();
+    EXPECT_EQ(Take(), "") << "before the first frame nothing is pressed";
+    script.PointerDown({40, 30});
+    Frame();
+    EXPECT_EQ(Take(), "S(40,30)H(40,30)D(0,0)");
+    input.PollPointer();
+    EXPECT_EQ(Take(), "") << "the frame's press was already reported";
+    script.PointerMove({50, 30});
+    Frame();
+    EXPECT_EQ(Take(), "H(50,30)D(10,0)");
+}
+
 }  // namespace
 }  // namespace legion

@@ -135,7 +135,7 @@ TEST(Formation, AllUnitsIsACopyAndOnlyMembersAreContained) {
     LegionRig rig;
     auto footmen = rig.Join(2);
     const auto copy = rig.legion.GetAllUnits();
-    FootmanSpec outsider;
+    FootmanSetup outsider;
     outsider.name = "Outsider";
     UnitFootman& stranger = rig.Footman(outsider);
     EXPECT_FALSE(rig.legion.ContainsUnit(stranger));
@@ -147,7 +147,7 @@ TEST(Formation, AllUnitsIsACopyAndOnlyMembersAreContained) {
 TEST(Formation, TheSameHostageJoinsOnce) {
     LegionRig rig;
     rig.Join(3);
-    FootmanSpec plan;
+    FootmanSetup plan;
     plan.name = "Hostage";
     plan.group = "Hostages";
     plan.position = {0.0f, 0.0f, 3.0f};
@@ -161,7 +161,7 @@ TEST(Formation, TheSameHostageJoinsOnce) {
     EXPECT_EQ(hostage.groupID, "Legion");
     EXPECT_FALSE(hostage.defenceMode) << "the newcomer runs";
 
-    FootmanSpec plain;
+    FootmanSetup plain;
     plain.name = "Bystander";
     UnitFootman& bystander = rig.Footman(plain);
     rig.legion.OnTrigEnter(*bystander.GetSceneObject().GetComponent<Collider>(), nullptr);

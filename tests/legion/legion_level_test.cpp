@@ -44,7 +44,7 @@ TEST(LegionLevel, TheLegionMarchesWithItsRowsTrailingAndTheCameraBehind) {
     ASSERT_NE(camera->GetComponent<VirtualCamera>(), nullptr);
 
     for (int i = 0; i < 15; ++i) {
-        FootmanSpec plan;
+        FootmanSetup plan;
         plan.name = "Footman" + std::to_string(i);
         legion.AddUnit(rig.Footman(plan));
     }

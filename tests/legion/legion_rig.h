@@ -42,7 +42,7 @@ struct LegionRig : FootmanRig {
     std::vector<UnitFootman*> Join(int count) {
         std::vector<UnitFootman*> joined;
         for (int i = 0; i < count; ++i) {
-            FootmanSpec plan;
+            FootmanSetup plan;
             plan.name = "Footman" + std::to_string(i);
             plan.group = "";
             plan.position = mover.GetTransform().Position();

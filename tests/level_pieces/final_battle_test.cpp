@@ -14,7 +14,7 @@
 namespace legion {
 namespace {
 
-using test::FootmanSpec;
+using test::FootmanSetup;
 using test::LegionRig;
 
 // A legion of footmen at the origin (the last of them a former hostage), an enemy army far
@@ -41,7 +41,7 @@ struct BattleRig : LegionRig {
         game.OnLevelEnd.Add([this](bool won) { outcomes.push_back(won); });
 
         legionUnits = Join(kLegionSize - 1);
-        FootmanSpec hostagePlan;
+        FootmanSetup hostagePlan;
         hostagePlan.name = "Hostage";
         hostagePlan.group = "";
         UnitFootman& hostage = Footman(hostagePlan);
@@ -50,7 +50,7 @@ struct BattleRig : LegionRig {
         legionUnits.push_back(&hostage);
 
         for (int i = 0; i < kEnemySize; ++i) {
-            FootmanSpec plan;
+            FootmanSetup plan;
             plan.name = "Enemy" + std::to_string(i);
             plan.group = "Enemy";
             plan.position = {2.0f * static_cast<float>(i), 0.0f, 80.0f};
@@ -190,6 +190,27 @@ TEST(FinalBattle, OneBlowFellingTheLastOfBothArmiesEndsTheLevelOnce) {
     ASSERT_TRUE(last.IsDead());
     rig.Seconds(3.0f);
     EXPECT_EQ(rig.outcomes.size(), 1u);
+}
+
+// The rig's enemy army stands 80 units off, beyond the fighters' sight of 25, as the survivors of
+// a legion lured back by archers behind the finish end up: they must still go and fight.
+TEST(FinalBattle, FightersWithNoEnemyInSightGoForTheNearestOne) {
+    BattleRig rig;
+    rig.StartBattle();
+    rig.Frames(10);
+    for (UnitFootman* footman : rig.legionUnits) ASSERT_EQ(footman->TargetUnit(), nullptr) << "nobody in sight";
+    rig.Seconds(FinalBattleController::kReachCheckPeriod + 2.0f);
+    for (UnitFootman* footman : rig.legionUnits) {
+        ASSERT_NE(footman->TargetUnit(), nullptr) << footman->GetSceneObject().Name();
+        EXPECT_EQ(footman->TargetUnit()->groupID, "Enemy");
+    }
+    rig.Seconds(20.0f);
+    for (UnitFootman* footman : rig.legionUnits) {
+        const Unit* target = footman->TargetUnit();
+        ASSERT_NE(target, nullptr);
+        EXPECT_LE(glm::distance(footman->GetTransform().Position(), target->GetTransform().Position()),
+                  footman->attackRange + 1.0f);
+    }
 }
 
 }  // namespace

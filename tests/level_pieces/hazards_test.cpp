@@ -13,7 +13,7 @@ namespace legion {
 namespace {
 
 using test::FootmanRig;
-using test::FootmanSpec;
+using test::FootmanSetup;
 
 // A camera at the origin looking along +z, a log lying ten units ahead that rolls back
 // towards the camera (and past it, out of view), its detection zone off to the side, and
@@ -63,7 +63,7 @@ struct ObstacleRig : FootmanRig {
     }
 
     UnitFootman& Soldier(const std::string& name, const glm::vec3& position, bool hostage = false) {
-        FootmanSpec plan;
+        FootmanSetup plan;
         plan.name = name;
         plan.position = position;
         UnitFootman& footman = Footman(plan);
@@ -159,7 +159,7 @@ struct KillZoneRig : FootmanRig {
     }
 
     UnitFootman& Enters(const std::string& group) {
-        FootmanSpec plan;
+        FootmanSetup plan;
         plan.name = group + std::to_string(zone.killCount);
         plan.group = group;
         UnitFootman& footman = Footman(plan);

@@ -30,6 +30,7 @@
 #include "platform/texture.h"
 #include "platform/ui_rect.h"
 #include "platform/virtual_camera.h"
+#include "support/frame_ticks.h"
 #include "support/log_capture.h"
 #include "support/physics_journal.h"
 
@@ -53,9 +54,7 @@ struct ShowcaseTest : ::testing::Test {
         EXPECT_NE(t, nullptr) << name;
         return t->GetSceneObject();
     }
-    void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) engine.Tick(kFrame);
-    }
+    void Run(float seconds) { test::TickSeconds(engine, seconds, kFrame); }
     std::string TextureOf(const Material& material) const {
         const auto texture = material.GetTexture();
         return texture ? texture->Name() : "";

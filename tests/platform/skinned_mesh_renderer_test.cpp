@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/mesh_builder.h"
+#include "platform/mesh_renderer.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
 #include "platform/skinned_mesh_renderer.h"
@@ -82,6 +83,37 @@ TEST_F(BoneSwapTest, PartsFollowTheirBonesAndFallBackToTheRendererObject) {
     skin.BoneMatrices(matrices);
     ASSERT_EQ(matrices.size(), 2u);
     EXPECT_EQ(glm::vec3(matrices[1][3]), glm::vec3(0, 3, 0));
+}
+
+// World bounds are kept between calls: every change that moves a part must still show.
+TEST_F(BoneSwapTest, KeptBoundsFollowEveryMoveAndMeshChange) {
+    SceneObject& holder = scene.CreateObject("holder");
+    SceneObject& boneObject = holder.CreateChild("bone");
+    MeshPart part;
+    part.size = {1, 1, 1};
+    MeshBuilder builder;
+    builder.Add(part);
+    SkinnedMeshRenderer& skin = Skin({Ref<Transform>(&boneObject.GetTransform())});
+    skin.mesh = builder.Build("box");
+    EXPECT_EQ(skin.WorldBounds().Max(), glm::vec3(0.5f));
+
+    holder.GetTransform().SetPosition({0, 2, 0});
+    EXPECT_EQ(skin.WorldBounds().Max(), glm::vec3(0.5f, 2.5f, 0.5f)) << "the bone's parent moved";
+    skin.bones[0] = Ref<Transform>(&skin.GetTransform());
+    EXPECT_EQ(skin.WorldBounds().Max(), glm::vec3(0.5f)) << "another transform in the slot";
+    part.size = {3, 1, 1};
+    MeshBuilder wider;
+    wider.Add(part);
+    skin.mesh = wider.Build("wide box");
+    EXPECT_EQ(skin.WorldBounds().Max(), glm::vec3(1.5f, 0.5f, 0.5f)) << "another mesh";
+
+    auto& plain = boneObject.AddComponent<MeshRenderer>();
+    plain.mesh = skin.mesh;
+    EXPECT_EQ(plain.WorldBounds().Max(), glm::vec3(1.5f, 2.5f, 0.5f));
+    holder.GetTransform().SetPosition({0, 5, 0});
+    EXPECT_EQ(plain.WorldBounds().Max(), glm::vec3(1.5f, 5.5f, 0.5f)) << "its object's parent moved";
+    boneObject.GetTransform().SetLocalPosition({1, 0, 0});
+    EXPECT_EQ(plain.WorldBounds().Max(), glm::vec3(2.5f, 5.5f, 0.5f)) << "its object moved";
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 namespace legion {
 namespace {
 
-using test::ProjectileSpec;
+using test::ProjectileSetup;
 using test::RangedRig;
 
 constexpr glm::vec3 kFrom{0.0f, 1.0f, -5.0f};
@@ -19,7 +19,7 @@ constexpr glm::vec3 kTo{0.0f, 1.0f, 5.0f};
 
 struct ProjectileFixture : RangedRig, ::testing::Test {
     // A frame first, so that the launch step has a frame time to move by.
-    Projectile& Launch(const ProjectileSpec& plan, const glm::vec3& from = kFrom, const glm::vec3& to = kTo) {
+    Projectile& Launch(const ProjectileSetup& plan, const glm::vec3& from = kFrom, const glm::vec3& to = kTo) {
         Frames(1);
         Projectile& projectile = MakeProjectile(plan);
         projectile.SetUpCurve(from, to);

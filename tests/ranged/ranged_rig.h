@@ -16,7 +16,7 @@
 
 namespace legion::test {
 
-struct ProjectileSpec {
+struct ProjectileSetup {
     ProjectileTrajectory trajectory = ProjectileTrajectory::curve;
     std::string exclude = "Archers";
     float speedCurve = 1.0f;
@@ -26,7 +26,7 @@ struct ProjectileSpec {
     bool autoDestroy = false;
 };
 
-struct ArcherSpec {
+struct ArcherSetup {
     std::string name = "Archer";
     std::string group = "Archers";
     int life = 1;
@@ -36,7 +36,7 @@ struct ArcherSpec {
 
 // The footmen's rig with projectiles, archers and archer groups built in code.
 struct RangedRig : FootmanRig {
-    Projectile& MakeProjectile(const ProjectileSpec& plan = {}) {
+    Projectile& MakeProjectile(const ProjectileSetup& plan = {}) {
         engine.BeginBatch();
         SceneObject& root = scene.CreateObject("Projectile");
         root.SetLayer(Layer("Projectile"));
@@ -61,7 +61,7 @@ struct RangedRig : FootmanRig {
         return projectile;
     }
 
-    UnitArcher& Archer(const ArcherSpec& plan = {}) {
+    UnitArcher& Archer(const ArcherSetup& plan = {}) {
         engine.BeginBatch();
         SceneObject& root = scene.CreateObject(plan.name);
         root.SetLayer(Layer("Actor"));

@@ -24,6 +24,7 @@
 #include "platform/scene_object.h"
 #include "platform/skinned_mesh_renderer.h"
 #include "platform/sprite_renderer.h"
+#include "support/frame_ticks.h"
 #include "units/collider_assistant.h"
 #include "units/melee_hit_event.h"
 #include "units/unit_footman.h"
@@ -31,7 +32,7 @@
 namespace legion::test {
 
 // How one footman built in code should be.
-struct FootmanSpec {
+struct FootmanSetup {
     std::string name = "Footman";
     std::string group = "Legion";
     int life = 1;
@@ -46,7 +47,7 @@ struct FootmanSpec {
 // the footman template puts them: zones and equipment on child objects, a skeleton with
 // kinematic ragdoll bodies under a model object that carries the animator.
 struct FootmanRig {
-    static constexpr float kFrame = 1.0f / 60.0f;
+    static constexpr float kFrame = kDefaultFrame;
 
     Engine engine;
     Scene& scene = engine.CreateScene("Test");
@@ -67,10 +68,8 @@ struct FootmanRig {
 
     int Layer(const std::string& name) { return engine.Physics().Layers().NameToLayer(name); }
 
-    void Frames(int count, float dt = kFrame) {
-        for (int i = 0; i < count; ++i) engine.Tick(dt);
-    }
-    void Seconds(float seconds, float dt = kFrame) { Frames(static_cast<int>(seconds / dt + 0.5f), dt); }
+    void Frames(int count, float dt = kFrame) { TickFrames(engine, count, dt); }
+    void Seconds(float seconds, float dt = kFrame) { TickSeconds(engine, seconds, dt); }
 
     static SceneObject& Child(SceneObject& parent, const std::string& name, const glm::vec3& position = glm::vec3(0.0f)) {
         SceneObject& child = parent.CreateChild(name);
@@ -100,7 +99,7 @@ struct FootmanRig {
         return body;
     }
 
-    UnitFootman& Footman(const FootmanSpec& plan = {}) {
+    UnitFootman& Footman(const FootmanSetup& plan = {}) {
         engine.BeginBatch();
         SceneObject& root = scene.CreateObject(plan.name);
         root.SetLayer(Layer("Actor"));

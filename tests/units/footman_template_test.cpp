@@ -23,6 +23,7 @@
 #include "platform/scene_object.h"
 #include "platform/skinned_mesh_renderer.h"
 #include "platform/sprite_renderer.h"
+#include "support/frame_ticks.h"
 #include "support/log_capture.h"
 #include "units/collider_assistant.h"
 #include "units/melee_hit_event.h"
@@ -72,9 +73,7 @@ struct TemplateWorld {
         return *copy.GetComponent<UnitFootman>();
     }
 
-    void Seconds(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) engine.Tick(1.0f / 60.0f);
-    }
+    void Seconds(float seconds) { test::TickSeconds(engine, seconds); }
 };
 
 Transform* Descendant(Transform& root, const std::string& name) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The checked form of a scene or template file, between reading and building. Reading finds every
-// problem; building from a FileSpec cannot fail. Only the loaders and the builder see this.
+// problem; building from a FilePlan cannot fail. Only the loaders and the builder see this.
 
 #include <cstdint>
 #include <functional>
@@ -20,7 +20,7 @@ namespace legion {
 class Object;
 class ObjectTemplate;
 struct FieldInfo;
-struct FileSpec;
+struct FilePlan;
 struct TypeInfo;
 
 // Where a reference lands in one built copy of a file: into nested template instances by number,
@@ -36,13 +36,13 @@ struct BuiltFile {
     std::vector<Object*> slots;
     std::vector<std::unique_ptr<BuiltFile>> instances;
 
-    void Size(const FileSpec& file);
+    void Size(const FilePlan& file);
     Object* Resolve(const TargetAddress& address) const;
 };
 
 // What a field writer sees: the references of the file it was read from, in the copy being built.
 struct BuildContext {
-    const FileSpec* file = nullptr;  // null for data assets, which refer to no objects
+    const FilePlan* file = nullptr;  // null for data assets, which refer to no objects
     const BuiltFile* built = nullptr;
 
     Object* Reference(uint32_t index) const;
@@ -55,7 +55,7 @@ struct FieldAssignment {
     FieldWriter write;
 };
 
-struct ComponentSpec {
+struct ComponentPlan {
     const TypeInfo* type = nullptr;
     uint32_t slot = 0;
     bool enabled = true;
@@ -63,7 +63,7 @@ struct ComponentSpec {
 };
 
 // Field values given by an instance for one component inside its template.
-struct OverrideSpec {
+struct OverridePlan {
     TargetAddress component;  // relative to the instance's copy
     const TypeInfo* type = nullptr;
     std::vector<FieldAssignment> fields;
@@ -71,7 +71,7 @@ struct OverrideSpec {
 
 // An object, or an instance of a template when source is set. For instances the header fields
 // that are present replace the template root's.
-struct ObjectSpec {
+struct ObjectPlan {
     uint32_t slot = 0;
     std::shared_ptr<const ObjectTemplate> source;
     uint32_t instance = 0;
@@ -84,9 +84,9 @@ struct ObjectSpec {
     std::optional<glm::quat> rotation;
     std::optional<glm::vec3> scale;
 
-    std::vector<ComponentSpec> components;
-    std::vector<ObjectSpec> children;
-    std::vector<OverrideSpec> overrides;
+    std::vector<ComponentPlan> components;
+    std::vector<ObjectPlan> children;
+    std::vector<OverridePlan> overrides;
 };
 
 // What an id names in a file.
@@ -99,9 +99,9 @@ struct IdTarget {
     std::shared_ptr<const ObjectTemplate> source;                  // instances
 };
 
-struct FileSpec {
+struct FilePlan {
     std::string path;
-    std::vector<ObjectSpec> roots;  // a template has exactly one
+    std::vector<ObjectPlan> roots;  // a template has exactly one
     uint32_t slotCount = 0;
     uint32_t instanceCount = 0;
     std::vector<TargetAddress> references;  // filled once the whole file has been read
