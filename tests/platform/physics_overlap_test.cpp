@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Physics, TriggerOverlap, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<OverlapCase>& param) { return param.param.name; });
 
 // A box zone turned about y decides most pairs without GJK: a visitor whose centre it holds
-// touches it, one beyond its reach does not, and one in between is left to GJK; all three must
-// agree with the shapes.
+// touches it, one beyond its reach does not; a sphere in between is measured to the box in
+// closed form and a capsule is left to GJK. All must agree with the shapes.
 struct BoxVerdictCase {
     std::string name;
     glm::vec3 visitorAt;
@@ -123,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Physics, BoxZoneVerdict,
                                            BoxVerdictCase{"CentreOutsideButOverlapping", {1.5f, 0.0f, 0.0f}, false, true},
                                            // In the turned box's bounds, a corner's width from it.
                                            BoxVerdictCase{"BeyondReachInsideTheBounds", {1.2f, 0.0f, 1.2f}, true, false},
-                                           BoxVerdictCase{"NearAFace", {0.75f, 0.0f, 0.75f}, true, true}),
+                                           BoxVerdictCase{"NearAFace", {0.75f, 0.0f, 0.75f}, true, true},
+                                           BoxVerdictCase{"JustApartFromAFace", {0.82f, 0.0f, 0.82f}, true, false}),
                          [](const ::testing::TestParamInfo<BoxVerdictCase>& param) { return param.param.name; });
 
 }  // namespace

@@ -41,6 +41,31 @@ Verdict Quick(const btConvexShape& a, const btTransform& ta, const btConvexShape
     return Verdict::Unsure;
 }
 
+btVector3 NearestOnBoxCore(const btBoxShape& box, const btTransform& place, const btVector3& worldPoint) {
+    const btVector3 local = place.invXform(worldPoint);
+    const btVector3 core = box.getHalfExtentsWithoutMargin();
+    const btVector3 clamped(btMax(-core.x(), btMin(local.x(), core.x())), btMax(-core.y(), btMin(local.y(), core.y())),
+                            btMax(-core.z(), btMin(local.z(), core.z())));
+    return place(clamped);
+}
+
+// A sphere's core is its centre, so against a box the nearest points of the cores are that
+// centre and the box's point nearest to it: no iteration needed.
+bool SphereBoxCores(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb,
+                    btVector3& onA, btVector3& onB) {
+    if (a.getShapeType() == SPHERE_SHAPE_PROXYTYPE && b.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        onA = ta.getOrigin();
+        onB = NearestOnBoxCore(static_cast<const btBoxShape&>(b), tb, onA);
+        return true;
+    }
+    if (a.getShapeType() == BOX_SHAPE_PROXYTYPE && b.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        onB = tb.getOrigin();
+        onA = NearestOnBoxCore(static_cast<const btBoxShape&>(a), ta, onB);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TriggerOverlap::TriggerOverlap(btPersistentManifold* shared, const btCollisionAlgorithmConstructionInfo& info,
@@ -76,8 +101,19 @@ void TriggerOverlap::processCollision(const btCollisionObjectWrapper* body0, con
     btVector3 point = tb.getOrigin();
     const Verdict verdict = Quick(*a, ta, *b, tb);
     if (verdict == Verdict::Apart) return;
+    btVector3 onA;
+    btVector3 onB;
     // Touching cores get the same point as GJK's intersecting ones below.
-    if (verdict == Verdict::Unsure && btGjkEpaSolver2::Distance(a, ta, b, tb, guess, found)) {
+    if (verdict == Verdict::Unsure && SphereBoxCores(*a, ta, *b, tb, onA, onB)) {
+        const btVector3 gap = onB - onA;
+        const btScalar distance = gap.length();
+        if (distance > margins) return;
+        if (distance > SIMD_EPSILON) {
+            depth = distance - margins;
+            normal = gap / distance;
+            point = onB;
+        }
+    } else if (verdict == Verdict::Unsure && btGjkEpaSolver2::Distance(a, ta, b, tb, guess, found)) {
         if (found.distance > margins) return;
         depth = found.distance - margins;
         if (found.distance > SIMD_EPSILON) normal = -found.normal;
