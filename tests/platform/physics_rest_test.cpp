@@ -48,9 +48,11 @@ TEST(PhysicsRest, AKinematicBodyNothingCanTouchRestsAndQueriesStillFindItWhereIt
     EXPECT_EQ(w.Physics().FindSphereOverlaps(at, 0.3f, boneLayer, found), 1u);
     // Where it was when it came to rest there is nothing.
     EXPECT_EQ(w.Physics().FindSphereOverlaps({0.0f, 2.0f, 0.0f}, 0.3f, boneLayer, found), 0u);
-    // A query that cannot see it leaves it resting.
-    w.Physics().CastRay(at + glm::vec3(0.0f, 5.0f, 0.0f), {0.0f, -1.0f, 0.0f}, 10.0f, 1u << 1, hit);
+    // A query that cannot see it looks through it to the ground.
+    ASSERT_TRUE(w.Physics().CastRay(at + glm::vec3(0.0f, 5.0f, 0.0f), {0.0f, -1.0f, 0.0f}, 10.0f, 1u << 1, hit));
     EXPECT_EQ(hit.collider->GetSceneObject().Name(), "ground");
+    w.March(1);
+    EXPECT_EQ(w.Physics().LastStepTimings().restingProxies, 1u);  // back to rest after the queries
 }
 
 TEST(PhysicsRest, ATriggerThatCouldTouchItBringsItBackAtOnce) {
