@@ -1,10 +1,10 @@
 // The final battle's cost: two armies of footmen from the game's templates, every one of them
 // autonomous, the legion's with detection spheres of radius 25, fighting without anybody falling
 // (life is huge and blows cost the striker nothing), so that every measured frame is a frame of
-// melee. Counters: the touching pairs of the last physics step, the share of footmen that hold a
-// target, and Bullet's own step beside the trigger bookkeeping (pairs gathered and compared, and
-// the hooks), as ratios of the same frames. scripts/bench fits the growth of the cost with N and
-// plots it.
+// melee. Counters: the touching pairs of the last physics step, the pairs Bullet keeps and tests,
+// the share of footmen that hold a target, and Bullet's own step beside the trigger bookkeeping
+// (pairs gathered and compared, and the hooks), as ratios of the same frames. scripts/bench fits
+// the growth of the cost with N and plots it.
 //
 //   build/release/footman_battle_bench
 #include <algorithm>
@@ -74,6 +74,7 @@ void FinalBattle(benchmark::State& state) {
     for (int i = 0; i < 240; ++i) battle.engine.Tick(kFrame);  // the armies meet
 
     double pairs = 0.0;
+    double candidates = 0.0;
     double frameSeconds = 0.0;
     double simulateSeconds = 0.0;
     double bookkeepingSeconds = 0.0;
@@ -93,12 +94,14 @@ void FinalBattle(benchmark::State& state) {
             lastSimulate = step.simulateSeconds;
         }
         pairs += static_cast<double>(battle.engine.Physics().TouchingPairCount());
+        candidates += static_cast<double>(battle.engine.Physics().CandidatePairCount());
         ++frames;
     }
     int engaged = 0;
     for (const UnitFootman* f : battle.footmen) engaged += f->TargetUnit() ? 1 : 0;
     const double n = static_cast<double>(frames);
     state.counters["touching_pairs"] = pairs / n;
+    state.counters["candidate_pairs"] = candidates / n;
     state.counters["frame_us"] = frameSeconds / n * 1e6;
     state.counters["engaged_%"] = 100.0 * engaged / static_cast<double>(battle.footmen.size());
     state.counters["bullet_step_%"] = 100.0 * simulateSeconds / frameSeconds;

@@ -139,7 +139,7 @@ void LegionControl::GenerateUnits(int32_t n, SceneObject* parent) {
 void LegionControl::AddUnit(Unit& unit) {
     auto* footman = dynamic_cast<UnitFootman*>(&unit);
     if (footman == nullptr || footman->IsDead()) return;
-    unit.groupID = groupID;
+    unit.SetGroupID(groupID);
     unit.GetSceneObject().SetLayer(GetEngine().Physics().Layers().NameToLayer("Actor"));
     units.emplace_back(footman);
     unit.OnDie.Add(this, &LegionControl::RemoveUnit);

@@ -373,8 +373,9 @@ void Engine::RemoveActive(Component& c) {
     if (c.activeIndex < 0) return;
     active[static_cast<size_t>(c.activeIndex)] = nullptr;
     c.activeIndex = -1;
+    // The next walk closes the holes: compacting at once made each of a battle's many
+    // switch-offs in trigger hooks cost the whole list.
     activeHasHoles = true;
-    if (iterating == 0) CompactActive();
 }
 
 void Engine::AddPending(Component& c) {

@@ -78,6 +78,7 @@ bool PairFilter::MayTouch(uint32_t a, uint32_t b) const {
     if (!ea.inUse || !eb.inUse) return false;
     if (ea.objectKey == eb.objectKey) return false;
     if (ea.bodyKey != 0 && ea.bodyKey == eb.bodyKey) return false;
+    if (ea.teamKey != 0 && ea.teamKey == eb.teamKey && (ea.skipsOwnTeam || eb.skipsOwnTeam)) return false;
     if (!layers.Collides(ea.layer, eb.layer)) return false;
     if (!ea.trigger && !eb.trigger && !IsDynamic(ea.bodyKey) && !IsDynamic(eb.bodyKey)) return false;
     return !IsIgnored(a, b);

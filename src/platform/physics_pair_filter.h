@@ -11,22 +11,22 @@ namespace legion {
 class PhysicsLayers;
 
 // Decides whether two colliders may touch, from what physics last read of them: never two of
-// one object or of one body; only when their layers collide and the pair is not ignored; and
-// two solid colliders only when one of them moves with a dynamic body. Flat by collider slot,
+// one object or of one body; never two of one team when either skips its own team; only when
+// their layers collide and the pair is not ignored; and two solid colliders only when one of
+// them moves with a dynamic body. Flat by collider slot,
 // so that the simulation can ask it for every candidate pair.
 class PairFilter {
 public:
     struct Entry {
         uint32_t objectKey = 0;  // the collider's object, by handle index
         uint32_t bodyKey = 0;    // the body it moves with, slot + 1; 0 for none
+        uint32_t teamKey = 0;    // 0 for none
         uint8_t layer = 0;
         bool trigger = false;
+        bool skipsOwnTeam = false;
         bool inUse = false;
 
-        bool operator==(const Entry& other) const {
-            return objectKey == other.objectKey && bodyKey == other.bodyKey && layer == other.layer &&
-                   trigger == other.trigger && inUse == other.inUse;
-        }
+        bool operator==(const Entry& other) const = default;
     };
 
     explicit PairFilter(const PhysicsLayers& layers);

@@ -222,6 +222,22 @@ bool PhysicsWorld::IsPairIgnored(const Collider& a, const Collider& b) const {
     return filter.IsIgnored(static_cast<uint32_t>(a.worldSlot), static_cast<uint32_t>(b.worldSlot));
 }
 
+uint32_t PhysicsWorld::TeamKeyOf(const std::string& team) {
+    const auto next = static_cast<uint32_t>(teamKeys.size() + 1);
+    return teamKeys.try_emplace(team, next).first->second;
+}
+
+bool PhysicsWorld::AreTouching(const Collider& a, const Collider& b) const {
+    if (a.worldSlot < 0 || b.worldSlot < 0 || &a == &b) return false;
+    const uint64_t key = PairKey(static_cast<uint32_t>(a.worldSlot), static_cast<uint32_t>(b.worldSlot));
+    const std::vector<TouchingPair>& current = tracker.Current();
+    const auto it = std::lower_bound(current.begin(), current.end(), key,
+                                     [](const TouchingPair& p, uint64_t k) { return p.key < k; });
+    return it != current.end() && it->key == key;
+}
+
+size_t PhysicsWorld::CandidatePairCount() const { return simulation->CandidatePairCount(); }
+
 bool PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
                            CastHit& hit, TriggerHits triggers) {
     const float length = glm::length(direction);
@@ -268,6 +284,7 @@ size_t PhysicsWorld::FindSphereOverlaps(const glm::vec3& center, float radius, u
 void PhysicsWorld::BeforePhysicsStep(float /*dt*/) {
     const auto start = StopwatchClock::now();
     Push();
+    RestUntouchable();
     timings.pushSeconds = SecondsSince(start);
 }
 

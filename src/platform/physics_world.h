@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -41,6 +43,7 @@ public:
         double eventSeconds = 0.0;     // trigger and contact hooks, with the time the hooks take
         double pullSeconds = 0.0;      // dynamic bodies written back
         size_t touchingPairs = 0;
+        size_t restingProxies = 0;     // kinematic ones out of the broadphase: nothing can touch them
         size_t entered = 0;
         size_t exited = 0;
     };
@@ -60,6 +63,10 @@ public:
     void SetPairIgnored(Collider& a, Collider& b, bool ignored = true);
     bool IsPairIgnored(const Collider& a, const Collider& b) const;
 
+    // The team key (see Collider) of a side named by text: one key per distinct text, never 0,
+    // the same for the world's whole life. The empty text is a side like any other.
+    uint32_t TeamKeyOf(const std::string& team);
+
     // The first collider on the layers of layerMask within maxDistance along direction.
     bool CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
                  CastHit& hit, TriggerHits triggers = TriggerHits::Include);
@@ -73,6 +80,10 @@ public:
 
     const StepTimings& LastStepTimings() const { return timings; }
     size_t TouchingPairCount() const { return tracker.Current().size(); }
+    // Whether the two touched after the last step (as their entries and exits tell).
+    bool AreTouching(const Collider& a, const Collider& b) const;
+    // Pairs whose boxes overlap and that the simulation keeps and tests each step.
+    size_t CandidatePairCount() const;
 
     void BeforePhysicsStep(float dt) override;
     void PhysicsStep(float dt) override;
@@ -215,6 +226,7 @@ private:
     void PushJoint(uint32_t index);
     void ReleaseJoint(JointSlot& s);
     void RetireCollider(uint32_t index);
+    void RestUntouchable();
     void RetireBody(uint32_t index);
     void DropBodyProxy(uint32_t index);
     void ApplyPending(BodySlot& s);
@@ -250,6 +262,8 @@ private:
     uint64_t pushedLayersVersion = 0;
     bool resolveAll = false;  // the set of bodies changed: every collider looks for its body again
 
+    std::unordered_map<std::string, uint32_t> teamKeys;
+
     PairTracker tracker;
     std::vector<Contact> enteredContacts;  // for contact entries, in order, filled before any hook runs
     std::vector<Ref<Component>> listeners;
@@ -257,6 +271,7 @@ private:
     std::vector<PullItem> pulls;
     std::vector<ShapePart> partScratch;
     std::vector<uint32_t> hitScratch;
+    std::vector<uint8_t> pinnedScratch;  // by body slot: joined to a dynamic body
     StepTimings timings;
 };
 

@@ -292,6 +292,8 @@ void PhysicsWorld::PushColliderChanges(uint32_t index) {
     entry.bodyKey = body >= 0 ? static_cast<uint32_t>(body) + 1 : 0;
     entry.layer = UsableLayer(object.Layer());
     entry.trigger = c->trigger;
+    entry.teamKey = c->TeamKey();
+    entry.skipsOwnTeam = c->SkipsOwnTeam();
     entry.inUse = true;
 
     const Place want = !s.shapeValid ? Place::None : body >= 0 && !entry.trigger ? Place::InBody : Place::Alone;
@@ -389,6 +391,45 @@ void PhysicsWorld::RetireCollider(uint32_t index) {
     s.dead = true;
     s.retired = true;
     retiredColliders.push_back(index);
+}
+
+// Kinematic proxies of solid colliders touch only triggers and dynamic bodies' colliders (see
+// PairFilter::MayTouch). Those with no such collider on a layer theirs meets, and no joint to a
+// dynamic body, leave the simulation's broadphase until that changes: living soldiers' ragdoll
+// bones, moved by the animation every step, are most of the world's proxies.
+void PhysicsWorld::RestUntouchable() {
+    uint32_t activeLayers = 0;
+    for (const ColliderSlot& c : colliders) {
+        if (!c.used || c.retired || c.place == Place::None) continue;
+        const bool active = c.entry.trigger || (c.place == Place::InBody && !bodies[static_cast<size_t>(c.body)].kinematic);
+        if (active) activeLayers |= 1u << c.entry.layer;
+    }
+    uint32_t reachable = 0;
+    for (int layer = 0; layer < PhysicsLayers::kCount; ++layer) {
+        if ((activeLayers >> layer) & 1u) reachable |= layers.CollisionMask(layer);
+    }
+    pinnedScratch.assign(bodies.size(), 0);
+    for (const JointSlot& j : joints) {
+        if (j.handleIndex < 0) continue;
+        const PhysicsBody* a = j.bodyA.Get();
+        const PhysicsBody* b = j.bodyB.Get();
+        if (!a || !b || a->worldSlot < 0 || b->worldSlot < 0) continue;
+        const size_t sa = static_cast<size_t>(a->worldSlot);
+        const size_t sb = static_cast<size_t>(b->worldSlot);
+        if (!bodies[sa].kinematic || !bodies[sb].kinematic) pinnedScratch[sa] = pinnedScratch[sb] = 1;
+    }
+    for (uint32_t i = 0; i < bodies.size(); ++i) {
+        const BodySlot& s = bodies[i];
+        if (!s.used || s.proxy < 0 || !s.kinematic) continue;
+        bool touchable = pinnedScratch[i] != 0;
+        for (uint32_t part : s.parts) touchable = touchable || ((reachable >> colliders[part].entry.layer) & 1u) != 0;
+        simulation->SetDormant(s.proxy, !touchable);
+    }
+    for (const ColliderSlot& c : colliders) {
+        if (!c.used || c.retired || c.place != Place::Alone || !c.moved || c.entry.trigger) continue;
+        simulation->SetDormant(c.proxy, ((reachable >> c.entry.layer) & 1u) == 0);
+    }
+    timings.restingProxies = simulation->DormantCount();
 }
 
 // ---------------------------------------------------------------------------------- joints

@@ -54,6 +54,12 @@ GroupShootLogic* UnitArcher::Group() const { return group.Get(); }
 
 void UnitArcher::SetGroup(GroupShootLogic* value) { group = value; }
 
+// Allies are never targets: the physics leaves them out of the detect zone's pairs.
+void UnitArcher::KeyTeamColliders(uint32_t teamKey) {
+    Unit::KeyTeamColliders(teamKey);
+    KeyOwnTeamZone(detectZone.Get(), teamKey);
+}
+
 void UnitArcher::OnFirstFrame() {
     Collider_Assistant* zone = detectZone.Get();
     if (zone) zone->OnTrigEnter.Add(this, &UnitArcher::DetectZone_OnTrigEnter);

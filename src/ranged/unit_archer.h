@@ -57,6 +57,7 @@ public:
     Routine IE_ResetDetection();
 
 protected:
+    void KeyTeamColliders(uint32_t teamKey) override;
     void OnFirstFrame() override;
     void OnFrame() override;
     void Die() override;

@@ -3,10 +3,14 @@
 #include <vector>
 
 #include "platform/animator.h"
+#include "platform/engine.h"
+#include "platform/physics_collider.h"
+#include "platform/physics_world.h"
 #include "platform/physics_body.h"
 #include "platform/random.h"
 #include "platform/registration.h"
 #include "platform/scene_object.h"
+#include "units/collider_assistant.h"
 
 namespace legion {
 
@@ -27,6 +31,28 @@ Animator* Unit::GetAnimator() {
 PhysicsBody* Unit::RBody() {
     if (!rBody) rBody = GetSceneObject().GetComponent<PhysicsBody>();
     return rBody.Get();
+}
+
+void Unit::OnCreated() { ApplyTeamKey(); }
+
+void Unit::SetGroupID(const std::string& group) {
+    groupID = group;
+    ApplyTeamKey();
+}
+
+void Unit::ApplyTeamKey() { KeyTeamColliders(GetEngine().Physics().TeamKeyOf(groupID)); }
+
+void Unit::KeyTeamColliders(uint32_t teamKey) {
+    std::vector<Collider*> own;
+    GetSceneObject().GetComponents(own);
+    for (Collider* c : own) c->SetTeamKey(teamKey);
+}
+
+void Unit::KeyOwnTeamZone(Collider_Assistant* zone, uint32_t teamKey) {
+    Collider* c = zone ? zone->Collider() : nullptr;
+    if (!c) return;
+    c->SetTeamKey(teamKey);
+    c->SetSkipsOwnTeam(true);
 }
 
 void Unit::TakeDamage(int32_t /*damage*/, bool /*ignoreDefence*/) {}

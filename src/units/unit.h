@@ -13,6 +13,8 @@
 namespace legion {
 
 class Animator;
+class Collider;
+class Collider_Assistant;
 class PhysicsBody;
 
 // The base of every soldier: its side, its life, whom it attacks and how many attack it, and
@@ -20,6 +22,7 @@ class PhysicsBody;
 class Unit : public Component {
 public:
     // The side. Equal texts (exact, case-sensitive) are allies; any difference makes enemies.
+    // Set it before the unit is created, or later through SetGroupID.
     std::string groupID;
     int32_t life = 1;
     float moveSpeed = 3.5f;    // distance per second when the unit moves by itself
@@ -27,6 +30,8 @@ public:
 
     bool IsAllyOf(const Unit& other) const { return groupID == other.groupID; }
     bool IsEnemyOf(const Unit& other) const { return !IsAllyOf(other); }
+    // Changes the side, and the team key of the unit's colliders with it (see TeamKeyColliders).
+    void SetGroupID(const std::string& group);
 
     // How many attackers count this unit as their target.
     int32_t TargetedCount() const { return targetedCount; }
@@ -56,6 +61,14 @@ public:
     void ActivateRagdoll();
 
 protected:
+    // Hands the team key of groupID to the unit's colliders. Overrides call it first.
+    void OnCreated() override;
+    // The colliders on the unit's own object carry its team key (the physics' key of groupID),
+    // so that zones which skip their own team never pair with allies; overrides add their zones.
+    virtual void KeyTeamColliders(uint32_t teamKey);
+    // A zone of this unit: it carries the team key and skips colliders of the same key.
+    static void KeyOwnTeamZone(Collider_Assistant* zone, uint32_t teamKey);
+
     // Clears the count against it, marks the unit dead and raises OnDie. Overrides call it first.
     virtual void Die();
     // The fall every soldier's death shares: animation off, ragdoll on, and the hip body pushed
@@ -64,6 +77,8 @@ protected:
 
 private:
     LEGION_REGISTRY_ACCESS(Unit);
+
+    void ApplyTeamKey();
 
     Ref<Animator> animator;
     Ref<PhysicsBody> rBody;

@@ -82,6 +82,7 @@ void SetColliderEnabled(Collider_Assistant* zone, bool enabled) {
 }  // namespace
 
 void UnitFootman::OnCreated() {
+    Unit::OnCreated();
     Animator* animator = GetAnimator();
     if (isHostage && animator) animator->Play("Hostage", 0, 0.0f);
     const float runCycleOffset = Random::Shared().Value();
@@ -97,6 +98,13 @@ void UnitFootman::OnCreated() {
                    "\": detectZone needs a relay over a sphere collider; the footman will detect nothing");
     }
     if (!AIMode) SetColliderEnabled(detectZone.Get(), false);
+}
+
+// Allies are never targets of either zone: the physics leaves them out of the zones' pairs.
+void UnitFootman::KeyTeamColliders(uint32_t teamKey) {
+    Unit::KeyTeamColliders(teamKey);
+    KeyOwnTeamZone(hitZone.Get(), teamKey);
+    KeyOwnTeamZone(detectZone.Get(), teamKey);
 }
 
 void UnitFootman::OnFrame() {

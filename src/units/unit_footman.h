@@ -85,6 +85,7 @@ public:
 
 protected:
     void OnCreated() override;
+    void KeyTeamColliders(uint32_t teamKey) override;
     void OnFrame() override;
     void Die() override;
 

@@ -70,7 +70,7 @@ struct ObstacleRig : FootmanRig {
         if (hostage) {
             footman.GetSceneObject().SetLayer(Layer("Default"));
             footman.GetSceneObject().SetTag("Hostage");
-            footman.groupID = "";
+            footman.SetGroupID("");
         }
         return footman;
     }

@@ -86,5 +86,46 @@ TEST_P(TriggerOverlap, EntersJustInsideTouchingAndNotJustOutside) {
 INSTANTIATE_TEST_SUITE_P(Physics, TriggerOverlap, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<OverlapCase>& param) { return param.param.name; });
 
+// A box zone turned about y decides most pairs without GJK: a visitor whose centre it holds
+// touches it, one beyond its reach does not; a sphere in between is measured to the box in
+// closed form and a capsule is left to GJK. All must agree with the shapes.
+struct BoxVerdictCase {
+    std::string name;
+    glm::vec3 visitorAt;
+    bool sphere;  // else a standing capsule
+    bool touching;
+};
+
+void PrintTo(const BoxVerdictCase& c, std::ostream* os) { *os << c.name; }
+
+struct BoxZoneVerdict : ::testing::TestWithParam<BoxVerdictCase> {};
+
+TEST_P(BoxZoneVerdict, AgreesWithTheShapes) {
+    const BoxVerdictCase& c = GetParam();
+    PhysicsFixture world;
+    SceneObject& zone = world.Object("zone", {0.0f, kMiddle, 0.0f});
+    zone.GetTransform().SetRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
+    world.Box(zone, {2.0f, 2.0f, 2.0f}, true);
+    SceneObject& visitor = world.Object("visitor", c.visitorAt + glm::vec3(0.0f, kMiddle, 0.0f));
+    if (c.sphere) {
+        world.Sphere(visitor, 0.1f, false);
+    } else {
+        Capsule(visitor, false);
+    }
+    world.Step(2);
+    const std::vector<std::string> expected =
+        c.touching ? std::vector<std::string>{"visitor+zone", "zone+visitor"} : std::vector<std::string>{};
+    EXPECT_EQ(world.TakeJournal(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, BoxZoneVerdict,
+                         ::testing::Values(BoxVerdictCase{"CentreHeld", {0.3f, 0.2f, -0.4f}, false, true},
+                                           BoxVerdictCase{"CentreOutsideButOverlapping", {1.5f, 0.0f, 0.0f}, false, true},
+                                           // In the turned box's bounds, a corner's width from it.
+                                           BoxVerdictCase{"BeyondReachInsideTheBounds", {1.2f, 0.0f, 1.2f}, true, false},
+                                           BoxVerdictCase{"NearAFace", {0.75f, 0.0f, 0.75f}, true, true},
+                                           BoxVerdictCase{"JustApartFromAFace", {0.82f, 0.0f, 0.82f}, true, false}),
+                         [](const ::testing::TestParamInfo<BoxVerdictCase>& param) { return param.param.name; });
+
 }  // namespace
 }  // namespace legion

@@ -86,6 +86,41 @@ std::vector<TriggerCase> Cases() {
          {{Nothing, {}},
           {[](TriggerWorld& w) { w.Physics().SetPairIgnored(w.zone, *w.visitor, false); }, kBothEnter},
           {[](TriggerWorld& w) { w.Physics().SetPairIgnored(*w.visitor, w.zone); }, kBothExit}}},
+        {"OwnTeamSkipped",
+         [](TriggerWorld& w) {
+             SolidVisitor(w);
+             w.zone.SetTeamKey(1);
+             w.zone.SetSkipsOwnTeam(true);
+             w.visitor->SetTeamKey(1);
+         },
+         {{Nothing, {}},
+          {[](TriggerWorld& w) { w.visitor->SetTeamKey(2); }, kBothEnter},
+          {[](TriggerWorld& w) { w.visitor->SetTeamKey(1); }, kBothExit}}},
+        {"OwnTeamOfABodySkipped",
+         [](TriggerWorld& w) {
+             SolidVisitor(w);
+             w.Body(w.visitorObject, true);
+             w.visitor->SetTeamKey(4);
+             w.zone.SetTeamKey(4);
+             w.zone.SetSkipsOwnTeam(true);
+         },
+         {{Nothing, {}}, {[](TriggerWorld& w) { w.zone.SetTeamKey(5); }, kBothEnter}}},
+        {"SkippingSwitchedWhileTouching",
+         [](TriggerWorld& w) {
+             SolidVisitor(w);
+             w.zone.SetTeamKey(3);
+             w.visitor->SetTeamKey(3);
+         },
+         {{Nothing, kBothEnter},
+          {[](TriggerWorld& w) { w.visitor->SetSkipsOwnTeam(true); }, kBothExit},
+          {[](TriggerWorld& w) { w.visitor->SetSkipsOwnTeam(false); }, kBothEnter}}},
+        {"KeyZeroIsNoTeam",
+         [](TriggerWorld& w) {
+             SolidVisitor(w);
+             w.zone.SetSkipsOwnTeam(true);
+             w.visitor->SetSkipsOwnTeam(true);
+         },
+         {{Nothing, kBothEnter}}},
         {"DisabledCollider",
          SolidVisitor,
          {{Nothing, kBothEnter},
@@ -263,6 +298,37 @@ TEST_F(TriggerDetails, EntriesOfAColliderSwitchedOffByAnEarlierHookAreNotReporte
     Step(3);
     EXPECT_EQ(finishHook.entries, 1);
     EXPECT_EQ(Physics().TouchingPairCount(), 0u);
+}
+
+TEST_F(TriggerDetails, PairsSkippedForTheirTeamAreNeverCandidates) {
+    SceneObject& zone = Object("zone", {0.0f, 0.0f, 0.0f}, false);
+    CollisionSphere& sphere = Sphere(zone, 10.0f, true);
+    sphere.SetTeamKey(7);
+    sphere.SetSkipsOwnTeam(true);
+    std::vector<Collider*> crowd;
+    for (int i = 0; i < 20; ++i) {
+        crowd.push_back(&Sphere(Object("ally", {static_cast<float>(i % 5), 0.0f, static_cast<float>(i / 5)}, false), 0.3f, false));
+        crowd.back()->SetTeamKey(7);
+    }
+    Step();
+    EXPECT_EQ(Physics().CandidatePairCount(), 0u);
+    for (Collider* c : crowd) c->SetTeamKey(8);
+    Step();
+    EXPECT_EQ(Physics().CandidatePairCount(), crowd.size());
+    EXPECT_TRUE(Physics().AreTouching(sphere, *crowd.front()));
+}
+
+TEST(TeamKeys, OneKeyPerTextNeverZero) {
+    Engine engine;
+    PhysicsWorld& physics = engine.Physics();
+    const uint32_t empty = physics.TeamKeyOf("");
+    const uint32_t legion = physics.TeamKeyOf("Legion");
+    EXPECT_NE(empty, 0u);
+    EXPECT_NE(legion, 0u);
+    EXPECT_NE(empty, legion);
+    EXPECT_NE(physics.TeamKeyOf("legion"), legion);
+    EXPECT_EQ(physics.TeamKeyOf("Legion"), legion);
+    EXPECT_EQ(physics.TeamKeyOf(""), empty);
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ TEST_P(FootmanTemplate, TheAttackClipsImpactDealsThisFootmansBlow) {
     ASSERT_EQ(relay->OnAttackHitEvent.Size(), 1u);
     EXPECT_EQ(relay->OnAttackHitEvent.Calls()[0].target.Get(), &root);
     UnitFootman& target = world.Place(kEnemy.path, {0.0f, 0.0f, 2.0f});
-    target.groupID = "Someone Else";
+    target.SetGroupID("Someone Else");
     target.life = 5;
     footman.SetTargetUnit(&target);
     relay->OnAttackHit(0.0f);

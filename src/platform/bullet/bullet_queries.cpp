@@ -116,6 +116,7 @@ void Overlap(BulletWorld::State& s, const QueryRule& rule, const glm::vec3& cent
 
 bool BulletWorld::CastRay(const glm::vec3& from, const glm::vec3& to, uint32_t layerMask, TriggerHits triggers,
                           RawHit& hit) const {
+    state->WakeForQuery(layerMask, triggers);
     state->RefreshBoxes();
     const QueryRule rule{*state, layerMask, triggers, {}};
     RayCallback callback(rule);
@@ -130,6 +131,7 @@ bool BulletWorld::CastRay(const glm::vec3& from, const glm::vec3& to, uint32_t l
 
 bool BulletWorld::CastSphere(const glm::vec3& from, const glm::vec3& to, float radius, uint32_t layerMask,
                              TriggerHits triggers, RawHit& hit) const {
+    state->WakeForQuery(layerMask, triggers);
     state->RefreshBoxes();
     std::vector<uint32_t> atStart;
     Overlap(*state, QueryRule{*state, layerMask, triggers, {}}, from, radius, atStart);
@@ -149,6 +151,7 @@ bool BulletWorld::CastSphere(const glm::vec3& from, const glm::vec3& to, float r
 
 void BulletWorld::FindSphereOverlaps(const glm::vec3& center, float radius, uint32_t layerMask, TriggerHits triggers,
                                 std::vector<uint32_t>& colliders) const {
+    state->WakeForQuery(layerMask, triggers);
     state->RefreshBoxes();
     Overlap(*state, QueryRule{*state, layerMask, triggers, {}}, center, radius, colliders);
 }

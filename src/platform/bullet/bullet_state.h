@@ -25,8 +25,28 @@ struct BulletProxy {
     bool inUse = false;
     bool awakeBeforeStep = false;
     bool boxStale = false;  // moved since Bullet last fitted its broadphase box
+    bool dormant = false;   // kinematic and out of the Bullet world: nothing can touch it
     float mass = 0.0f;
     int32_t dynamicIndex = -1;  // slot in State::dynamicProxies
+    std::vector<int32_t> joints;  // that hold it
+    // While dormant, the kinematic velocity of the last step is worked out only when asked for:
+    // from this placement to the one at that step, over its time.
+    btTransform settleFrom = btTransform::getIdentity();
+    btScalar settleStep = 0;
+    bool velocityStale = false;
+
+    // Bullet's own kinematic velocity, as the world would have kept it every step.
+    void Settle() {
+        if (!velocityStale) return;
+        velocityStale = false;
+        btVector3 linear;
+        btVector3 angular;
+        btTransformUtil::calculateVelocity(settleFrom, body->getInterpolationWorldTransform(), settleStep, linear, angular);
+        body->setLinearVelocity(linear);
+        body->setAngularVelocity(angular);
+        body->setInterpolationLinearVelocity(linear);
+        body->setInterpolationAngularVelocity(angular);
+    }
     // Bullet slows a body a step before it touches (speculative contacts), so the speed it
     // closed in at may be that of the step before.
     btVector3 velocityBeforeStep{0, 0, 0};
@@ -46,6 +66,8 @@ struct BulletJoint {
     int32_t proxyB = -1;
     uint32_t generation = 1;
     bool inUse = false;
+    bool parked = false;  // out of the Bullet world while one of its proxies is dormant
+    bool collideConnected = false;
 };
 
 // Keeps pairs the pair filter rejects out of the broadphase, so Bullet never looks at them.
@@ -69,6 +91,9 @@ struct BulletWorld::State {
     }
     // Fits the broadphase boxes of proxies moved since the last step, for queries in between.
     void RefreshBoxes();
+    // Dormant proxies with a collider that a query on layerMask would see join the world for it.
+    void WakeForQuery(uint32_t layerMask, TriggerHits triggers);
+    void Wake(int32_t index);
 
     const PairFilter& filter;
     btDefaultCollisionConfiguration configuration;
@@ -84,6 +109,7 @@ struct BulletWorld::State {
     std::vector<BulletProxy> proxies;
     std::vector<int32_t> freeProxies;
     std::vector<int32_t> dynamicProxies;
+    std::vector<int32_t> dormantProxies;
     std::vector<int32_t> staleBoxes;
     std::vector<BulletJoint> joints;
     std::vector<int32_t> freeJoints;

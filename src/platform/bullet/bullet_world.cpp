@@ -5,6 +5,7 @@
 
 #include "platform/bullet/bullet_convert.h"
 #include "platform/bullet/bullet_state.h"
+#include "platform/physics_pair_filter.h"
 
 namespace legion {
 
@@ -71,10 +72,10 @@ BulletWorld::State::State(const PairFilter& pairFilter)
 
 BulletWorld::State::~State() {
     for (BulletJoint& j : joints) {
-        if (j.inUse) world.removeConstraint(j.constraint.get());
+        if (j.inUse && !j.parked) world.removeConstraint(j.constraint.get());
     }
     for (BulletProxy& p : proxies) {
-        if (p.inUse) world.removeRigidBody(p.body.get());
+        if (p.inUse && !p.dormant) world.removeRigidBody(p.body.get());
     }
 }
 
@@ -84,6 +85,12 @@ BulletWorld::~BulletWorld() = default;
 
 size_t BulletWorld::ProxyCount() const {
     return static_cast<size_t>(std::count_if(state->proxies.begin(), state->proxies.end(), [](const BulletProxy& p) { return p.inUse; }));
+}
+
+size_t BulletWorld::DormantCount() const { return state->dormantProxies.size(); }
+
+size_t BulletWorld::CandidatePairCount() const {
+    return static_cast<size_t>(state->pairCache.getNumOverlappingPairs());
 }
 
 void BulletWorld::SetGravity(const glm::vec3& gravity) {
@@ -186,8 +193,19 @@ void AddToWorld(BulletWorld::State& s, int32_t index) {
     }
 }
 
+void Unlist(std::vector<int32_t>& list, int32_t value) {
+    auto it = std::find(list.begin(), list.end(), value);
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
+}
+
 void RemoveFromWorld(BulletWorld::State& s, int32_t index) {
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    if (p.dormant) {
+        // Whatever comes next (a new motion, new shapes, the end) is decided awake.
+        s.Wake(index);
+    }
     s.world.removeRigidBody(p.body.get());
     if (p.dynamicIndex >= 0) {
         const int32_t moved = s.dynamicProxies.back();
@@ -231,14 +249,12 @@ int32_t BulletWorld::CreateProxy(const ProxySetup& setup, std::span<const ShapeP
 
 void BulletWorld::DestroyProxy(int32_t index) {
     State& s = *state;
-    for (size_t j = 0; j < s.joints.size(); ++j) {
-        const BulletJoint& joint = s.joints[j];
-        if (joint.inUse && (joint.proxyA == index || joint.proxyB == index)) {
-            DestroyJoint({static_cast<int32_t>(j), joint.generation});
-        }
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    while (!p.joints.empty()) {
+        const int32_t j = p.joints.back();
+        DestroyJoint({j, s.joints[static_cast<size_t>(j)].generation});
     }
     RemoveFromWorld(s, index);
-    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
     p.body.reset();
     p.compound.reset();
     p.shapes.clear();
@@ -257,7 +273,7 @@ void BulletWorld::SetParts(int32_t index, std::span<const ShapePart> parts) {
                 p.compound->updateChildTransform(static_cast<int>(i), ToBullet(parts[i].offset, parts[i].rotation),
                                                  i + 1 == parts.size());
             }
-            s.world.updateSingleAabb(p.body.get());
+            if (!p.dormant) s.world.updateSingleAabb(p.body.get());
         }
         p.parts.assign(parts.begin(), parts.end());
         return;
@@ -302,20 +318,72 @@ void BulletWorld::State::RefreshBoxes() {
         BulletProxy& p = proxies[static_cast<size_t>(index)];
         if (!p.inUse || !p.boxStale) continue;
         p.boxStale = false;
-        world.updateSingleAabb(p.body.get());
+        // A dormant proxy has no box; it is fitted anew when it comes back.
+        if (!p.dormant) world.updateSingleAabb(p.body.get());
     }
     staleBoxes.clear();
 }
 
+void BulletWorld::SetDormant(int32_t index, bool dormant) {
+    State& s = *state;
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    if (p.motion != ProxyMotion::Kinematic) dormant = false;
+    if (p.dormant == dormant) return;
+    if (!dormant) {
+        s.Wake(index);
+        return;
+    }
+    for (int32_t j : p.joints) {
+        BulletJoint& joint = s.joints[static_cast<size_t>(j)];
+        if (joint.parked) continue;
+        s.world.removeConstraint(joint.constraint.get());
+        joint.parked = true;
+    }
+    s.world.removeRigidBody(p.body.get());
+    p.dormant = true;
+    p.boxStale = false;
+    s.dormantProxies.push_back(index);
+}
+
+void BulletWorld::State::Wake(int32_t index) {
+    BulletProxy& p = proxies[static_cast<size_t>(index)];
+    if (!p.dormant) return;
+    p.Settle();
+    p.dormant = false;
+    Unlist(dormantProxies, index);
+    // Adding fits the broadphase box to the pose it followed meanwhile.
+    world.addRigidBody(p.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    for (int32_t j : p.joints) {
+        BulletJoint& joint = joints[static_cast<size_t>(j)];
+        const bool otherDormant = (joint.proxyA >= 0 && proxies[static_cast<size_t>(joint.proxyA)].dormant) ||
+                                  (joint.proxyB >= 0 && proxies[static_cast<size_t>(joint.proxyB)].dormant);
+        if (!joint.parked || otherDormant) continue;
+        world.addConstraint(joint.constraint.get(), !joint.collideConnected);
+        joint.parked = false;
+    }
+}
+
+void BulletWorld::State::WakeForQuery(uint32_t layerMask, TriggerHits triggers) {
+    for (size_t i = dormantProxies.size(); i-- > 0;) {
+        const int32_t index = dormantProxies[i];
+        const BulletProxy& p = proxies[static_cast<size_t>(index)];
+        const bool seen = std::any_of(p.parts.begin(), p.parts.end(), [&](const ShapePart& part) {
+            return filter.MatchesQuery(part.collider, layerMask, triggers);
+        });
+        if (seen) Wake(index);
+    }
+}
+
 void BulletWorld::Refilter(int32_t index) {
     State& s = *state;
-    s.world.refreshBroadphaseProxy(s.proxies[static_cast<size_t>(index)].body.get());
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    if (!p.dormant) s.world.refreshBroadphaseProxy(p.body.get());
 }
 
 void BulletWorld::RefilterAll() {
     State& s = *state;
     for (BulletProxy& p : s.proxies) {
-        if (p.inUse) s.world.refreshBroadphaseProxy(p.body.get());
+        if (p.inUse && !p.dormant) s.world.refreshBroadphaseProxy(p.body.get());
     }
 }
 
@@ -351,20 +419,26 @@ void BulletWorld::SetDamping(int32_t index, float linear, float angular) {
 }
 
 glm::vec3 BulletWorld::LinearVelocity(int32_t index) const {
-    return ToGlm(state->proxies[static_cast<size_t>(index)].body->getLinearVelocity());
+    BulletProxy& p = state->proxies[static_cast<size_t>(index)];
+    p.Settle();
+    return ToGlm(p.body->getLinearVelocity());
 }
 
 glm::vec3 BulletWorld::AngularVelocity(int32_t index) const {
-    return ToGlm(state->proxies[static_cast<size_t>(index)].body->getAngularVelocity());
+    BulletProxy& p = state->proxies[static_cast<size_t>(index)];
+    p.Settle();
+    return ToGlm(p.body->getAngularVelocity());
 }
 
 void BulletWorld::SetLinearVelocity(int32_t index, const glm::vec3& velocity) {
+    state->proxies[static_cast<size_t>(index)].Settle();
     btRigidBody& body = *state->proxies[static_cast<size_t>(index)].body;
     body.setLinearVelocity(ToBullet(velocity) * body.getLinearFactor());
     body.activate(true);
 }
 
 void BulletWorld::SetAngularVelocity(int32_t index, const glm::vec3& velocity) {
+    state->proxies[static_cast<size_t>(index)].Settle();
     btRigidBody& body = *state->proxies[static_cast<size_t>(index)].body;
     body.setAngularVelocity(ToBullet(velocity) * body.getAngularFactor());
     body.activate(true);
@@ -434,7 +508,12 @@ JointHandle BulletWorld::CreateConeTwist(int32_t a, int32_t b, const JointFrames
     j.proxyA = a;
     j.proxyB = b;
     j.inUse = true;
-    s.world.addConstraint(j.constraint.get(), !collideConnected);
+    j.collideConnected = collideConnected;
+    s.proxies[static_cast<size_t>(a)].joints.push_back(index);
+    if (b >= 0) s.proxies[static_cast<size_t>(b)].joints.push_back(index);
+    // Bullet's solver must never meet a body outside its world.
+    j.parked = s.proxies[static_cast<size_t>(a)].dormant || (b >= 0 && s.proxies[static_cast<size_t>(b)].dormant);
+    if (!j.parked) s.world.addConstraint(j.constraint.get(), !collideConnected);
     return {index, j.generation};
 }
 
@@ -450,9 +529,12 @@ void BulletWorld::DestroyJoint(JointHandle handle) {
     if (!IsJointAlive(handle)) return;
     State& s = *state;
     BulletJoint& j = s.joints[static_cast<size_t>(handle.index)];
-    s.world.removeConstraint(j.constraint.get());
+    if (!j.parked) s.world.removeConstraint(j.constraint.get());
+    Unlist(s.proxies[static_cast<size_t>(j.proxyA)].joints, handle.index);
+    if (j.proxyB >= 0) Unlist(s.proxies[static_cast<size_t>(j.proxyB)].joints, handle.index);
     j.constraint.reset();
     j.inUse = false;
+    j.parked = false;
     ++j.generation;
     s.freeJoints.push_back(handle.index);
 }
@@ -469,10 +551,22 @@ void BulletWorld::Step(float dt) {
     State& s = *state;
     for (int32_t index : s.staleBoxes) {
         BulletProxy& p = s.proxies[static_cast<size_t>(index)];
-        if (p.inUse && p.boxStale && !p.body->isActive()) s.world.updateSingleAabb(p.body.get());
+        if (p.inUse && p.boxStale && !p.dormant && !p.body->isActive()) s.world.updateSingleAabb(p.body.get());
         p.boxStale = false;
     }
     s.staleBoxes.clear();
+    // What the world does for its own kinematic bodies at the start of a step, keeping what it
+    // needs for their velocity from the way travelled, so that one that comes back or turns
+    // dynamic keeps it.
+    if (!btFuzzyZero(dt)) {
+        for (int32_t index : s.dormantProxies) {
+            BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+            p.settleFrom = p.body->getInterpolationWorldTransform();
+            p.body->setInterpolationWorldTransform(p.body->getWorldTransform());
+            p.settleStep = dt;
+            p.velocityStale = true;
+        }
+    }
     for (int32_t index : s.dynamicProxies) {
         BulletProxy& p = s.proxies[static_cast<size_t>(index)];
         p.awakeBeforeStep = p.body->isActive();

@@ -91,6 +91,10 @@ public:
     void SetMotion(int32_t proxy, ProxyMotion motion, float mass);
     // Kinematic proxies travel there in the next step; the others are put there.
     void SetPose(int32_t proxy, const glm::vec3& position, const glm::quat& rotation);
+    // A dormant proxy leaves the Bullet world with its joints but keeps following its pose and
+    // keeping its velocity, so that it comes back as it would have been. Only kinematic proxies
+    // rest; any change of motion or shape, and any query that could see it, brings it back.
+    void SetDormant(int32_t proxy, bool dormant);
     // Asks the pair filter again about every pair the proxy is in.
     void Refilter(int32_t proxy);
     void RefilterAll();
@@ -129,6 +133,8 @@ public:
                        std::vector<uint32_t>& colliders) const;
 
     size_t ProxyCount() const;
+    size_t DormantCount() const;
+    size_t CandidatePairCount() const;
 
     struct State;
 

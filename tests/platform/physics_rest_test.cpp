@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "support/physics_fixture.h"
+
+namespace legion {
+namespace {
+
+// A kinematic box on layer 2 that meets only the ground's layer 1, moved along x by code every
+// step as the animation moves a living soldier's bones; nothing dynamic and no trigger exists.
+struct RestWorld : test::PhysicsFixture {
+    static constexpr float kSpeed = 3.0f;
+
+    SceneObject& ground = Ground();
+    SceneObject& bone = Object("bone", {0.0f, 2.0f, 0.0f}, false);
+    PhysicsBody& boneBody = Body(bone, true);
+
+    RestWorld() {
+        ground.SetLayer(1);
+        bone.SetLayer(2);
+        for (int layer = 0; layer < PhysicsLayers::kCount; ++layer) Physics().Layers().SetCollision(2, layer, layer == 1);
+        Box(bone, glm::vec3(0.5f));
+    }
+
+    void March(int steps) {
+        for (int i = 0; i < steps; ++i) {
+            bone.GetTransform().SetPosition(bone.GetTransform().Position() + glm::vec3(kSpeed * kStep, 0.0f, 0.0f));
+            Step();
+        }
+    }
+};
+
+TEST(PhysicsRest, AKinematicBodyNothingCanTouchRestsAndQueriesStillFindItWhereItIs) {
+    RestWorld w;
+    w.March(10);
+    EXPECT_EQ(w.Physics().LastStepTimings().restingProxies, 1u);
+    const glm::vec3 at = w.bone.GetTransform().Position();
+    const uint32_t boneLayer = 1u << 2;
+
+    CastHit hit;
+    ASSERT_TRUE(w.Physics().CastRay(at + glm::vec3(0.0f, 5.0f, 0.0f), {0.0f, -1.0f, 0.0f}, 10.0f, boneLayer, hit));
+    EXPECT_EQ(hit.collider->GetSceneObject().Name(), "bone");
+    EXPECT_NEAR(hit.distance, 4.75f, 0.02f);
+    ASSERT_TRUE(w.Physics().CastSphere(at + glm::vec3(0.0f, 0.0f, -5.0f), 0.1f, {0.0f, 0.0f, 1.0f}, 10.0f, boneLayer, hit));
+    EXPECT_EQ(hit.collider->GetSceneObject().Name(), "bone");
+    std::vector<Ref<Collider>> found;
+    EXPECT_EQ(w.Physics().FindSphereOverlaps(at, 0.3f, boneLayer, found), 1u);
+    // Where it was when it came to rest there is nothing.
+    EXPECT_EQ(w.Physics().FindSphereOverlaps({0.0f, 2.0f, 0.0f}, 0.3f, boneLayer, found), 0u);
+    // A query that cannot see it looks through it to the ground.
+    ASSERT_TRUE(w.Physics().CastRay(at + glm::vec3(0.0f, 5.0f, 0.0f), {0.0f, -1.0f, 0.0f}, 10.0f, 1u << 1, hit));
+    EXPECT_EQ(hit.collider->GetSceneObject().Name(), "ground");
+    w.March(1);
+    EXPECT_EQ(w.Physics().LastStepTimings().restingProxies, 1u);  // back to rest after the queries
+}
+
+TEST(PhysicsRest, ATriggerThatCouldTouchItBringsItBackAtOnce) {
+    RestWorld w;
+    w.March(5);
+    SceneObject& zone = w.Object("zone", w.bone.GetTransform().Position(), true);
+    zone.SetLayer(1);
+    w.Sphere(zone, 1.0f, true);
+    w.Step();
+    EXPECT_EQ(w.Physics().LastStepTimings().restingProxies, 0u);
+    EXPECT_EQ(w.TakeJournal(), std::vector<std::string>{"zone+bone"});
+}
+
+TEST(PhysicsRest, ARestingBodyTurnedDynamicKeepsTheSpeedItWasMovedAtAndLands) {
+    RestWorld w;
+    w.March(10);
+    w.boneBody.kinematic = false;
+    w.boneBody.affectedByGravity = false;
+    w.Step();
+    EXPECT_NEAR(w.boneBody.Velocity().x, RestWorld::kSpeed, 0.01f);
+    w.boneBody.affectedByGravity = true;
+    w.Step(150);
+    EXPECT_NEAR(w.bone.GetTransform().Position().y, 0.25f, 0.05f);  // on the ground, not through it
+}
+
+}  // namespace
+}  // namespace legion
