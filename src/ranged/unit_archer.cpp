@@ -43,9 +43,6 @@ LEGION_REGISTER_COMPONENT(UnitArcher) {
 
 namespace {
 
-constexpr float kGreyingSeconds = 0.3f;
-constexpr float kRemovalDelay = 3.0f;
-const glm::vec4 kDeadGrey{0.5f, 0.5f, 0.5f, 1.0f};
 const glm::vec3 kAimHeight{0.0f, 1.0f, 0.0f};
 
 }  // namespace
@@ -192,33 +189,18 @@ void UnitArcher::TakeDamage(int32_t damage, bool /*ignoreDefence*/) {
     if (life <= 0) Die();
 }
 
-void UnitArcher::TakeDamage(int32_t damage, const glm::vec3& pos, const glm::vec3& force, bool ignoreDefence) {
-    hitForce = force;
-    hitPos = pos;
-    TakeDamage(damage, ignoreDefence);
-}
-
 void UnitArcher::Die() {
     Unit::Die();
     FallWithLastHit(rBodyHips.Get(), hitForce);
-    Grey(skinBody.Get());
-    Grey(skinHead.Get());
-    if (Collider* own = GetSceneObject().GetComponent<Collider>()) own->SetEnabled(false);
     if (Collider_Assistant* zone = detectZone.Get()) zone->GetSceneObject().SetActive(false);
     StopAllRoutines();
-    if (SpriteRenderer* shadow = fxShadow.Get()) shadow->SetEnabled(false);
     if (group) StopGroupActions();
     if (Unit* target = TargetUnit()) {
         target->OnDie.Remove(this, &UnitArcher::OnTargetDie);
         target->SetTargetedCount(target->TargetedCount() - 1);
         SetTargetUnit(nullptr);
     }
-    Destroy(GetSceneObject(), kRemovalDelay);
-}
-
-void UnitArcher::Grey(SkinnedMeshRenderer* renderer) {
-    if (!renderer) return;
-    Tweens::Color(renderer->OwnMaterial(0), "_Color", kDeadGrey, kGreyingSeconds, this).SetEase(Ease::Linear);
+    FadeOutDead(skinBody.Get(), skinHead.Get(), fxShadow.Get());
 }
 
 }  // namespace legion

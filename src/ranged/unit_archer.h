@@ -36,8 +36,6 @@ public:
     Ref<SpriteRenderer> fxShadow;
     float timerShoot = 0.0f;
     float detectionRange = 0.0f;  // the detect sphere's radius, read before the first frame
-    glm::vec3 hitForce{0.0f};
-    glm::vec3 hitPos{0.0f};
 
     GroupShootLogic* Group() const;
     void SetGroup(GroupShootLogic* value);
@@ -46,7 +44,7 @@ public:
     void StopGroupActions();
 
     void TakeDamage(int32_t damage, bool ignoreDefence) override;
-    void TakeDamage(int32_t damage, const glm::vec3& pos, const glm::vec3& force, bool ignoreDefence) override;
+    using Unit::TakeDamage;  // the positional form stays the base's
 
     void DetectZone_OnTrigEnter(Collider& coll, Component* mono);
     void DrawArrow();
@@ -69,7 +67,6 @@ private:
     void OnTargetEscape();
     void OnTargetDie(Unit& unit);
     void TurnTowards(const glm::vec3& point, float dt);
-    void Grey(SkinnedMeshRenderer* renderer);
 
     Ref<GroupShootLogic> group;
 };

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "platform/animator.h"
+#include "platform/easing.h"
+#include "platform/material.h"
 #include "platform/engine.h"
 #include "platform/physics_collider.h"
 #include "platform/physics_world.h"
@@ -10,9 +12,18 @@
 #include "platform/random.h"
 #include "platform/registration.h"
 #include "platform/scene_object.h"
+#include "platform/skinned_mesh_renderer.h"
+#include "platform/sprite_renderer.h"
+#include "platform/tweens.h"
 #include "units/collider_assistant.h"
 
 namespace legion {
+
+namespace {
+constexpr float kGreyingSeconds = 0.3f;
+constexpr float kRemovalDelay = 3.0f;  // a dead soldier lies this long before its object goes
+const glm::vec4 kDeadGrey{0.5f, 0.5f, 0.5f, 1.0f};
+}  // namespace
 
 LEGION_REGISTER_COMPONENT(Unit) {
     type.Field("groupID", &Unit::groupID);
@@ -57,7 +68,11 @@ void Unit::KeyOwnTeamZone(Collider_Assistant* zone, uint32_t teamKey) {
 
 void Unit::TakeDamage(int32_t /*damage*/, bool /*ignoreDefence*/) {}
 
-void Unit::TakeDamage(int32_t /*damage*/, const glm::vec3& /*pos*/, const glm::vec3& /*force*/, bool /*ignoreDefence*/) {}
+void Unit::TakeDamage(int32_t damage, const glm::vec3& pos, const glm::vec3& force, bool ignoreDefence) {
+    hitForce = force;
+    hitPos = pos;
+    TakeDamage(damage, ignoreDefence);
+}
 
 void Unit::ActivateRagdoll() {
     Animator* skeleton = GetAnimator();
@@ -79,6 +94,16 @@ void Unit::FallWithLastHit(PhysicsBody* hips, const glm::vec3& hitForce) {
     if (Animator* a = GetAnimator()) a->SetEnabled(false);
     ActivateRagdoll();
     if (hips) hips->AddForce(hitForce * Random::Shared().Range(kPushMin, kPushMax), ForceKind::Continuous);
+}
+
+void Unit::FadeOutDead(SkinnedMeshRenderer* skinBody, SkinnedMeshRenderer* skinHead, SpriteRenderer* shadow) {
+    if (Collider* own = GetSceneObject().GetComponent<Collider>()) own->SetEnabled(false);
+    for (SkinnedMeshRenderer* renderer : {skinBody, skinHead}) {
+        if (!renderer) continue;
+        Tweens::Color(renderer->OwnMaterial(0), "_Color", kDeadGrey, kGreyingSeconds, this).SetEase(Ease::Linear);
+    }
+    if (shadow) shadow->SetEnabled(false);
+    Destroy(GetSceneObject(), kRemovalDelay);
 }
 
 }  // namespace legion

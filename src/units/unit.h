@@ -14,6 +14,8 @@ namespace legion {
 
 class Animator;
 class Collider;
+class SkinnedMeshRenderer;
+class SpriteRenderer;
 class Collider_Assistant;
 class PhysicsBody;
 
@@ -27,6 +29,8 @@ public:
     int32_t life = 1;
     float moveSpeed = 3.5f;    // distance per second when the unit moves by itself
     float lookAtSpeed = 6.0f;  // fraction of the remaining turn taken per second
+    glm::vec3 hitForce{0.0f};  // of the last positional hit; pushes the ragdoll if it kills
+    glm::vec3 hitPos{0.0f};
 
     bool IsAllyOf(const Unit& other) const { return groupID == other.groupID; }
     bool IsEnemyOf(const Unit& other) const { return !IsAllyOf(other); }
@@ -74,6 +78,9 @@ protected:
     // The fall every soldier's death shares: animation off, ragdoll on, and the hip body pushed
     // with the last hit's force times a random 10000 to 15000 (an ordinary force, not an impulse).
     void FallWithLastHit(PhysicsBody* hips, const glm::vec3& hitForce);
+    // The rest every soldier's death shares, after its own zones are off: its collider and
+    // shadow off, skin and head greyed, the object removed 3 seconds later.
+    void FadeOutDead(SkinnedMeshRenderer* skinBody, SkinnedMeshRenderer* skinHead, SpriteRenderer* shadow);
 
 private:
     LEGION_REGISTRY_ACCESS(Unit);

@@ -62,9 +62,6 @@ namespace {
 
 constexpr float kRedetectionPeriod = 1.5f;  // seconds without a target between re-detections
 constexpr float kBlowPush = 0.7f;
-constexpr float kGreyingSeconds = 0.3f;
-constexpr float kRemovalDelay = 3.0f;
-const glm::vec4 kDeadGrey{0.5f, 0.5f, 0.5f, 1.0f};
 
 CollisionSphere* SphereOf(Collider_Assistant* zone) {
     return zone ? dynamic_cast<CollisionSphere*>(zone->Collider()) : nullptr;
@@ -296,28 +293,13 @@ void UnitFootman::TakeDamage(int32_t damage, bool ignoreDefence) {
     if (life <= 0) Die();
 }
 
-void UnitFootman::TakeDamage(int32_t damage, const glm::vec3& pos, const glm::vec3& force, bool ignoreDefence) {
-    hitForce = force;
-    hitPos = pos;
-    TakeDamage(damage, ignoreDefence);
-}
-
 void UnitFootman::Die() {
     Unit::Die();
     FallWithLastHit(rBodyHips.Get(), hitForce);
-    if (Collider* own = GetSceneObject().GetComponent<Collider>()) own->SetEnabled(false);
     if (Collider_Assistant* zone = hitZone.Get()) zone->GetSceneObject().SetActive(false);
     if (Collider_Assistant* zone = detectZone.Get()) zone->GetSceneObject().SetActive(false);
-    Grey(skinBody.Get());
-    Grey(skinHead.Get());
-    if (SpriteRenderer* shadow = fxShadow.Get()) shadow->SetEnabled(false);
     if (Unit* target = TargetUnit()) ReleaseTarget(*target);
-    Destroy(GetSceneObject(), kRemovalDelay);
-}
-
-void UnitFootman::Grey(SkinnedMeshRenderer* renderer) {
-    if (!renderer) return;
-    Tweens::Color(renderer->OwnMaterial(0), "_Color", kDeadGrey, kGreyingSeconds, this).SetEase(Ease::Linear);
+    FadeOutDead(skinBody.Get(), skinHead.Get(), fxShadow.Get());
 }
 
 }  // namespace legion

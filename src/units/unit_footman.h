@@ -43,8 +43,6 @@ public:
     bool defenceMode = false;  // while true, only damage that ignores defence hurts
     float detectionRange = 0.0f;  // read from the detect sphere at creation
     float checkTimer = 0.0f;      // seconds without a target
-    glm::vec3 hitForce{0.0f};     // of the last positional hit; pushes the ragdoll
-    glm::vec3 hitPos{0.0f};
 
     // Every blow this footman deals also costs it one life.
     bool DieWithHit() const { return dieWithHit; }
@@ -73,7 +71,7 @@ public:
     void PikeAttack();
 
     void TakeDamage(int32_t damage, bool ignoreDefence) override;
-    void TakeDamage(int32_t damage, const glm::vec3& pos, const glm::vec3& force, bool ignoreDefence) override;
+    using Unit::TakeDamage;  // the positional form stays the base's
 
     // Relayed zone events.
     void HitZone_OnTrigEnter(Collider& coll, Component* mono);
@@ -98,7 +96,6 @@ private:
     void ReleaseTarget(Unit& target);
     void TurnTowards(const glm::vec3& point, float dt);
     void SetState(int32_t state);
-    void Grey(SkinnedMeshRenderer* renderer);
     void LaunchPilum(Unit* target);
     void PikeSweep();
     void MuteDetection();
