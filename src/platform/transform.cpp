@@ -12,6 +12,16 @@ namespace legion {
 
 namespace {
 
+// The same matrix as translate * rotate * scale, without multiplying by the identity's zeros.
+glm::mat4 LocalMatrix(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale) {
+    glm::mat4 m = glm::mat4_cast(rotation);
+    m[0] *= scale.x;
+    m[1] *= scale.y;
+    m[2] *= scale.z;
+    m[3] = glm::vec4(position, 1.0f);
+    return m;
+}
+
 float Wrap360(float degrees) {
     float d = std::fmod(degrees, 360.0f);
     if (d < 0.0f) d += 360.0f;
@@ -107,8 +117,7 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation
 
 const glm::mat4& Transform::LocalToWorld() const {
     if (dirty) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation);
-        local = glm::scale(local, localScale);
+        const glm::mat4 local = LocalMatrix(localPosition, localRotation, localScale);
         if (parent) {
             world = parent->LocalToWorld() * local;
             worldRotation = glm::normalize(parent->Rotation() * localRotation);
