@@ -121,9 +121,11 @@ const glm::mat4& Transform::LocalToWorld() const {
         if (parent) {
             world = parent->LocalToWorld() * local;
             worldRotation = glm::normalize(parent->Rotation() * localRotation);
+            worldScale = parent->LossyScale() * localScale;
         } else {
             world = local;
             worldRotation = localRotation;
+            worldScale = localScale;
         }
         dirty = false;
     }
@@ -139,7 +141,10 @@ glm::quat Transform::Rotation() const {
     return worldRotation;
 }
 
-glm::vec3 Transform::LossyScale() const { return parent ? parent->LossyScale() * localScale : localScale; }
+glm::vec3 Transform::LossyScale() const {
+    LocalToWorld();
+    return worldScale;
+}
 
 void Transform::SetPosition(const glm::vec3& p) {
     SetLocalPosition(parent ? glm::vec3(parent->WorldToLocal() * glm::vec4(p, 1.0f)) : p);
@@ -189,7 +194,7 @@ void Transform::Rotate(const glm::vec3& eulerDegrees) { SetLocalRotation(localRo
 void Transform::AttachTo(Transform* newParent, bool keepWorld) {
     const glm::vec3 worldPos = Position();
     const glm::quat worldRot = Rotation();
-    const glm::vec3 worldScale = LossyScale();
+    const glm::vec3 scaleBefore = LossyScale();
     if (parent) {
         auto& siblings = parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -202,9 +207,9 @@ void Transform::AttachTo(Transform* newParent, bool keepWorld) {
     if (parent) {
         const glm::vec3 ps = parent->LossyScale();
         auto safeDiv = [](float a, float b) { return std::abs(b) > 1e-12f ? a / b : a; };
-        localScale = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+        localScale = {safeDiv(scaleBefore.x, ps.x), safeDiv(scaleBefore.y, ps.y), safeDiv(scaleBefore.z, ps.z)};
     } else {
-        localScale = worldScale;
+        localScale = scaleBefore;
     }
     SetRotation(worldRot);
     SetPosition(worldPos);
