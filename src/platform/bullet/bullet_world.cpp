@@ -170,7 +170,7 @@ void BuildShapes(BulletProxy& p, std::span<const ShapePart> parts, bool mayPlace
     for (const ShapePart& part : parts) p.shapes.push_back(MakeShape(part.shape));
     p.placed = WantsPlaced(p, parts, mayPlace);
     p.placement = p.placed ? ToBullet(parts[0].offset, parts[0].rotation) : btTransform::getIdentity();
-    if (parts.size() == 1 && (p.placed || IsIdentityPlacement(parts[0]))) return;
+    if (parts.empty() || (parts.size() == 1 && (p.placed || IsIdentityPlacement(parts[0])))) return;
     p.compound = std::make_unique<btCompoundShape>(parts.size() > kCompoundTreeAbove, static_cast<int>(parts.size()));
     for (size_t i = 0; i < parts.size(); ++i) {
         p.compound->addChildShape(ToBullet(parts[i].offset, parts[i].rotation), p.shapes[i].get());
