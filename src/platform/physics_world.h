@@ -101,6 +101,7 @@ private:
         ScaledShape shape;
         glm::vec3 position{0.0f};   // world centre and rotation as last read
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{0.0f};       // lossy scale as last read
         glm::vec3 bodyOffset{0.0f};  // placement in its body's frame, when InBody
         glm::quat bodyRotation{1.0f, 0.0f, 0.0f, 0.0f};
         uint64_t version = ~uint64_t{0};

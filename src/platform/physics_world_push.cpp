@@ -273,13 +273,17 @@ void PhysicsWorld::PushColliderChanges(uint32_t index) {
     const ColliderGeometry geometry = c->Geometry();
     bool shapeChanged = false;
     bool poseChanged = false;
+    bool placementKept = false;  // the same offset and rotation in the frame of its object
     if (moved || !(geometry == s.geometry)) {
+        const glm::vec3 scale = t.LossyScale();
+        placementKept = geometry == s.geometry && scale == s.scale;
         ScaledShape shape;
-        const bool valid = ScaleShape(geometry, t.LossyScale(), shape);
+        const bool valid = ScaleShape(geometry, scale, shape);
         shapeChanged = valid != s.shapeValid || !(shape == s.shape);
         s.shape = shape;
         s.shapeValid = valid;
         s.geometry = geometry;
+        s.scale = scale;
         s.position = t.TransformPoint(geometry.center);
         s.rotation = t.Rotation();
         s.version = t.Version();
@@ -328,7 +332,8 @@ void PhysicsWorld::PushColliderChanges(uint32_t index) {
         if (shapeChanged) {
             PlaceInBody(s);
             owner.partsDirty = true;
-        } else if (poseChanged) {
+        } else if (poseChanged && !(placementKept && owner.object == object.GetHandle())) {
+            // A collider on its body's own object keeps its place in the body however both move.
             const glm::vec3 offset = s.bodyOffset;
             const glm::quat rotation = s.bodyRotation;
             PlaceInBody(s);

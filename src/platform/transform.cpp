@@ -12,6 +12,16 @@ namespace legion {
 
 namespace {
 
+// The same matrix as translate * rotate * scale, without multiplying by the identity's zeros.
+glm::mat4 LocalMatrix(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale) {
+    glm::mat4 m = glm::mat4_cast(rotation);
+    m[0] *= scale.x;
+    m[1] *= scale.y;
+    m[2] *= scale.z;
+    m[3] = glm::vec4(position, 1.0f);
+    return m;
+}
+
 float Wrap360(float degrees) {
     float d = std::fmod(degrees, 360.0f);
     if (d < 0.0f) d += 360.0f;
@@ -107,14 +117,15 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation
 
 const glm::mat4& Transform::LocalToWorld() const {
     if (dirty) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation);
-        local = glm::scale(local, localScale);
+        const glm::mat4 local = LocalMatrix(localPosition, localRotation, localScale);
         if (parent) {
             world = parent->LocalToWorld() * local;
             worldRotation = glm::normalize(parent->Rotation() * localRotation);
+            worldScale = parent->LossyScale() * localScale;
         } else {
             world = local;
             worldRotation = localRotation;
+            worldScale = localScale;
         }
         dirty = false;
     }
@@ -130,7 +141,10 @@ glm::quat Transform::Rotation() const {
     return worldRotation;
 }
 
-glm::vec3 Transform::LossyScale() const { return parent ? parent->LossyScale() * localScale : localScale; }
+glm::vec3 Transform::LossyScale() const {
+    LocalToWorld();
+    return worldScale;
+}
 
 void Transform::SetPosition(const glm::vec3& p) {
     SetLocalPosition(parent ? glm::vec3(parent->WorldToLocal() * glm::vec4(p, 1.0f)) : p);
@@ -180,7 +194,7 @@ void Transform::Rotate(const glm::vec3& eulerDegrees) { SetLocalRotation(localRo
 void Transform::AttachTo(Transform* newParent, bool keepWorld) {
     const glm::vec3 worldPos = Position();
     const glm::quat worldRot = Rotation();
-    const glm::vec3 worldScale = LossyScale();
+    const glm::vec3 scaleBefore = LossyScale();
     if (parent) {
         auto& siblings = parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -193,9 +207,9 @@ void Transform::AttachTo(Transform* newParent, bool keepWorld) {
     if (parent) {
         const glm::vec3 ps = parent->LossyScale();
         auto safeDiv = [](float a, float b) { return std::abs(b) > 1e-12f ? a / b : a; };
-        localScale = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+        localScale = {safeDiv(scaleBefore.x, ps.x), safeDiv(scaleBefore.y, ps.y), safeDiv(scaleBefore.z, ps.z)};
     } else {
-        localScale = worldScale;
+        localScale = scaleBefore;
     }
     SetRotation(worldRot);
     SetPosition(worldPos);

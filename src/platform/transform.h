@@ -88,6 +88,7 @@ private:
     glm::vec3 localScale{1.0f};
     mutable glm::mat4 world{1.0f};
     mutable glm::quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 worldScale{1.0f};
     mutable bool dirty = true;
     uint64_t version = 0;
 };

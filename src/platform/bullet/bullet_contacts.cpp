@@ -72,6 +72,7 @@ void BulletWorld::CollectTouching(std::vector<TouchingPair>& out) const {
 namespace {
 
 glm::vec3 VelocityBeforeStep(const BulletProxy& p, bool lastStep) {
+    if (p.placed && p.motion == ProxyMotion::Kinematic) return ToGlm(p.poseLinear);
     if (p.motion != ProxyMotion::Dynamic) return ToGlm(p.body->getLinearVelocity());
     return ToGlm(lastStep ? p.velocityBeforeLastStep : p.velocityBeforeStep);
 }

@@ -19,6 +19,15 @@ struct BulletProxy {
     std::unique_ptr<btCompoundShape> compound;  // only when the parts need one
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<ShapePart> parts;  // a compound's child i is parts[i]
+    // One shape off the proxy's origin on a proxy that no solver moves: Bullet gets the shape
+    // itself at pose * placement instead of a compound, and the proxy's own pose and kinematic
+    // velocity are kept here, as Bullet would have kept them for the body.
+    bool placed = false;
+    btTransform placement = btTransform::getIdentity();
+    btTransform pose = btTransform::getIdentity();
+    btTransform posePrevious = btTransform::getIdentity();  // at the start of the last step
+    btVector3 poseLinear{0, 0, 0};
+    btVector3 poseAngular{0, 0, 0};
     uint32_t owner = 0;
     ProxyMotion motion = ProxyMotion::Static;
     bool trigger = false;
@@ -46,6 +55,16 @@ struct BulletProxy {
         body->setAngularVelocity(angular);
         body->setInterpolationLinearVelocity(linear);
         body->setInterpolationAngularVelocity(angular);
+    }
+    btVector3 LinearVelocity() {
+        if (placed && motion == ProxyMotion::Kinematic) return poseLinear;
+        Settle();
+        return body->getLinearVelocity();
+    }
+    btVector3 AngularVelocity() {
+        if (placed && motion == ProxyMotion::Kinematic) return poseAngular;
+        Settle();
+        return body->getAngularVelocity();
     }
     // Bullet slows a body a step before it touches (speculative contacts), so the speed it
     // closed in at may be that of the step before.
@@ -111,6 +130,7 @@ struct BulletWorld::State {
     std::vector<int32_t> dynamicProxies;
     std::vector<int32_t> dormantProxies;
     std::vector<int32_t> staleBoxes;
+    std::vector<int32_t> placedProxies;
     std::vector<BulletJoint> joints;
     std::vector<int32_t> freeJoints;
 };

@@ -18,7 +18,16 @@ bool IsIdentityPlacement(const ShapePart& part) {
     return glm::dot(part.offset, part.offset) < 1e-12f && std::abs(std::abs(part.rotation.w) - 1.0f) < 1e-6f;
 }
 
-bool NeedsCompound(std::span<const ShapePart> parts) { return parts.size() > 1 || (parts.size() == 1 && !IsIdentityPlacement(parts[0])); }
+// A compound costs a walk over its children in every pair; one shape off the proxy's origin
+// does without when no solver turns the proxy about its origin (dynamic bodies) and no joint
+// holds it by that origin.
+bool WantsPlaced(const BulletProxy& p, std::span<const ShapePart> parts, bool mayPlace = true) {
+    return mayPlace && parts.size() == 1 && !IsIdentityPlacement(parts[0]) && p.motion != ProxyMotion::Dynamic && p.joints.empty();
+}
+
+bool NeedsCompound(const BulletProxy& p, std::span<const ShapePart> parts) {
+    return parts.size() > 1 || (parts.size() == 1 && !IsIdentityPlacement(parts[0]) && !WantsPlaced(p, parts));
+}
 
 std::unique_ptr<btCollisionShape> MakeShape(const ScaledShape& shape) {
     switch (shape.kind) {
@@ -120,12 +129,48 @@ void NoteSingleCollider(BulletProxy& p) {
     p.body->setUserIndex2(p.parts.size() == 1 ? static_cast<int>(p.parts[0].collider) : -1);
 }
 
-void BuildShapes(BulletProxy& p, std::span<const ShapePart> parts) {
+// The proxy's pose, the one before and its kinematic velocity, wherever they are kept.
+struct PoseState {
+    btTransform pose;
+    btTransform previous;
+    btVector3 linear;
+    btVector3 angular;
+};
+
+PoseState TakePose(BulletProxy& p) {
+    if (p.placed) return {p.pose, p.posePrevious, p.poseLinear, p.poseAngular};
+    p.Settle();
+    return {p.body->getWorldTransform(), p.body->getInterpolationWorldTransform(), p.body->getLinearVelocity(),
+            p.body->getAngularVelocity()};
+}
+
+void GivePose(BulletProxy& p, const PoseState& state) {
+    if (p.placed) {
+        p.pose = state.pose;
+        p.posePrevious = state.previous;
+        p.poseLinear = state.linear;
+        p.poseAngular = state.angular;
+        p.body->setWorldTransform(state.pose * p.placement);
+        p.body->setInterpolationWorldTransform(state.previous * p.placement);
+        return;
+    }
+    p.body->setWorldTransform(state.pose);
+    p.body->setInterpolationWorldTransform(state.previous);
+    p.body->setLinearVelocity(state.linear);
+    p.body->setAngularVelocity(state.angular);
+    p.body->setInterpolationLinearVelocity(state.linear);
+    p.body->setInterpolationAngularVelocity(state.angular);
+    p.velocityStale = false;
+}
+
+void BuildShapes(BulletProxy& p, std::span<const ShapePart> parts, bool mayPlace = true) {
     p.parts.assign(parts.begin(), parts.end());
     p.shapes.clear();
     p.compound.reset();
     for (const ShapePart& part : parts) p.shapes.push_back(MakeShape(part.shape));
-    if (!NeedsCompound(parts)) return;
+    p.placed = WantsPlaced(p, parts, mayPlace);
+    p.placement = p.placed ? ToBullet(parts[0].offset, parts[0].rotation) : btTransform::getIdentity();
+    if (parts.empty() || (parts.size() == 1 && (p.placed || IsIdentityPlacement(parts[0])))) return;
     p.compound = std::make_unique<btCompoundShape>(parts.size() > kCompoundTreeAbove, static_cast<int>(parts.size()));
     for (size_t i = 0; i < parts.size(); ++i) {
         p.compound->addChildShape(ToBullet(parts[i].offset, parts[i].rotation), p.shapes[i].get());
@@ -168,6 +213,8 @@ void ConfigureMotion(BulletProxy& p) {
                                                     : btCollisionObject::CF_STATIC_OBJECT;
         body.setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
         body.setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        p.poseLinear.setZero();
+        p.poseAngular.setZero();
     }
     body.setCollisionFlags(flags);
     body.updateInertiaTensor();
@@ -216,6 +263,36 @@ void RemoveFromWorld(BulletWorld::State& s, int32_t index) {
     }
 }
 
+void ListPlaced(BulletWorld::State& s, int32_t index) {
+    Unlist(s.placedProxies, index);
+    if (s.proxies[static_cast<size_t>(index)].placed) s.placedProxies.push_back(index);
+}
+
+// New shapes for a proxy out of the world, keeping its pose and velocity.
+void Reshape(BulletWorld::State& s, int32_t index, std::span<const ShapePart> parts, bool mayPlace) {
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    const bool wasPlaced = p.placed;
+    const PoseState pose = TakePose(p);
+    // The old shapes live until the body no longer refers to them.
+    std::vector<std::unique_ptr<btCollisionShape>> oldShapes = std::move(p.shapes);
+    std::unique_ptr<btCompoundShape> oldCompound = std::move(p.compound);
+    BuildShapes(p, parts, mayPlace);
+    p.body->setCollisionShape(&RootShape(p, s.emptyShape));
+    if (wasPlaced || p.placed) GivePose(p, pose);
+    ListPlaced(s, index);
+    NoteSingleCollider(p);
+}
+
+// Before a joint holds the proxy by its origin.
+void Unplace(BulletWorld::State& s, int32_t index) {
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    if (!p.placed) return;
+    RemoveFromWorld(s, index);
+    const std::vector<ShapePart> parts = p.parts;
+    Reshape(s, index, parts, false);
+    AddToWorld(s, index);
+}
+
 }  // namespace
 
 int32_t BulletWorld::CreateProxy(const ProxySetup& setup, std::span<const ShapePart> parts) {
@@ -236,10 +313,16 @@ int32_t BulletWorld::CreateProxy(const ProxySetup& setup, std::span<const ShapeP
     p.mass = setup.mass;
     p.velocityBeforeStep.setZero();
     p.velocityBeforeLastStep.setZero();
+    p.poseLinear.setZero();
+    p.poseAngular.setZero();
     BuildShapes(p, parts);
+    const btTransform start = ToBullet(setup.position, setup.rotation);
+    p.pose = start;
+    p.posePrevious = start;
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &RootShape(p, s.emptyShape));
-    info.m_startWorldTransform = ToBullet(setup.position, setup.rotation);
+    info.m_startWorldTransform = p.placed ? start * p.placement : start;
     p.body = std::make_unique<btRigidBody>(info);
+    ListPlaced(s, index);
     p.body->setUserIndex(index);
     p.boxStale = false;
     NoteSingleCollider(p);
@@ -259,6 +342,8 @@ void BulletWorld::DestroyProxy(int32_t index) {
     p.compound.reset();
     p.shapes.clear();
     p.parts.clear();
+    if (p.placed) Unlist(s.placedProxies, index);
+    p.placed = false;
     p.inUse = false;
     p.boxStale = false;
     s.freeProxies.push_back(index);
@@ -267,7 +352,7 @@ void BulletWorld::DestroyProxy(int32_t index) {
 void BulletWorld::SetParts(int32_t index, std::span<const ShapePart> parts) {
     State& s = *state;
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
-    if (SameShapes(p, parts) && NeedsCompound(parts) == (p.compound != nullptr)) {
+    if (SameShapes(p, parts) && NeedsCompound(p, parts) == (p.compound != nullptr) && WantsPlaced(p, parts) == p.placed) {
         if (p.compound) {
             for (size_t i = 0; i < parts.size(); ++i) {
                 p.compound->updateChildTransform(static_cast<int>(i), ToBullet(parts[i].offset, parts[i].rotation),
@@ -275,16 +360,17 @@ void BulletWorld::SetParts(int32_t index, std::span<const ShapePart> parts) {
             }
             if (!p.dormant) s.world.updateSingleAabb(p.body.get());
         }
+        if (p.placed) {
+            const PoseState pose = TakePose(p);
+            p.placement = ToBullet(parts[0].offset, parts[0].rotation);
+            GivePose(p, pose);
+            if (!p.dormant) s.world.updateSingleAabb(p.body.get());
+        }
         p.parts.assign(parts.begin(), parts.end());
         return;
     }
     RemoveFromWorld(s, index);
-    // The old shapes live until the body no longer refers to them.
-    std::vector<std::unique_ptr<btCollisionShape>> oldShapes = std::move(p.shapes);
-    std::unique_ptr<btCompoundShape> oldCompound = std::move(p.compound);
-    BuildShapes(p, parts);
-    p.body->setCollisionShape(&RootShape(p, s.emptyShape));
-    NoteSingleCollider(p);
+    Reshape(s, index, parts, true);
     AddToWorld(s, index);
 }
 
@@ -295,13 +381,22 @@ void BulletWorld::SetMotion(int32_t index, ProxyMotion motion, float mass) {
     RemoveFromWorld(s, index);
     p.motion = motion;
     p.mass = mass;
+    if (p.placed != WantsPlaced(p, p.parts)) {
+        const std::vector<ShapePart> parts = p.parts;
+        Reshape(s, index, parts, true);
+    }
     AddToWorld(s, index);
 }
 
 void BulletWorld::SetPose(int32_t index, const glm::vec3& position, const glm::quat& rotation) {
     State& s = *state;
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
-    const btTransform t = ToBullet(position, rotation);
+    const btTransform pose = ToBullet(position, rotation);
+    if (p.placed) {
+        p.pose = pose;
+        if (p.motion != ProxyMotion::Kinematic) p.posePrevious = pose;
+    }
+    const btTransform t = p.placed ? pose * p.placement : pose;
     p.body->setWorldTransform(t);
     // Kinematic bodies keep their last placement, to take their velocity from the way travelled.
     if (p.motion != ProxyMotion::Kinematic) p.body->setInterpolationWorldTransform(t);
@@ -419,28 +514,28 @@ void BulletWorld::SetDamping(int32_t index, float linear, float angular) {
 }
 
 glm::vec3 BulletWorld::LinearVelocity(int32_t index) const {
-    BulletProxy& p = state->proxies[static_cast<size_t>(index)];
-    p.Settle();
-    return ToGlm(p.body->getLinearVelocity());
+    return ToGlm(state->proxies[static_cast<size_t>(index)].LinearVelocity());
 }
 
 glm::vec3 BulletWorld::AngularVelocity(int32_t index) const {
-    BulletProxy& p = state->proxies[static_cast<size_t>(index)];
-    p.Settle();
-    return ToGlm(p.body->getAngularVelocity());
+    return ToGlm(state->proxies[static_cast<size_t>(index)].AngularVelocity());
 }
 
 void BulletWorld::SetLinearVelocity(int32_t index, const glm::vec3& velocity) {
-    state->proxies[static_cast<size_t>(index)].Settle();
-    btRigidBody& body = *state->proxies[static_cast<size_t>(index)].body;
+    BulletProxy& p = state->proxies[static_cast<size_t>(index)];
+    p.Settle();
+    btRigidBody& body = *p.body;
     body.setLinearVelocity(ToBullet(velocity) * body.getLinearFactor());
+    if (p.placed) p.poseLinear = body.getLinearVelocity();
     body.activate(true);
 }
 
 void BulletWorld::SetAngularVelocity(int32_t index, const glm::vec3& velocity) {
-    state->proxies[static_cast<size_t>(index)].Settle();
-    btRigidBody& body = *state->proxies[static_cast<size_t>(index)].body;
+    BulletProxy& p = state->proxies[static_cast<size_t>(index)];
+    p.Settle();
+    btRigidBody& body = *p.body;
     body.setAngularVelocity(ToBullet(velocity) * body.getAngularFactor());
+    if (p.placed) p.poseAngular = body.getAngularVelocity();
     body.activate(true);
 }
 
@@ -495,6 +590,8 @@ JointHandle BulletWorld::CreateConeTwist(int32_t a, int32_t b, const JointFrames
         index = static_cast<int32_t>(s.joints.size());
         s.joints.emplace_back();
     }
+    Unplace(s, a);
+    if (b >= 0) Unplace(s, b);
     BulletJoint& j = s.joints[static_cast<size_t>(index)];
     btRigidBody& bodyA = *s.proxies[static_cast<size_t>(a)].body;
     const btTransform frameA = ToBullet(frames.positionA, frames.rotationA);
@@ -565,6 +662,13 @@ void BulletWorld::Step(float dt) {
             p.body->setInterpolationWorldTransform(p.body->getWorldTransform());
             p.settleStep = dt;
             p.velocityStale = true;
+        }
+        // As the world does for the body, for the pose of a proxy whose shape sits off it.
+        for (int32_t index : s.placedProxies) {
+            BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+            if (p.motion != ProxyMotion::Kinematic) continue;
+            btTransformUtil::calculateVelocity(p.posePrevious, p.pose, dt, p.poseLinear, p.poseAngular);
+            p.posePrevious = p.pose;
         }
     }
     for (int32_t index : s.dynamicProxies) {
