@@ -7,18 +7,7 @@ namespace legion {
 SphereCapsuleCollision::SphereCapsuleCollision(btPersistentManifold* shared, const btCollisionAlgorithmConstructionInfo& info,
                                                const btCollisionObjectWrapper* body0,
                                                const btCollisionObjectWrapper* body1, bool isSwapped)
-    : btActivatingCollisionAlgorithm(info, body0, body1), manifold(shared), swapped(isSwapped) {
-    const btCollisionObjectWrapper* sphere = swapped ? body1 : body0;
-    const btCollisionObjectWrapper* capsule = swapped ? body0 : body1;
-    if (!manifold && m_dispatcher->needsCollision(sphere->getCollisionObject(), capsule->getCollisionObject())) {
-        manifold = m_dispatcher->getNewManifold(sphere->getCollisionObject(), capsule->getCollisionObject());
-        ownManifold = true;
-    }
-}
-
-SphereCapsuleCollision::~SphereCapsuleCollision() {
-    if (ownManifold && manifold) m_dispatcher->releaseManifold(manifold);
-}
+    : OwnManifoldAlgorithm(shared, info, isSwapped ? body1 : body0, isSwapped ? body0 : body1), swapped(isSwapped) {}
 
 void SphereCapsuleCollision::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                                               const btDispatcherInfo& /*info*/, btManifoldResult* result) {

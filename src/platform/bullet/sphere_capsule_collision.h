@@ -1,6 +1,6 @@
 #pragma once
 
-#include <btBulletCollisionCommon.h>
+#include "platform/bullet/own_manifold_algorithm.h"
 
 namespace legion {
 
@@ -8,21 +8,13 @@ namespace legion {
 // gives the one deepest point exactly. Bullet's general convex path (GJK, then EPA once they
 // overlap) reaches the same point by iteration at several times the cost, and every detect
 // and hit zone of a soldier is a sphere over the soldiers' capsules.
-class SphereCapsuleCollision final : public btActivatingCollisionAlgorithm {
+class SphereCapsuleCollision final : public OwnManifoldAlgorithm {
 public:
     SphereCapsuleCollision(btPersistentManifold* manifold, const btCollisionAlgorithmConstructionInfo& info,
                            const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1, bool swapped);
-    ~SphereCapsuleCollision() override;
 
     void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                           const btDispatcherInfo& info, btManifoldResult* result) override;
-    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
-                                   btManifoldResult*) override {
-        return btScalar(1.0);
-    }
-    void getAllContactManifolds(btManifoldArray& manifolds) override {
-        if (manifold && ownManifold) manifolds.push_back(manifold);
-    }
 
     struct CreateFunc final : public btCollisionAlgorithmCreateFunc {
         btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
@@ -31,8 +23,6 @@ public:
     };
 
 private:
-    btPersistentManifold* manifold = nullptr;
-    bool ownManifold = false;
     bool swapped = false;  // the capsule is body 0
 };
 

@@ -70,16 +70,7 @@ bool SphereBoxCores(const btConvexShape& a, const btTransform& ta, const btConve
 
 TriggerOverlap::TriggerOverlap(btPersistentManifold* shared, const btCollisionAlgorithmConstructionInfo& info,
                                const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1)
-    : btActivatingCollisionAlgorithm(info, body0, body1), manifold(shared) {
-    if (!manifold && m_dispatcher->needsCollision(body0->getCollisionObject(), body1->getCollisionObject())) {
-        manifold = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
-        ownManifold = true;
-    }
-}
-
-TriggerOverlap::~TriggerOverlap() {
-    if (ownManifold && manifold) m_dispatcher->releaseManifold(manifold);
-}
+    : OwnManifoldAlgorithm(shared, info, body0, body1) {}
 
 void TriggerOverlap::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                                       const btDispatcherInfo& /*info*/, btManifoldResult* result) {

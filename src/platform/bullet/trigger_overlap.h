@@ -1,6 +1,6 @@
 #pragma once
 
-#include <btBulletCollisionCommon.h>
+#include "platform/bullet/own_manifold_algorithm.h"
 
 namespace legion {
 
@@ -9,25 +9,13 @@ namespace legion {
 // their margins, or intersecting); Bullet's general path would go on to EPA for the depth of
 // every overlapping pair, the most expensive step of its narrow phase. The one point kept in
 // the manifold while they overlap carries no meaning beyond "touching".
-class TriggerOverlap final : public btActivatingCollisionAlgorithm {
+class TriggerOverlap final : public OwnManifoldAlgorithm {
 public:
     TriggerOverlap(btPersistentManifold* manifold, const btCollisionAlgorithmConstructionInfo& info,
                    const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1);
-    ~TriggerOverlap() override;
 
     void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                           const btDispatcherInfo& info, btManifoldResult* result) override;
-    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
-                                   btManifoldResult*) override {
-        return btScalar(1.0);
-    }
-    void getAllContactManifolds(btManifoldArray& manifolds) override {
-        if (manifold && ownManifold) manifolds.push_back(manifold);
-    }
-
-private:
-    btPersistentManifold* manifold = nullptr;
-    bool ownManifold = false;
 };
 
 }  // namespace legion
