@@ -4,6 +4,7 @@
 
 #include "platform/camera_rig.h"
 #include "platform/directional_light.h"
+#include "platform/frustum.h"
 #include "platform/line_drawing.h"
 #include "platform/mesh_renderer.h"
 #include "platform/particle_effect.h"
@@ -61,31 +62,34 @@ glm::mat4 RenderWorld::View() const { return rig.Main().View(); }
 glm::mat4 RenderWorld::Projection() const { return rig.Main().Projection(); }
 
 void RenderWorld::ForEachMesh(const std::function<void(const MeshItem&)>& fn) const {
+    const Frustum frustum(rig.Main().ViewProjection());
     for (const Ref<Renderer>& ref : renderers) {
         const Renderer* r = ref.Get();
         if (!r) continue;
         if (r->Kind() == RendererKind::Mesh) {
             const auto& m = static_cast<const MeshRenderer&>(*r);
             if (!m.mesh) continue;
-            fn({m, *m.mesh, m.GetTransform().LocalToWorld(), m.materials, {}, m.IsVisible()});
+            fn({m, *m.mesh, m.GetTransform().LocalToWorld(), m.materials, {}, frustum.Intersects(m.WorldBounds())});
         } else if (r->Kind() == RendererKind::SkinnedMesh) {
             const auto& s = static_cast<const SkinnedMeshRenderer&>(*r);
             if (!s.mesh) continue;
             s.BoneMatrices(boneScratch);
-            fn({s, *s.mesh, s.GetTransform().LocalToWorld(), s.materials, boneScratch, s.IsVisible()});
+            const bool visible = frustum.Intersects(s.PosedBounds(boneScratch));
+            fn({s, *s.mesh, s.GetTransform().LocalToWorld(), s.materials, boneScratch, visible});
         }
     }
 }
 
 void RenderWorld::ForEachSprite(const std::function<void(const SpriteItem&)>& fn) const {
     const glm::quat cameraRotation = rig.Main().Pose().rotation;
+    const Frustum frustum(rig.Main().ViewProjection());
     for (const Ref<Renderer>& ref : renderers) {
         const Renderer* r = ref.Get();
         if (!r || r->Kind() != RendererKind::Sprite) continue;
         const auto& s = static_cast<const SpriteRenderer&>(*r);
         if (!s.sprite) continue;
         const Material* material = s.materials.empty() ? nullptr : s.materials.front().get();
-        fn({s, *s.sprite, s.QuadMatrix(cameraRotation), s.color, material, s.IsVisible()});
+        fn({s, *s.sprite, s.QuadMatrix(cameraRotation), s.color, material, frustum.Intersects(s.WorldBounds())});
     }
 }
 

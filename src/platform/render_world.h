@@ -37,7 +37,7 @@ public:
         glm::mat4 world;  // the renderer's object
         const std::vector<std::shared_ptr<Material>>& materials;
         std::span<const glm::mat4> bones;  // skinned renderers: each bone's world matrix; empty otherwise
-        bool visible;                      // seen by the main camera in the latest visibility pass
+        bool visible;                      // its bounds meet the main camera's view as the walk goes
     };
     struct SpriteItem {
         const SpriteRenderer& renderer;
@@ -66,6 +66,9 @@ public:
     const Camera& MainCamera() const;
     glm::mat4 View() const;
     glm::mat4 Projection() const;
+
+    // The walks test each renderer against the main camera themselves, so that drawing does not
+    // depend on which renderers the visibility pass watches.
 
     // Sign-in and sign-out, called by the components themselves.
     void AddRenderer(Renderer& renderer);

@@ -43,6 +43,9 @@ void Renderer::SetMaterial(size_t slot, std::shared_ptr<Material> material) {
     materials[slot] = std::move(material);
 }
 
+// The renderer itself is one of the object's components; any other may listen.
+bool Renderer::IsWatched() const { return GetSceneObject().Components().size() > 1; }
+
 void Renderer::OnEnabled() { GetEngine().Render().AddRenderer(*this); }
 
 void Renderer::OnDisabled() {

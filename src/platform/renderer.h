@@ -15,6 +15,11 @@ enum class RendererKind { Mesh, SkinnedMesh, Sprite, Line };
 // Base of everything drawn in the world: material slots, world bounds for the visibility
 // pass, and whether the main camera saw it last frame. It takes part in drawing while it
 // is enabled on an active object.
+//
+// Only a watched renderer is tested by the visibility pass: one whose object holds another
+// component, which may hear the visibility hooks or read the flag. A renderer alone on its
+// object (a soldier's body, a shield) has nobody to tell, so the pass leaves it out and the
+// draw walk tests it itself when a window draws.
 class Renderer : public Component {
 public:
     std::vector<std::shared_ptr<Material>> materials;
@@ -22,7 +27,9 @@ public:
     RendererKind Kind() const { return kind; }
     // Empty when there is nothing to draw.
     virtual Bounds WorldBounds() const = 0;
+    // Seen by the main camera in the latest visibility pass; always false while not watched.
     bool IsVisible() const { return visible; }
+    bool IsWatched() const;
 
     // The material in a slot, shared with whoever else uses it; null when the slot is empty or missing.
     std::shared_ptr<Material> SharedMaterial(size_t slot = 0) const;

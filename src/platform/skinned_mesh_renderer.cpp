@@ -52,6 +52,14 @@ Bounds SkinnedMeshRenderer::WorldBounds() const {
     return cachedBounds;
 }
 
+Bounds SkinnedMeshRenderer::PosedBounds(const std::vector<glm::mat4>& boneMatrices) const {
+    Bounds bounds;
+    if (!mesh) return bounds;
+    const size_t count = std::min(mesh->BoneCount(), boneMatrices.size());
+    for (size_t b = 0; b < count; ++b) bounds.Encapsulate(mesh->BoneBounds(b).Transformed(boneMatrices[b]));
+    return bounds;
+}
+
 std::string SkinnedMeshRenderer::BoneName(size_t slot) const {
     if (slot >= bones.size()) return {};
     const Transform* t = bones[slot].Get();

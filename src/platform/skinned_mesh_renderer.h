@@ -28,6 +28,9 @@ public:
 
     // The world matrix of every bone the mesh uses, in bone index order.
     void BoneMatrices(std::vector<glm::mat4>& out) const;
+    // The world bounds of the mesh posed by matrices as BoneMatrices gives them; the draw walk,
+    // which has them anyway, saves looking every bone up again.
+    Bounds PosedBounds(const std::vector<glm::mat4>& boneMatrices) const;
     glm::mat4 BoneMatrix(size_t bone) const;
 
     // The name of the bone in a slot (its object's name), empty for an empty or missing slot.

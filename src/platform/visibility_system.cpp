@@ -23,7 +23,9 @@ void VisibilitySystem::UpdateVisibility() {
     for (const Ref<Renderer>& ref : render.Renderers()) {
         Renderer* r = ref.Get();
         if (!r) continue;
-        const bool inView = frustum.Intersects(r->WorldBounds());
+        // An unwatched renderer counts as out of view: one that loses its last listener leaves
+        // quietly, and one that gains a listener comes into view for it at the next pass.
+        const bool inView = r->IsWatched() && frustum.Intersects(r->WorldBounds());
         count += inView ? 1 : 0;
         if (inView == r->visible) continue;
         r->visible = inView;

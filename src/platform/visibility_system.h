@@ -14,9 +14,10 @@ class RenderWorld;
 class Renderer;
 class SceneObject;
 
-// Tests every drawn renderer's world bounds against the main camera once a frame, headless
-// too. When a renderer comes into view, or leaves it (also by being switched off), the
-// enabled components on its object hear about it through their visibility hooks.
+// Tests every watched renderer's world bounds against the main camera once a frame, headless
+// too (see Renderer::IsWatched). When a renderer comes into view, or leaves it (also by being
+// switched off), the enabled components on its object hear about it through their visibility
+// hooks. The window's draw walk does not use these flags: it tests each renderer as it draws.
 class VisibilitySystem : public EngineModule {
 public:
     VisibilitySystem(const RenderWorld& renderWorld, const CameraRig& cameraRig);
@@ -25,6 +26,7 @@ public:
 
     // A renderer stopped drawing; if it was in view its object hears so in the next pass.
     void RendererLeft(Renderer& renderer);
+    // Watched renderers in view after the latest pass.
     size_t VisibleCount() const { return visibleCount; }
 
 private:

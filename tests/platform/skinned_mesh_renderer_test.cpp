@@ -83,6 +83,8 @@ TEST_F(BoneSwapTest, PartsFollowTheirBonesAndFallBackToTheRendererObject) {
     skin.BoneMatrices(matrices);
     ASSERT_EQ(matrices.size(), 2u);
     EXPECT_EQ(glm::vec3(matrices[1][3]), glm::vec3(0, 3, 0));
+    EXPECT_EQ(skin.PosedBounds(matrices).Min(), skin.WorldBounds().Min());
+    EXPECT_EQ(skin.PosedBounds(matrices).Max(), skin.WorldBounds().Max());
 }
 
 // World bounds are kept between calls: every change that moves a part must still show.

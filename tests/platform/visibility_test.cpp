@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 #include "platform/camera_rig.h"
@@ -8,7 +9,9 @@
 #include "platform/mesh_builder.h"
 #include "platform/mesh_renderer.h"
 #include "platform/scene.h"
+#include "platform/render_world.h"
 #include "platform/scene_object.h"
+#include "platform/skinned_mesh_renderer.h"
 #include "platform/sprite_renderer.h"
 #include "platform/virtual_camera.h"
 #include "platform/visibility_system.h"
@@ -123,12 +126,101 @@ TEST_F(VisibilityTest, CountCoversEveryKindOfRenderer) {
     auto& sprite = shadow.AddComponent<SpriteRenderer>();
     sprite.sprite = std::make_shared<Sprite>(Texture::SoftDisc("blob", 8, glm::vec4(0, 0, 0, 0.5f)));
     shadow.GetTransform().SetPosition({1, -1, 8});
-    auto& line = scene.CreateObject("arc").AddComponent<LineDrawing>();
+    shadow.AddComponent<Watcher>(journal);
+    SceneObject& arc = scene.CreateObject("arc");
+    auto& line = arc.AddComponent<LineDrawing>();
     line.points = {{-100, 0, -5}, {-90, 0, -5}};  // behind the camera
+    arc.AddComponent<Watcher>(journal);
     Frame();
     EXPECT_EQ(engine.Visibility().VisibleCount(), 2u);
     EXPECT_TRUE(sprite.IsVisible());
     EXPECT_FALSE(line.IsVisible());
+}
+
+// Whether the draw walk found a renderer in view, or nullopt when it did not list it.
+std::optional<bool> DrawnInView(const RenderWorld& world, const Renderer& renderer) {
+    std::optional<bool> found;
+    world.ForEachMesh([&](const RenderWorld::MeshItem& item) {
+        if (&item.renderer == &renderer) found = item.visible;
+    });
+    world.ForEachSprite([&](const RenderWorld::SpriteItem& item) {
+        if (&item.renderer == &renderer) found = item.visible;
+    });
+    return found;
+}
+
+struct LoneCase {
+    const char* name;
+    RendererKind kind;
+    glm::vec3 position;
+    glm::vec3 boneOffset;  // skinned only: where its one bone sits from the object
+    bool inView;
+};
+
+void PrintTo(const LoneCase& c, std::ostream* os) { *os << c.name; }
+
+class LoneRendererTest : public VisibilityTest, public ::testing::WithParamInterface<LoneCase> {
+protected:
+    Renderer& MakeLone() {
+        const LoneCase& c = GetParam();
+        SceneObject& lone = scene.CreateObject("lone");
+        lone.GetTransform().SetPosition(c.position);
+        if (c.kind == RendererKind::Mesh) {
+            auto& mesh = lone.AddComponent<MeshRenderer>();
+            mesh.mesh = MeshBuilder::Primitive(PrimitiveShape::Box);
+            return mesh;
+        }
+        if (c.kind == RendererKind::Sprite) {
+            auto& sprite = lone.AddComponent<SpriteRenderer>();
+            sprite.sprite = std::make_shared<Sprite>(Texture::SoftDisc("blob", 8, glm::vec4(1)));
+            return sprite;
+        }
+        SceneObject& bone = lone.CreateChild("bone");
+        bone.GetTransform().SetLocalPosition(c.boneOffset);
+        auto& skin = lone.AddComponent<SkinnedMeshRenderer>();
+        skin.mesh = MeshBuilder::Primitive(PrimitiveShape::Box);
+        skin.bones = {&bone.GetTransform()};
+        return skin;
+    }
+};
+
+// Nobody on its object can hear or ask, so the pass leaves it out; drawing still culls it right.
+TEST_P(LoneRendererTest, LeftOutOfThePassButTestedByTheDrawWalk) {
+    const Renderer& lone = MakeLone();
+    Frame();
+    EXPECT_FALSE(lone.IsVisible());
+    EXPECT_EQ(engine.Visibility().VisibleCount(), 1u) << "only the watched barrel";
+    EXPECT_EQ(DrawnInView(engine.Render(), lone), std::optional<bool>(GetParam().inView));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LoneRendererTest,
+    ::testing::Values(LoneCase{"MeshAhead", RendererKind::Mesh, {0, 0, 10}, {}, true},
+                      LoneCase{"MeshBehind", RendererKind::Mesh, {0, 0, -10}, {}, false},
+                      LoneCase{"SpriteAhead", RendererKind::Sprite, {0, 0, 10}, {}, true},
+                      LoneCase{"SpriteAboveTheView", RendererKind::Sprite, {0, 8, 10}, {}, false},
+                      LoneCase{"SkinBoneAhead", RendererKind::SkinnedMesh, {0, 0, 10}, {}, true},
+                      LoneCase{"SkinObjectBehindButBoneAhead", RendererKind::SkinnedMesh, {0, 0, -10}, {0, 0, 20}, true},
+                      LoneCase{"SkinObjectAheadButBoneBehind", RendererKind::SkinnedMesh, {0, 0, 10}, {0, 0, -20}, false}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(VisibilityTest, AComponentJoiningALoneRendererHearsItComeIntoViewAndLeavingEndsTheWatch) {
+    SceneObject& lone = scene.CreateObject("lone");
+    auto& mesh = lone.AddComponent<MeshRenderer>();
+    mesh.mesh = MeshBuilder::Primitive(PrimitiveShape::Box);
+    lone.GetTransform().SetPosition({1, 0, 10});
+    Frame();
+    Journal late;
+    Watcher& watcher = lone.AddComponent<Watcher>(late);
+    Frame();
+    EXPECT_EQ(late, (Journal{"visible"}));
+    EXPECT_TRUE(mesh.IsVisible());
+
+    Destroy(watcher);
+    Frame();
+    Frame();
+    EXPECT_FALSE(mesh.IsVisible());
+    EXPECT_EQ(late, (Journal{"visible"}));
 }
 
 // Switches its own renderer off when it first comes into view.
