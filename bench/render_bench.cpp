@@ -31,12 +31,16 @@ std::shared_ptr<Mesh> SoldierMesh() {
     return builder.Build("soldier");
 }
 
-// A grid of soldiers ahead of a camera; the near rows reach past the edges of its view.
+// Stands for game code that listens to its renderer's visibility.
+class Lookout : public Component {};
+
+// A grid of soldiers ahead of a camera; the near rows reach past the edges of its view. A
+// watched soldier carries a component beside its renderer, which the visibility pass tests.
 struct Army {
     Engine engine;
     Scene& scene = engine.CreateScene("Bench");
 
-    explicit Army(int count) {
+    explicit Army(int count, bool watched = false) {
         scene.CreateObject("camera").AddComponent<VirtualCamera>();
         const auto mesh = SoldierMesh();
         for (int i = 0; i < count; ++i) {
@@ -49,18 +53,20 @@ struct Army {
                 bone.GetTransform().SetLocalPosition({0, 0.2f * static_cast<float>(b), 0});
                 skin.bones.emplace_back(&bone.GetTransform());
             }
+            if (watched) soldier.AddComponent<Lookout>();
         }
         engine.Tick(1.0f / 60.0f);
     }
 };
 
+// Second argument: 1 when every soldier is watched, 0 for lone renderers (the game's soldiers).
 void BM_VisibilityPass(benchmark::State& state) {
-    Army army(static_cast<int>(state.range(0)));
+    Army army(static_cast<int>(state.range(0)), state.range(1) != 0);
     for (auto _ : state) army.engine.Visibility().UpdateVisibility();
     state.counters["visible"] = static_cast<double>(army.engine.Visibility().VisibleCount());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_VisibilityPass)->Arg(100)->Arg(1000);
+BENCHMARK(BM_VisibilityPass)->Args({100, 1})->Args({1000, 1})->Args({100, 0})->Args({1000, 0});
 
 void BM_WalkMeshesWithBones(benchmark::State& state) {
     Army army(static_cast<int>(state.range(0)));
