@@ -45,7 +45,7 @@ public:
         glm::mat4 quad;  // places the unit quad: x, y from -0.5 to 0.5, facing -z
         glm::vec4 color;
         const Material* material;  // slot 0, or null
-        bool visible;
+        bool visible;              // as for meshes
     };
     struct ParticleItem {
         const ParticleEffect& effect;
@@ -54,6 +54,8 @@ public:
 
     RenderWorld(const CameraRig& cameraRig, const ParticleSimulation& particleSimulation);
 
+    // The mesh and sprite walks test each renderer against the main camera themselves, so that
+    // drawing does not depend on which renderers the visibility pass watches.
     void ForEachMesh(const std::function<void(const MeshItem&)>& fn) const;
     void ForEachSprite(const std::function<void(const SpriteItem&)>& fn) const;
     void ForEachLine(const std::function<void(const LineDrawing&)>& fn) const;
@@ -66,9 +68,6 @@ public:
     const Camera& MainCamera() const;
     glm::mat4 View() const;
     glm::mat4 Projection() const;
-
-    // The walks test each renderer against the main camera themselves, so that drawing does not
-    // depend on which renderers the visibility pass watches.
 
     // Sign-in and sign-out, called by the components themselves.
     void AddRenderer(Renderer& renderer);
