@@ -6,6 +6,7 @@
 #include "platform/animation_system.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/pose_writer.h"
 #include "platform/registration.h"
 #include "platform/scene_object.h"
 #include "platform/transform_path.h"
@@ -81,6 +82,7 @@ bool Animator::EnsureBound() {
 void Animator::BindBones() {
     bonesBound = true;
     bones.clear();
+    bindPose.clear();
     firstTrack.clear();
     firstState.clear();
     trackBones.clear();
@@ -111,10 +113,11 @@ int Animator::BoneFor(const std::string& path, std::vector<std::string>& paths) 
         if (paths[i] == path) return bones[i].transform ? static_cast<int>(i) : -1;
     }
     Transform* t = FindDescendant(GetTransform(), path);
-    Bone bone;
-    if (t) bone = {Ref<Transform>(t), t->LocalPosition(), t->LocalRotation(), t->LocalScale()};
+    BonePose bind;
+    if (t) bind = {t->LocalPosition(), t->LocalRotation(), t->LocalScale(), 0};
     paths.push_back(path);
-    bones.push_back(bone);
+    bones.push_back({Ref<Transform>(t), 0});
+    bindPose.push_back(bind);
     return t ? static_cast<int>(bones.size() - 1) : -1;
 }
 
@@ -389,9 +392,8 @@ void Animator::Take(size_t layer, const Controller::Transition& t) {
 // ---------------------------------------------------------------------------------- pose
 
 void Animator::ResetPose(std::vector<BonePose>& buffer) const {
-    for (size_t b = 0; b < bones.size(); ++b) {
-        buffer[b] = {bones[b].bindPosition, bones[b].bindRotation, bones[b].bindScale, 0};
-    }
+    // A plain copy: building each pose in place stalled on store forwarding, a third of the pass.
+    std::copy(bindPose.begin(), bindPose.end(), buffer.begin());
 }
 
 void Animator::SampleState(size_t layer, int state, double time, std::vector<BonePose>& out) const {
@@ -421,22 +423,28 @@ void Animator::SampleLayer(size_t layer, std::vector<BonePose>& out) {
     for (size_t b = 0; b < bones.size(); ++b) {
         const BonePose& from = fadePose[b];
         BonePose& to = out[b];
-        if ((from.keyed | to.keyed) == 0) continue;
-        to.position = glm::mix(from.position, to.position, w);
-        to.rotation = glm::slerp(from.rotation, to.rotation, w);
-        to.scale = glm::mix(from.scale, to.scale, w);
-        to.keyed |= from.keyed;
+        // A channel neither state keys keeps its bind value; nothing reads a blend of it.
+        const uint8_t keyed = from.keyed | to.keyed;
+        if (keyed & kPosition) to.position = glm::mix(from.position, to.position, w);
+        if (keyed & kRotation) to.rotation = glm::slerp(from.rotation, to.rotation, w);
+        if (keyed & kScale) to.scale = glm::mix(from.scale, to.scale, w);
+        to.keyed = keyed;
     }
 }
 
 void Animator::ApplyPose() {
     if (!bonesBound) BindBones();
     if (bones.empty()) return;
-    ResetPose(pose);
-    for (size_t l = 0; l < playback.size(); ++l) {
+    // The base layer counts fully and starts from the bind pose, as its own sample does.
+    if (!playback.empty() && playback[0].state >= 0) {
+        SampleLayer(0, pose);
+    } else {
+        ResetPose(pose);
+    }
+    for (size_t l = 1; l < playback.size(); ++l) {
         const LayerPlayback& p = playback[l];
-        // Higher layers override what they key, by their weight; the base layer counts fully.
-        const float w = l == 0 ? 1.0f : p.weight;
+        // Higher layers override what they key, by their weight.
+        const float w = p.weight;
         if (p.state < 0 || w <= 0.0f) continue;
         SampleLayer(l, layerPose);
         for (size_t b = 0; b < bones.size(); ++b) {
@@ -457,9 +465,9 @@ void Animator::ApplyPose() {
         Transform* t = bones[b].transform.Get();
         if (!t) continue;
         const uint8_t channels = bones[b].channels;
-        if (channels & kPosition) t->SetLocalPosition(pose[b].position);
-        if (channels & kRotation) t->SetLocalRotation(pose[b].rotation);
-        if (channels & kScale) t->SetLocalScale(pose[b].scale);
+        if (channels & kPosition) PoseWriter::Position(*t, pose[b].position);
+        if (channels & kRotation) PoseWriter::Rotation(*t, pose[b].rotation);
+        if (channels & kScale) PoseWriter::Scale(*t, pose[b].scale);
     }
 }
 

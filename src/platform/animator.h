@@ -73,9 +73,6 @@ private:
     };
     struct Bone {
         Ref<Transform> transform;
-        glm::vec3 bindPosition{0.0f};
-        glm::quat bindRotation{1.0f, 0.0f, 0.0f, 0.0f};
-        glm::vec3 bindScale{1.0f};
         uint8_t channels = 0;  // what any clip of the controller keys; written every frame
     };
     struct BonePose {
@@ -120,11 +117,12 @@ private:
     std::vector<Value> values;
     std::vector<LayerPlayback> playback;
     std::vector<Bone> bones;
+    std::vector<BonePose> bindPose;  // per bone: its placement when bound, nothing keyed
     std::vector<size_t> firstTrack;  // per state of every layer in order: its first slot in trackBones
     std::vector<size_t> firstState;  // per layer: its first state in firstTrack
     std::vector<int> trackBones;     // per clip track: the bone it moves, or -1
-    std::vector<BonePose> pose;
-    std::vector<BonePose> layerPose;
+    std::vector<BonePose> pose;       // the base layer samples straight into it
+    std::vector<BonePose> layerPose;  // a higher layer's, before it is laid over the pose
     std::vector<BonePose> fadePose;
     std::vector<std::string> warned;
 };

@@ -5,6 +5,7 @@
 #include "platform/animation_system.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/pose_writer.h"
 #include "platform/registration.h"
 #include "platform/scene_object.h"
 #include "platform/transform_path.h"
@@ -64,9 +65,9 @@ void ClipPlayer::Pose() const {
         Transform* t = target.transform.Get();
         if (!t) continue;
         const MotionClip::Track& track = bound->tracks[target.track];
-        if (!track.positions.empty()) t->SetLocalPosition(MotionClip::Sample(track.positions, local));
-        if (!track.rotations.empty()) t->SetLocalRotation(MotionClip::Sample(track.rotations, local));
-        if (!track.scales.empty()) t->SetLocalScale(MotionClip::Sample(track.scales, local));
+        if (!track.positions.empty()) PoseWriter::Position(*t, MotionClip::Sample(track.positions, local));
+        if (!track.rotations.empty()) PoseWriter::Rotation(*t, MotionClip::Sample(track.rotations, local));
+        if (!track.scales.empty()) PoseWriter::Scale(*t, MotionClip::Sample(track.scales, local));
     }
 }
 

@@ -28,7 +28,7 @@ float MotionClip::LocalTime(double playTime) const {
     return static_cast<float>(std::fmod(playTime, static_cast<double>(length)));
 }
 
-glm::vec3 MotionClip::Sample(const std::vector<Vec3Key>& keys, float time) {
+glm::vec3 MotionClip::Interpolate(const std::vector<Vec3Key>& keys, float time) {
     if (keys.empty()) return glm::vec3(0.0f);
     const size_t next = UpperKey(keys, time);
     if (next == 0) return keys.front().value;
@@ -38,7 +38,7 @@ glm::vec3 MotionClip::Sample(const std::vector<Vec3Key>& keys, float time) {
     return glm::mix(a.value, b.value, Fraction(a, b, time));
 }
 
-glm::quat MotionClip::Sample(const std::vector<RotationKey>& keys, float time) {
+glm::quat MotionClip::Interpolate(const std::vector<RotationKey>& keys, float time) {
     if (keys.empty()) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     const size_t next = UpperKey(keys, time);
     if (next == 0) return keys.front().value;

@@ -49,8 +49,14 @@ public:
     // The time inside the clip for a play time that has run on since the start, unwrapped.
     float LocalTime(double playTime) const;
 
-    static glm::vec3 Sample(const std::vector<Vec3Key>& keys, float time);
-    static glm::quat Sample(const std::vector<RotationKey>& keys, float time);
+    // A track of one key holds it, the common case for a limb a clip only keeps in place, so
+    // that case is answered here without a call or a search.
+    static glm::vec3 Sample(const std::vector<Vec3Key>& keys, float time) {
+        return keys.size() == 1 ? keys.front().value : Interpolate(keys, time);
+    }
+    static glm::quat Sample(const std::vector<RotationKey>& keys, float time) {
+        return keys.size() == 1 ? keys.front().value : Interpolate(keys, time);
+    }
 
     // Calls fn(eventIndex) for every moment in [from, to) of unwrapped play time, in time order.
     // Consecutive frames cover consecutive intervals, so each moment fires exactly once per pass.
@@ -58,6 +64,9 @@ public:
     void ForEachEventBetween(double from, double to, Fn&& fn) const;
 
 private:
+    static glm::vec3 Interpolate(const std::vector<Vec3Key>& keys, float time);
+    static glm::quat Interpolate(const std::vector<RotationKey>& keys, float time);
+
     // A runaway speed over a tiny clip must not stall the frame; real frames pass a few cycles.
     static constexpr int kMaxCyclesPerCall = 1000;
 };

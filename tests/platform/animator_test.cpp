@@ -308,6 +308,24 @@ TEST_F(AnimatorTest, RotationKeysSlerpAndPositionKeysLerp) {
     EXPECT_NEAR(YawOf(hips.LocalRotation()), 120.0f, 0.02f);
 }
 
+// A pose the bone already has must not count as a move: physics and visibility follow versions.
+TEST_F(AnimatorTest, BoneHeldStillIsNotMarkedMovedButIsPutBackWhenMovedElsewhere) {
+    Base().states = {State("Hold", PoseClip("hold", "hips", 40.0f, {0, 2, 0}))};
+    Attach();
+    Run(kFrame);
+    const glm::quat held = hips.LocalRotation();
+    const uint64_t hipsVersion = hips.Version();
+    const uint64_t spineVersion = spine.Version();
+    Run(5 * kFrame);
+    EXPECT_EQ(hips.Version(), hipsVersion);
+    EXPECT_EQ(spine.Version(), spineVersion);
+    hips.SetLocalRotation(Transform::FromEuler({0, -30, 0}));
+    hips.SetLocalPosition({1, 0, 0});
+    Run(kFrame);
+    EXPECT_EQ(hips.LocalRotation(), held);
+    EXPECT_EQ(hips.LocalPosition(), glm::vec3(0, 2, 0));
+}
+
 // ---------------------------------------------------------------------------------- playing by name
 
 struct PlayTest : AnimatorTest {

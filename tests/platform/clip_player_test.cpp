@@ -59,6 +59,18 @@ TEST_F(ClipPlayerTest, LoopsOverItsOwnObjectAndNamedChildren) {
     EXPECT_NEAR(hint.GetTransform().LocalScale().x, 1.5f, 1e-3f);
 }
 
+TEST_F(ClipPlayerTest, HeldEndIsNotMarkedMovedEveryFrame) {
+    ClipPlayer& player = Attach();
+    auto held = std::make_shared<MotionClip>(*HintClip());
+    held->wrap = ClipWrap::Hold;
+    player.clip = held;
+    Frames(70);
+    EXPECT_EQ(finger.LocalPosition(), glm::vec3(10, 0, 0));
+    const uint64_t version = finger.Version();
+    Frames(3);
+    EXPECT_EQ(finger.Version(), version);
+}
+
 TEST_F(ClipPlayerTest, StopFreezesWherePlayLeftAndPlayStartsOver) {
     ClipPlayer& player = Attach();
     Frames(30);
