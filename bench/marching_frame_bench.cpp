@@ -18,6 +18,7 @@
 #include "input/input_control.h"
 #include "legion/legion_control.h"
 #include "platform/asset_library.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/object_template.h"
@@ -144,6 +145,8 @@ void Measure(benchmark::State& state, bool marching) {
         level.engine.Tick(kFrame);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         const uint64_t frameAllocations = allocations.load(std::memory_order_relaxed) - allocated;
+        // As in a headless run: nobody plays the sounds, and an undrained list grows for ever.
+        level.engine.GetAudio().ClearPendingSounds();
         allFrameAllocations += frameAllocations;
         if (level.Population() == before) {
             ++steadyFrames;

@@ -325,11 +325,12 @@ void LegionControl::OnFrame() {
         }
     }
 
-    const Transform& own = GetTransform();
+    // One inverse for all members instead of one for each (InverseTransformPoint's own product).
+    const glm::mat4 toLegion = GetTransform().WorldToLocal();
     for (size_t k = 0; k < legionColliders.size() && k < units.size(); ++k) {
         CollisionSphere* sphere = legionColliders[k].Get();
         UnitFootman* footman = units[k].Get();
-        if (sphere && footman) sphere->center = own.InverseTransformPoint(footman->GetTransform().Position());
+        if (sphere && footman) sphere->center = glm::vec3(toLegion * glm::vec4(footman->GetTransform().Position(), 1.0f));
     }
 }
 

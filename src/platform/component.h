@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/object.h"
@@ -48,9 +49,11 @@ protected:
     virtual void OnEnabled() {}
     virtual void OnDisabled() {}
     virtual void OnFirstFrame() {}
-    virtual void OnFrame() {}
-    virtual void OnPhysicsStep() {}
-    virtual void OnLateFrame() {}
+    // The per-frame hooks as left here mark themselves when first called, and the engine's walks
+    // skip them from then on. An override therefore never calls these.
+    virtual void OnFrame() { emptyHooks |= kFrameHook; }
+    virtual void OnPhysicsStep() { emptyHooks |= kPhysicsStepHook; }
+    virtual void OnLateFrame() { emptyHooks |= kLateFrameHook; }
     virtual void OnTriggerEntered(Collider& /*other*/) {}
     virtual void OnTriggerExited(Collider& /*other*/) {}
     virtual void OnContactEntered(const Contact& /*contact*/) {}
@@ -72,6 +75,11 @@ private:
     bool destroyed = false;    // OnDestroyed has run
     int32_t activeIndex = -1;  // slot in the engine's per-frame list, or -1
     int32_t pendingIndex = -1; // slot in the engine's first-frame list, or -1
+
+    static constexpr uint8_t kFrameHook = 1;
+    static constexpr uint8_t kPhysicsStepHook = 2;
+    static constexpr uint8_t kLateFrameHook = 4;
+    uint8_t emptyHooks = 0;  // per-frame hooks found to be Component's own, which do nothing
 };
 
 // The way for engine services (physics, visibility) to raise a component's event hooks.

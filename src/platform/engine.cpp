@@ -103,14 +103,14 @@ void Engine::Tick(float dt) {
     MarkPhase(&PhaseTimings::physics);
     for (EngineModule* m : modules) m->DispatchPointer();
     MarkPhase(&PhaseTimings::rest);
-    ForEachActive([](Component& c) { c.OnFrame(); });
+    ForEachActive(Component::kFrameHook, [](Component& c) { c.OnFrame(); });
     routines.RunFrame();
     RunDelayedCalls();
     tweens->Update();
     MarkPhase(&PhaseTimings::components);
     for (EngineModule* m : modules) m->Animate(time.deltaTime);
     MarkPhase(&PhaseTimings::animation);
-    ForEachActive([](Component& c) { c.OnLateFrame(); });
+    ForEachActive(Component::kLateFrameHook, [](Component& c) { c.OnLateFrame(); });
     MarkPhase(&PhaseTimings::components);
     for (EngineModule* m : modules) m->LateFrame();
     for (EngineModule* m : modules) m->UpdateVisibility();
@@ -144,7 +144,7 @@ void Engine::RunPhysics() {
         time.physicsAccumulator -= step;
         ++steps;
         time.inPhysicsStep = true;
-        ForEachActive([](Component& c) { c.OnPhysicsStep(); });
+        ForEachActive(Component::kPhysicsStepHook, [](Component& c) { c.OnPhysicsStep(); });
         for (EngineModule* m : modules) m->BeforePhysicsStep(step);
         for (EngineModule* m : modules) m->PhysicsStep(step);
         time.inPhysicsStep = false;
@@ -153,11 +153,15 @@ void Engine::RunPhysics() {
 }
 
 template <class Fn>
-void Engine::ForEachActive(Fn&& fn) {
+void Engine::ForEachActive(uint8_t hook, Fn&& fn) {
     ++iterating;
     // Index-based: hooks may enable components, which appends to the list.
     for (size_t i = 0; i < active.size(); ++i) {
-        if (Component* c = active[i]) fn(*c);
+        Component* c = active[i].component;
+        if (!c || (active[i].emptyHooks & hook)) continue;
+        fn(*c);
+        // Unless the hook removed it: slots are not reused before the walk ends.
+        if (active[i].component == c) active[i].emptyHooks = c->emptyHooks;
     }
     --iterating;
     if (iterating == 0 && activeHasHoles) CompactActive();
@@ -165,10 +169,10 @@ void Engine::ForEachActive(Fn&& fn) {
 
 void Engine::CompactActive() {
     size_t out = 0;
-    for (Component* c : active) {
-        if (!c) continue;
-        c->activeIndex = static_cast<int32_t>(out);
-        active[out++] = c;
+    for (const ActiveEntry& entry : active) {
+        if (!entry.component) continue;
+        entry.component->activeIndex = static_cast<int32_t>(out);
+        active[out++] = entry;
     }
     active.resize(out);
     activeHasHoles = false;
@@ -214,7 +218,8 @@ void Engine::RemoveModule(EngineModule& module) {
 }
 
 size_t Engine::LiveComponentCount() const {
-    return static_cast<size_t>(std::count_if(active.begin(), active.end(), [](const Component* c) { return c; }));
+    return static_cast<size_t>(
+        std::count_if(active.begin(), active.end(), [](const ActiveEntry& e) { return e.component != nullptr; }));
 }
 
 // ---------------------------------------------------------------------------------- scenes
@@ -366,12 +371,12 @@ void Engine::ObjectActivationChanged(SceneObject& root, bool wasActive) {
 void Engine::AddActive(Component& c) {
     if (c.activeIndex >= 0) return;
     c.activeIndex = static_cast<int32_t>(active.size());
-    active.push_back(&c);
+    active.push_back({&c, c.emptyHooks});
 }
 
 void Engine::RemoveActive(Component& c) {
     if (c.activeIndex < 0) return;
-    active[static_cast<size_t>(c.activeIndex)] = nullptr;
+    active[static_cast<size_t>(c.activeIndex)] = {};
     c.activeIndex = -1;
     // The next walk closes the holes: compacting at once made each of a battle's many
     // switch-offs in trigger hooks cost the whole list.

@@ -149,7 +149,7 @@ private:
     void RunPhysics();
     void MarkPhase(double PhaseTimings::*bucket);
     template <class Fn>
-    void ForEachActive(Fn&& fn);
+    void ForEachActive(uint8_t hook, Fn&& fn);
     void CompactActive();
     void RunDelayedCalls();
     void ProcessDestruction();
@@ -176,7 +176,11 @@ private:
     Scene* activeScene = nullptr;
     Scene* persistentScene = nullptr;
 
-    std::vector<Component*> active;   // components whose per-frame hooks run; nulls are holes
+    struct ActiveEntry {
+        Component* component = nullptr;  // null: a hole
+        uint8_t emptyHooks = 0;           // the component's, kept here so that a walk skips it unread
+    };
+    std::vector<ActiveEntry> active;  // components whose per-frame hooks run
     std::vector<Component*> pending;  // components waiting for their first frame; nulls are holes
     int iterating = 0;                // nesting depth of walks over `active`
     bool activeHasHoles = false;

@@ -5,6 +5,8 @@
 #include <exception>
 #include <utility>
 
+#include "platform/routine_frame_pool.h"
+
 namespace legion {
 
 // What a suspended routine is waiting for.
@@ -23,6 +25,10 @@ public:
         RoutineWait wait;
         double resumeAt = 0.0;  // filled in by the scheduler when the wait begins
         bool waitArmed = false;
+
+        // Frames come from the engine's pool, so starting a routine in a steady frame allocates nothing.
+        static void* operator new(std::size_t size) { return RoutineFramePool::AllocateFrame(size); }
+        static void operator delete(void* frame) noexcept { RoutineFramePool::FreeFrame(frame); }
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -4,6 +4,7 @@
 
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "platform/routine_frame_pool.h"
 
 namespace legion {
 
@@ -30,6 +31,10 @@ public:
 
     size_t Count() const;
 
+    // Where routine frames come from while this scheduler's engine is the current one.
+    RoutineFramePool& FramePool() { return framePool; }
+    const RoutineFramePool& FramePool() const { return framePool; }
+
 private:
     struct Entry {
         Routine::Handle handle;
@@ -49,6 +54,7 @@ private:
     void Sweep();
 
     const Time& time;
+    RoutineFramePool framePool;  // before the entries: their frames go back to it
     std::vector<Entry> entries;
     uint64_t nextId = 0;
     uint64_t armSeq = 0;

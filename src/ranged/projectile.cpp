@@ -57,6 +57,7 @@ BezierPath* Projectile::Curve() {
 }
 
 void Projectile::SetUpCurve(const glm::vec3& from, const glm::vec3& to) {
+    curveFlown = false;
     SceneObject* container = SpawnedObjectsParent();
     Transform& self = GetTransform();
     GetSceneObject().SetParent(container, true);
@@ -96,7 +97,7 @@ void Projectile::OnFrame() {
 
 void Projectile::Step(float dt) {
     Transform& self = GetTransform();
-    BezierPath* path = Trajectory == ProjectileTrajectory::curve ? Curve() : nullptr;
+    BezierPath* path = Trajectory == ProjectileTrajectory::curve && !curveFlown ? Curve() : nullptr;
     if (!path) {
         self.SetPosition(self.Position() + self.Forward() * (speedLinear * dt));
         return;
@@ -104,7 +105,10 @@ void Projectile::Step(float dt) {
     curvePercent = std::clamp(curvePercent + speedCurve * dt, 0.0f, kMaxCurvePercent);
     self.SetPosition(path->GetPointAt(curvePercent));
     FaceAlong(self, path->GetPointAt(curvePercent + kLookAhead) - self.Position());
-    if (curvePercent >= kMaxCurvePercent) DestroyPath();
+    if (curvePercent >= kMaxCurvePercent) {
+        DestroyPath();
+        curveFlown = true;
+    }
 }
 
 void Projectile::DestroyPath() {

@@ -55,6 +55,9 @@ private:
     // Motion stops on a hit while the hit rules go on, so the motion is not the component's
     // enabled flag (a disabled component would hear no more contacts).
     bool flying = false;
+    // The arc is over and its path gone; the launch had moved the path out from under this
+    // object, so looking below for another on every later step would only ever fail.
+    bool curveFlown = false;
 };
 
 }  // namespace legion

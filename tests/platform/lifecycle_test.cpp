@@ -55,6 +55,41 @@ TEST_F(LifecycleTest, ComponentAddedDuringAFrameStartsOnTheNext) {
     EXPECT_EQ(journal, (Journal{"late-comer:first", "late-comer:frame", "late-comer:late"}));
 }
 
+// Has one per-frame hook of its own; the engine's walks skip it for the others, never for this.
+class LateOnly : public Component {
+public:
+    explicit LateOnly(Journal& j) : journal(j) {}
+    Journal& journal;
+
+protected:
+    void OnLateFrame() override { journal.push_back("late-only:late"); }
+};
+
+// Destroys itself at once from its second every-frame hook, in the middle of the engine's walk.
+class SelfDestroyer : public Component {
+public:
+    explicit SelfDestroyer(Journal& j) : journal(j) {}
+    Journal& journal;
+    int frames = 0;
+
+protected:
+    void OnFrame() override {
+        journal.push_back("self-destroyer:frame");
+        if (++frames == 2) GetEngine().DestroyNow(*this);
+    }
+};
+
+TEST_F(LifecycleTest, EachPerFrameHookRunsForTheComponentsThatHaveOne) {
+    scene.CreateObject("a").AddComponent<LateOnly>(journal);
+    scene.CreateObject("b").AddComponent<SelfDestroyer>(journal);
+    scene.CreateObject("c").AddComponent<Recorder>(journal, "c");
+    engine.Tick(kFrame);
+    journal.clear();
+    for (int i = 0; i < 2; ++i) engine.Tick(kFrame);
+    EXPECT_EQ(journal, (Journal{"self-destroyer:frame", "c:frame", "late-only:late", "c:late", "c:frame",
+                                "late-only:late", "c:late"}));
+}
+
 TEST_F(LifecycleTest, InactiveObjectsRunNoHooksUntilActivated) {
     SceneObject& parent = scene.CreateObject("parent");
     parent.SetActive(false);
