@@ -67,7 +67,7 @@ bool SameShapes(const BulletProxy& p, std::span<const ShapePart> parts) {
 BulletWorld::State::State(const PairFilter& pairFilter)
     : filter(pairFilter),
       dispatcher(&configuration, *this),
-      broadphase(&pairCache),
+      broadphase(pairCache, [this](const btCollisionObject& object) { return SideOf(object); }),
       world(&dispatcher, &broadphase, &solver, &configuration),
       broadphaseFilter(*this) {
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
@@ -77,6 +77,19 @@ BulletWorld::State::State(const PairFilter& pairFilter)
     // Sleeping and static proxies keep their boxes until moved; moves refresh them at once.
     world.setForceUpdateAllAabbs(false);
     world.getPairCache()->setOverlapFilterCallback(&broadphaseFilter);
+}
+
+TeamSide BulletWorld::State::SideOf(const btCollisionObject& object) const {
+    if (object.getUserIndex() < 0) return {};
+    const BulletProxy& p = ProxyOf(&object);
+    TeamSide side{0, true};
+    for (const ShapePart& part : p.parts) {
+        const PairFilter::Entry& entry = filter.Get(part.collider);
+        if (entry.teamKey == 0 || (side.team != 0 && entry.teamKey != side.team)) return {};
+        side.team = entry.teamKey;
+        side.skipsOwnTeam = side.skipsOwnTeam && entry.skipsOwnTeam;
+    }
+    return side.team == 0 ? TeamSide{} : side;
 }
 
 BulletWorld::State::~State() {
