@@ -79,17 +79,25 @@ BulletWorld::State::State(const PairFilter& pairFilter)
     world.getPairCache()->setOverlapFilterCallback(&broadphaseFilter);
 }
 
-TeamSide BulletWorld::State::SideOf(const btCollisionObject& object) const {
+ProxySide BulletWorld::State::SideOf(const btCollisionObject& object) const {
+    ProxySide side{0, true, 0, 0, true};
     if (object.getUserIndex() < 0) return {};
-    const BulletProxy& p = ProxyOf(&object);
-    TeamSide side{0, true};
-    for (const ShapePart& part : p.parts) {
+    bool oneTeam = true;
+    for (const ShapePart& part : ProxyOf(&object).parts) {
         const PairFilter::Entry& entry = filter.Get(part.collider);
-        if (entry.teamKey == 0 || (side.team != 0 && entry.teamKey != side.team)) return {};
+        if (!entry.inUse) continue;  // pairs with nothing
+        if (entry.teamKey == 0 || (side.team != 0 && entry.teamKey != side.team)) oneTeam = false;
         side.team = entry.teamKey;
         side.skipsOwnTeam = side.skipsOwnTeam && entry.skipsOwnTeam;
+        side.layers |= 1u << entry.layer;
+        side.meets |= filter.LayersMet(part.collider);
+        side.passive = side.passive && filter.IsPassive(part.collider);
     }
-    return side.team == 0 ? TeamSide{} : side;
+    if (!oneTeam || side.team == 0) {
+        side.team = 0;
+        side.skipsOwnTeam = false;
+    }
+    return side;
 }
 
 BulletWorld::State::~State() {

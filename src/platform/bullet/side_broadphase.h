@@ -9,34 +9,42 @@
 
 namespace legion {
 
-// What the broadphase knows of a proxy's team: the key all its colliders share (0 when they
-// share none) and whether every one of them skips that team.
-struct TeamSide {
+// What the broadphase knows of a proxy, from the pair filter's rules over its colliders: the
+// team key all of them share (0 when they share none) and whether every one skips that team;
+// the layers they are on and the layers those meet; and whether all of them are passive (solid,
+// on no dynamic body), as two passive proxies never pair.
+struct ProxySide {
     uint32_t team = 0;
     bool skipsOwnTeam = false;
+    uint32_t layers = ~0u;
+    uint32_t meets = ~0u;
+    bool passive = false;
 
-    bool operator==(const TeamSide& other) const = default;
-    // The pair filter's team rule, for whole proxies.
-    bool MayMeet(const TeamSide& other) const { return team == 0 || team != other.team || (!skipsOwnTeam && !other.skipsOwnTeam); }
+    bool operator==(const ProxySide& other) const = default;
+    bool MayMeet(const ProxySide& other) const {
+        const bool teams = team == 0 || team != other.team || (!skipsOwnTeam && !other.skipsOwnTeam);
+        const bool layersMeet = (layers & other.meets) != 0 || (other.layers & meets) != 0;
+        return teams && layersMeet && !(passive && other.passive);
+    }
 };
 
-// A broadphase of bounding-volume trees, one per team side: proxies whose colliders all skip
-// their own team sit apart from that team's proxies, and a moved box is looked up only in the
-// trees of the sides it may meet. A soldier's zones over its own ranks then cost nothing in the
-// broadphase, where one tree found every ally under the zone at each move for the pair filter
-// to refuse. Otherwise it follows Bullet's tree broadphase: boxes are kept with a margin and
+// A broadphase of bounding-volume trees, one per side: a moved box is looked up only in the
+// trees of the sides it may meet. A soldier's zones over its own ranks, and soldiers passing
+// each other or the ground, then cost nothing in the broadphase, where one tree found every
+// ally under a zone at each move, and every neighbour, for the pair filter to refuse. Otherwise it follows Bullet's tree broadphase: boxes are kept with a margin and
 // looked up again only when they leave it, a new proxy is looked up at once, and pairs whose
 // boxes have parted are dropped (all of them at each step).
-// The side of a proxy is read once, when it enters; a proxy whose colliders changed team comes
-// in again (Bullet's refresh of a proxy).
-class TeamBroadphase final : public btBroadphaseInterface {
+// The side of a proxy is read once, when it enters; a proxy whose colliders changed team,
+// layer or motion comes in again (Bullet's refresh of a proxy), as do all of them when the
+// layers that meet change.
+class SideBroadphase final : public btBroadphaseInterface {
 public:
-    using SideOf = std::function<TeamSide(const btCollisionObject&)>;
+    using SideOf = std::function<ProxySide(const btCollisionObject&)>;
 
-    TeamBroadphase(btOverlappingPairCache& pairCache, SideOf sideOf);
-    ~TeamBroadphase() override;
-    TeamBroadphase(const TeamBroadphase&) = delete;
-    TeamBroadphase& operator=(const TeamBroadphase&) = delete;
+    SideBroadphase(btOverlappingPairCache& pairCache, SideOf sideOf);
+    ~SideBroadphase() override;
+    SideBroadphase(const SideBroadphase&) = delete;
+    SideBroadphase& operator=(const SideBroadphase&) = delete;
 
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
                                    int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) override;
@@ -52,18 +60,18 @@ public:
     void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
     void printStats() override {}
 
-    // How many trees (team sides) there are, for tests.
+    // How many trees (sides) there are, for tests.
     size_t SideCount() const { return sides.size(); }
 
 private:
     struct Proxy;
     struct Side {
-        TeamSide team;
+        ProxySide kind;
         btDbvt tree;
         std::vector<uint32_t> meets;  // sides whose trees this side's boxes are looked up in
     };
 
-    uint32_t SideIndex(const TeamSide& team);
+    uint32_t SideIndex(const ProxySide& kind);
     void FindPairs(Proxy& proxy);
 
     btOverlappingPairCache& pairs;

@@ -1,4 +1,4 @@
-#include "platform/bullet/team_broadphase.h"
+#include "platform/bullet/side_broadphase.h"
 
 #include <utility>
 
@@ -14,7 +14,7 @@ constexpr int kOptimizePercent = 1;
 
 }  // namespace
 
-struct TeamBroadphase::Proxy : btBroadphaseProxy {
+struct SideBroadphase::Proxy : btBroadphaseProxy {
     Proxy(const btVector3& aabbMin, const btVector3& aabbMax, void* userPtr, int group, int mask)
         : btBroadphaseProxy(aabbMin, aabbMax, userPtr, group, mask) {}
 
@@ -54,26 +54,26 @@ struct LeafVisitor : btDbvt::ICollide {
 
 }  // namespace
 
-TeamBroadphase::TeamBroadphase(btOverlappingPairCache& pairCache, SideOf side) : pairs(pairCache), sideOf(std::move(side)) {}
+SideBroadphase::SideBroadphase(btOverlappingPairCache& pairCache, SideOf side) : pairs(pairCache), sideOf(std::move(side)) {}
 
-TeamBroadphase::~TeamBroadphase() = default;
+SideBroadphase::~SideBroadphase() = default;
 
-uint32_t TeamBroadphase::SideIndex(const TeamSide& team) {
+uint32_t SideBroadphase::SideIndex(const ProxySide& kind) {
     for (uint32_t i = 0; i < sides.size(); ++i) {
-        if (sides[i]->team == team) return i;
+        if (sides[i]->kind == kind) return i;
     }
     const auto added = static_cast<uint32_t>(sides.size());
     sides.push_back(std::make_unique<Side>());
-    sides.back()->team = team;
+    sides.back()->kind = kind;
     for (uint32_t i = 0; i <= added; ++i) {
-        if (!team.MayMeet(sides[i]->team)) continue;
+        if (!kind.MayMeet(sides[i]->kind)) continue;
         sides[i]->meets.push_back(added);
         if (i != added) sides[added]->meets.push_back(i);
     }
     return added;
 }
 
-void TeamBroadphase::FindPairs(Proxy& proxy) {
+void SideBroadphase::FindPairs(Proxy& proxy) {
     PairReporter reporter(pairs, proxy);
     const btDbvtVolume volume = proxy.leaf->volume;
     for (uint32_t index : sides[proxy.side]->meets) {
@@ -82,19 +82,19 @@ void TeamBroadphase::FindPairs(Proxy& proxy) {
     }
 }
 
-btBroadphaseProxy* TeamBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int /*shapeType*/,
+btBroadphaseProxy* SideBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int /*shapeType*/,
                                                void* userPtr, int collisionFilterGroup, int collisionFilterMask,
                                                btDispatcher* /*dispatcher*/) {
     auto* proxy = new Proxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
     proxy->m_uniqueId = ++nextId;
-    proxy->side = userPtr ? SideIndex(sideOf(*static_cast<const btCollisionObject*>(userPtr))) : SideIndex(TeamSide{});
+    proxy->side = userPtr ? SideIndex(sideOf(*static_cast<const btCollisionObject*>(userPtr))) : SideIndex(ProxySide{});
     proxy->leaf = sides[proxy->side]->tree.insert(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
     ++proxyCount;
     FindPairs(*proxy);
     return proxy;
 }
 
-void TeamBroadphase::destroyProxy(btBroadphaseProxy* base, btDispatcher* dispatcher) {
+void SideBroadphase::destroyProxy(btBroadphaseProxy* base, btDispatcher* dispatcher) {
     auto* proxy = static_cast<Proxy*>(base);
     sides[proxy->side]->tree.remove(proxy->leaf);
     pairs.removeOverlappingPairsContainingProxy(proxy, dispatcher);
@@ -104,7 +104,7 @@ void TeamBroadphase::destroyProxy(btBroadphaseProxy* base, btDispatcher* dispatc
     if (proxyCount == 0) nextId = 0;
 }
 
-void TeamBroadphase::setAabb(btBroadphaseProxy* base, const btVector3& aabbMin, const btVector3& aabbMax,
+void SideBroadphase::setAabb(btBroadphaseProxy* base, const btVector3& aabbMin, const btVector3& aabbMax,
                              btDispatcher* /*dispatcher*/) {
     auto* proxy = static_cast<Proxy*>(base);
     proxy->m_aabbMin = aabbMin;
@@ -115,12 +115,12 @@ void TeamBroadphase::setAabb(btBroadphaseProxy* base, const btVector3& aabbMin, 
     FindPairs(*proxy);
 }
 
-void TeamBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
+void SideBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
     aabbMin = proxy->m_aabbMin;
     aabbMax = proxy->m_aabbMax;
 }
 
-void TeamBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+void SideBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
                              const btVector3& aabbMin, const btVector3& aabbMax) {
     LeafVisitor visitor(rayCallback);
     for (const std::unique_ptr<Side>& side : sides) {
@@ -129,13 +129,13 @@ void TeamBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, b
     }
 }
 
-void TeamBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+void SideBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
     LeafVisitor visitor(callback);
     const btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
     for (const std::unique_ptr<Side>& side : sides) side->tree.collideTVNoStackAlloc(side->tree.m_root, volume, stack, visitor);
 }
 
-void TeamBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+void SideBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     for (const std::unique_ptr<Side>& side : sides) {
         side->tree.optimizeIncremental(1 + side->tree.m_leaves * kOptimizePercent / 100);
     }
@@ -152,7 +152,7 @@ void TeamBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     }
 }
 
-void TeamBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
+void SideBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
     bool any = false;
     btDbvtVolume bounds = btDbvtVolume::FromCR(btVector3(0, 0, 0), 0);
     for (const std::unique_ptr<Side>& side : sides) {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/bullet/team_broadphase.h"
+#include "platform/bullet/side_broadphase.h"
 
 namespace legion {
 namespace {
@@ -17,8 +17,8 @@ namespace {
 // names its side in `sides`.
 struct BroadphaseFixture : ::testing::Test {
     btHashedOverlappingPairCache pairs;
-    std::map<int, TeamSide> sides;
-    TeamBroadphase broadphase{pairs, [this](const btCollisionObject& o) { return sides[o.getUserIndex()]; }};
+    std::map<int, ProxySide> sides;
+    SideBroadphase broadphase{pairs, [this](const btCollisionObject& o) { return sides[o.getUserIndex()]; }};
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::vector<btBroadphaseProxy*> proxies;
 
@@ -30,7 +30,7 @@ struct BroadphaseFixture : ::testing::Test {
 
     static btVector3 Half() { return btVector3(0.5f, 0.5f, 0.5f); }
 
-    int Add(const btVector3& centre, const TeamSide& side = {}) {
+    int Add(const btVector3& centre, const ProxySide& side = {}) {
         const int id = static_cast<int>(objects.size());
         objects.push_back(std::make_unique<btCollisionObject>());
         objects.back()->setUserIndex(id);
@@ -79,8 +79,8 @@ TEST_F(BroadphaseFixture, PairsAppearWhenBoxesMeetAndGoWhenTheyPart) {
 
 struct SideCase {
     const char* name;
-    TeamSide first;
-    TeamSide second;
+    ProxySide first;
+    ProxySide second;
     bool pair;
 };
 
@@ -99,14 +99,18 @@ TEST_P(SidesMeet, AsThePairFilterWould) {
     EXPECT_EQ(Found().size(), c.pair ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(TeamBroadphase, SidesMeet,
+INSTANTIATE_TEST_SUITE_P(SideBroadphase, SidesMeet,
                          ::testing::Values(SideCase{"NoTeams", {}, {}, true}, SideCase{"ZoneAndAlly", {1, true}, {1, false}, false},
                                            SideCase{"AllyAndZone", {1, false}, {1, true}, false},
                                            SideCase{"TwoZonesOfOneTeam", {1, true}, {1, true}, false},
                                            SideCase{"ZoneAndEnemy", {1, true}, {2, false}, true},
                                            SideCase{"ZonesOfTwoTeams", {1, true}, {2, true}, true},
                                            SideCase{"TwoAllies", {1, false}, {1, false}, true},
-                                           SideCase{"ZoneAndNoTeam", {1, true}, {}, true}),
+                                           SideCase{"ZoneAndNoTeam", {1, true}, {}, true},
+                                           SideCase{"LayersThatMeet", {0, false, 0b01, 0b10}, {0, false, 0b10, 0b00}, true},
+                                           SideCase{"LayersThatDoNotMeet", {0, false, 0b01, 0b01}, {0, false, 0b10, 0b10}, false},
+                                           SideCase{"TwoPassive", {0, false, ~0u, ~0u, true}, {0, false, ~0u, ~0u, true}, false},
+                                           SideCase{"PassiveAndActive", {0, false, ~0u, ~0u, true}, {}, true}),
                          [](const ::testing::TestParamInfo<SideCase>& param) { return param.param.name; });
 
 TEST_F(BroadphaseFixture, AProxyRemovedMidOverlapTakesItsPairsAndOneAddedFindsThemAtOnce) {
@@ -160,11 +164,11 @@ TEST_F(BroadphaseFixture, ACrowdKeepsExactlyThePairsThatMayMeet) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> place(0.0f, 8.0f);
     std::uniform_real_distribution<float> nudge(-0.3f, 0.3f);
-    const TeamSide kinds[] = {{}, {1, false}, {1, true}, {2, false}, {2, true}};
+    const ProxySide kinds[] = {{}, {1, false}, {1, true}, {2, false}, {2, true}, {0, false, ~0u, ~0u, true}, {0, false, 0b10, 0b10}};
     std::vector<btVector3> at;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 70; ++i) {
         at.emplace_back(place(random), 0.0f, place(random));
-        Add(at.back(), kinds[i % 5]);
+        Add(at.back(), kinds[i % 7]);
     }
     for (int step = 0; step < 40; ++step) {
         for (size_t i = 0; i < at.size(); ++i) {
@@ -176,7 +180,7 @@ TEST_F(BroadphaseFixture, ACrowdKeepsExactlyThePairsThatMayMeet) {
         for (size_t i = 0; i < at.size(); ++i) {
             for (size_t j = i + 1; j < at.size(); ++j) {
                 const btVector3 gap = (at[i] - at[j]).absolute();
-                const bool mayMeet = kinds[i % 5].MayMeet(kinds[j % 5]);
+                const bool mayMeet = kinds[i % 7].MayMeet(kinds[j % 7]);
                 const bool present = found.contains({static_cast<int>(i), static_cast<int>(j)});
                 if (!mayMeet || std::max(gap.x(), gap.z()) > 1.0f + 4 * 0.05f + 1e-4f) {
                     EXPECT_FALSE(present) << i << " " << j << " at step " << step;
