@@ -7,7 +7,9 @@ namespace legion {
 SphereCapsuleCollision::SphereCapsuleCollision(btPersistentManifold* shared, const btCollisionAlgorithmConstructionInfo& info,
                                                const btCollisionObjectWrapper* body0,
                                                const btCollisionObjectWrapper* body1, bool isSwapped)
-    : OwnManifoldAlgorithm(shared, info, isSwapped ? body1 : body0, isSwapped ? body0 : body1), swapped(isSwapped) {}
+    : OwnManifoldAlgorithm(shared, info, isSwapped ? body1 : body0, isSwapped ? body0 : body1),
+      swapped(isSwapped),
+      trigger(!body0->getCollisionObject()->hasContactResponse() || !body1->getCollisionObject()->hasContactResponse()) {}
 
 void SphereCapsuleCollision::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                                               const btDispatcherInfo& /*info*/, btManifoldResult* result) {
@@ -42,8 +44,11 @@ void SphereCapsuleCollision::processCollision(const btCollisionObjectWrapper* bo
         btVector3 unused;
         btPlaneSpace1(axis, normal, unused);
     }
+    // A trigger's manifold only says "touching": the one current point will do, with none of
+    // the upkeep of the points kept for the solver.
+    if (ownManifold && trigger) manifold->clearManifold();
     result->addContactPoint(normal, onSegment + normal * capsule->getRadius(), depth);
-    if (ownManifold) result->refreshContactPoints();
+    if (ownManifold && !trigger) result->refreshContactPoints();
 }
 
 btCollisionAlgorithm* SphereCapsuleCollision::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
