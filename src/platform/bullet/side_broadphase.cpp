@@ -28,10 +28,14 @@ namespace {
 struct PairReporter : btDbvt::ICollide {
     using btDbvt::ICollide::Process;
 
-    PairReporter(btOverlappingPairCache& cache, btBroadphaseProxy& own) : pairs(cache), proxy(own) {}
+    PairReporter(btOverlappingPairCache& cache, btBroadphaseProxy& own, const btDbvtVolume* known)
+        : pairs(cache), proxy(own), before(known) {}
     void Process(const btDbvtNode* leaf) {
         auto* other = static_cast<btBroadphaseProxy*>(leaf->data);
         if (other == &proxy) return;
+        // Whatever met the box where it was has its pair already, or was refused; the filter's
+        // verdict only changes with a proxy that comes in again.
+        if (before && Intersect(leaf->volume, *before)) return;
         btBroadphaseProxy* a = &proxy;
         btBroadphaseProxy* b = other;
         // The lower id first, as Bullet's own broadphase hands them over.
@@ -41,6 +45,7 @@ struct PairReporter : btDbvt::ICollide {
 
     btOverlappingPairCache& pairs;
     btBroadphaseProxy& proxy;
+    const btDbvtVolume* before;
 };
 
 struct LeafVisitor : btDbvt::ICollide {
@@ -73,8 +78,8 @@ uint32_t SideBroadphase::SideIndex(const ProxySide& kind) {
     return added;
 }
 
-void SideBroadphase::FindPairs(Proxy& proxy) {
-    PairReporter reporter(pairs, proxy);
+void SideBroadphase::FindPairs(Proxy& proxy, const btDbvtVolume* before) {
+    PairReporter reporter(pairs, proxy, before);
     const btDbvtVolume volume = proxy.leaf->volume;
     for (uint32_t index : sides[proxy.side]->meets) {
         const btDbvt& tree = sides[index]->tree;
@@ -90,7 +95,7 @@ btBroadphaseProxy* SideBroadphase::createProxy(const btVector3& aabbMin, const b
     proxy->side = userPtr ? SideIndex(sideOf(*static_cast<const btCollisionObject*>(userPtr))) : SideIndex(ProxySide{});
     proxy->leaf = sides[proxy->side]->tree.insert(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
     ++proxyCount;
-    FindPairs(*proxy);
+    FindPairs(*proxy, nullptr);
     return proxy;
 }
 
@@ -110,9 +115,10 @@ void SideBroadphase::setAabb(btBroadphaseProxy* base, const btVector3& aabbMin, 
     proxy->m_aabbMin = aabbMin;
     proxy->m_aabbMax = aabbMax;
     btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    const btDbvtVolume before = proxy->leaf->volume;
     // Within its margin a box can meet nothing new: whatever came closer moved, and looked.
     if (!sides[proxy->side]->tree.update(proxy->leaf, volume, kBoxMargin)) return;
-    FindPairs(*proxy);
+    FindPairs(*proxy, &before);
 }
 
 void SideBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {

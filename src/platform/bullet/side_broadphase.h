@@ -72,7 +72,8 @@ private:
     };
 
     uint32_t SideIndex(const ProxySide& kind);
-    void FindPairs(Proxy& proxy);
+    // Pairs the proxy's box makes, leaving out what already met it in its box before, if given.
+    void FindPairs(Proxy& proxy, const btDbvtVolume* before);
 
     btOverlappingPairCache& pairs;
     SideOf sideOf;
