@@ -32,6 +32,20 @@ public:
     }
 
 protected:
+    // For a pair with a trigger, whose manifold only says "touching": while it stays so, the one
+    // point's depth is kept up to date in place, without the upkeep points for the solver need.
+    void MarkTouching(btManifoldResult& result, const btVector3& normalOnB, const btVector3& pointOnB, btScalar depth) {
+        if (ownManifold && manifold->getNumContacts() == 1) {
+            manifold->getContactPoint(0).m_distance1 = depth;
+            return;
+        }
+        if (ownManifold) manifold->clearManifold();
+        result.addContactPoint(normalOnB, pointOnB, depth);
+    }
+    void MarkApart() {
+        if (ownManifold) manifold->clearManifold();
+    }
+
     btPersistentManifold* manifold = nullptr;
     bool ownManifold = false;
 };

@@ -44,11 +44,12 @@ void SphereCapsuleCollision::processCollision(const btCollisionObjectWrapper* bo
         btVector3 unused;
         btPlaneSpace1(axis, normal, unused);
     }
-    // A trigger's manifold only says "touching": the one current point will do, with none of
-    // the upkeep of the points kept for the solver.
-    if (ownManifold && trigger) manifold->clearManifold();
+    if (trigger) {
+        MarkTouching(*result, normal, onSegment + normal * capsule->getRadius(), depth);
+        return;
+    }
     result->addContactPoint(normal, onSegment + normal * capsule->getRadius(), depth);
-    if (ownManifold && !trigger) result->refreshContactPoints();
+    if (ownManifold) result->refreshContactPoints();
 }
 
 btCollisionAlgorithm* SphereCapsuleCollision::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
