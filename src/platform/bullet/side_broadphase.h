@@ -31,9 +31,10 @@ struct ProxySide {
 // A broadphase of bounding-volume trees, one per side: a moved box is looked up only in the
 // trees of the sides it may meet. A soldier's zones over its own ranks, and soldiers passing
 // each other or the ground, then cost nothing in the broadphase, where one tree found every
-// ally under a zone at each move, and every neighbour, for the pair filter to refuse. Otherwise it follows Bullet's tree broadphase: boxes are kept with a margin and
-// looked up again only when they leave it, a new proxy is looked up at once, and pairs whose
-// boxes have parted are dropped (all of them at each step).
+// ally under a zone at each move, and every neighbour, for the pair filter to refuse.
+// Otherwise it follows Bullet's tree broadphase: boxes are kept with a margin and looked up
+// again only when they leave it (then only for what the old box did not meet), a new proxy is
+// looked up at once, and pairs whose boxes have parted are dropped (all of them at each step).
 // The side of a proxy is read once, when it enters; a proxy whose colliders changed team,
 // layer or motion comes in again (Bullet's refresh of a proxy), as do all of them when the
 // layers that meet change.
