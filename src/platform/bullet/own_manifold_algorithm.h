@@ -45,9 +45,25 @@ protected:
     void MarkApart() {
         if (ownManifold) manifold->clearManifold();
     }
+    // Whether a trigger pair's last verdict still holds: both objects are where, and as, they
+    // were when it was reached. Only objects that nothing but a pose moves: a solver moves a
+    // dynamic body without Bullet counting the change.
+    bool VerdictHolds(const btCollisionObjectWrapper* first, const btCollisionObjectWrapper* second) {
+        const btCollisionObject* a = first->getCollisionObject();
+        const btCollisionObject* b = second->getCollisionObject();
+        if (!ownManifold || !a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject()) return false;
+        const bool holds = tested && a->getUpdateRevisionInternal() == revisionFirst && b->getUpdateRevisionInternal() == revisionSecond;
+        revisionFirst = a->getUpdateRevisionInternal();
+        revisionSecond = b->getUpdateRevisionInternal();
+        tested = true;
+        return holds;
+    }
 
     btPersistentManifold* manifold = nullptr;
     bool ownManifold = false;
+    bool tested = false;
+    int revisionFirst = 0;
+    int revisionSecond = 0;
 };
 
 }  // namespace legion

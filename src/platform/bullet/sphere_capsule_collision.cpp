@@ -13,7 +13,7 @@ SphereCapsuleCollision::SphereCapsuleCollision(btPersistentManifold* shared, con
 
 void SphereCapsuleCollision::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                                               const btDispatcherInfo& /*info*/, btManifoldResult* result) {
-    if (!manifold) return;
+    if (!manifold || (trigger && VerdictHolds(body0, body1))) return;
     result->setPersistentManifold(manifold);
     const btCollisionObjectWrapper* sphereWrap = swapped ? body1 : body0;
     const btCollisionObjectWrapper* capsuleWrap = swapped ? body0 : body1;

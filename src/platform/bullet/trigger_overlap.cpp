@@ -74,7 +74,7 @@ TriggerOverlap::TriggerOverlap(btPersistentManifold* shared, const btCollisionAl
 
 void TriggerOverlap::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                                       const btDispatcherInfo& /*info*/, btManifoldResult* result) {
-    if (!manifold) return;
+    if (!manifold || VerdictHolds(body0, body1)) return;
     result->setPersistentManifold(manifold);
     const auto* a = static_cast<const btConvexShape*>(body0->getCollisionShape());
     const auto* b = static_cast<const btConvexShape*>(body1->getCollisionShape());
