@@ -92,4 +92,11 @@ bool PairFilter::MatchesQuery(uint32_t collider, uint32_t layerMask, TriggerHits
     return ((layerMask >> e.layer) & 1u) != 0;
 }
 
+uint32_t PairFilter::LayersMet(uint32_t collider) const { return layers.CollisionMask(Get(collider).layer); }
+
+bool PairFilter::IsPassive(uint32_t collider) const {
+    const Entry& e = Get(collider);
+    return !e.trigger && !IsDynamic(e.bodyKey);
+}
+
 }  // namespace legion

@@ -44,6 +44,10 @@ public:
     bool MayTouch(uint32_t a, uint32_t b) const;
     bool IsTrigger(uint32_t collider) const { return collider < entries.size() && entries[collider].trigger; }
     bool MatchesQuery(uint32_t collider, uint32_t layerMask, TriggerHits triggers) const;
+    // The layers the collider's layer meets.
+    uint32_t LayersMet(uint32_t collider) const;
+    // Solid and on no dynamic body: two such colliders never touch.
+    bool IsPassive(uint32_t collider) const;
 
 private:
     bool IsDynamic(uint32_t bodyKey) const { return bodyKey < dynamicBodies.size() && dynamicBodies[bodyKey] != 0; }

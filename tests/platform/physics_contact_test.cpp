@@ -87,6 +87,22 @@ TEST_F(ContactEvents, SolidsWithoutADynamicBodyNeverReportContacts) {
     EXPECT_EQ(Physics().TouchingPairCount(), 0u);
 }
 
+// Two passive solids are kept apart in the broadphase; one whose body turns dynamic is looked
+// up again, and meets the other where it already lies.
+TEST_F(ContactEvents, AKinematicBodyTurnedDynamicMeetsTheSolidItOverlaps) {
+    SceneObject& crate = Object("crate", {0.0f, 0.0f, 0.0f});
+    Box(crate, glm::vec3(1.0f));
+    PhysicsBody& body = Body(crate, true);
+    SceneObject& wall = Object("wall", {0.9f, 0.0f, 0.0f});
+    Box(wall, glm::vec3(1.0f));
+    Step(2);
+    EXPECT_EQ(Physics().CandidatePairCount(), 0u);
+    body.kinematic = false;
+    body.affectedByGravity = false;
+    Step();
+    EXPECT_EQ(TakeJournal(), (Journal{"crate*wall", "wall*crate"}));
+}
+
 TEST_F(ContactEvents, AKinematicBodyPushesADynamicOneAside) {
     SceneObject& pusher = Object("pusher", {-2.0f, 0.0f, 0.0f});
     Box(pusher, glm::vec3(1.0f));

@@ -66,6 +66,33 @@ TEST(PhysicsRest, ATriggerThatCouldTouchItBringsItBackAtOnce) {
     EXPECT_EQ(w.TakeJournal(), std::vector<std::string>{"zone+bone"});
 }
 
+// The broadphase files a proxy by its colliders' team when it enters: a key changed while the
+// proxy rests must count when it comes back, and one changed after that at once.
+TEST(PhysicsRest, ATeamKeyChangedWhileRestingCountsWhenTheBodyComesBack) {
+    RestWorld w;
+    w.March(5);
+    CollisionBox& box = *w.bone.GetComponent<CollisionBox>();
+    box.SetTeamKey(1);
+    w.March(1);
+    EXPECT_EQ(w.Physics().LastStepTimings().restingProxies, 1u);
+    const glm::vec3 at = w.bone.GetTransform().Position();
+    auto zone = [&](const char* name, float x, uint32_t team) {
+        SceneObject& o = w.Object(name, at + glm::vec3(x, 0.0f, 0.0f), true);
+        o.SetLayer(1);
+        CollisionSphere& sphere = w.Sphere(o, 1.0f, true);
+        sphere.SetTeamKey(team);
+        sphere.SetSkipsOwnTeam(true);
+    };
+    zone("ally", 1.1f, 1);
+    zone("enemy", -1.1f, 2);
+    w.Step();
+    EXPECT_EQ(w.Physics().LastStepTimings().restingProxies, 0u);
+    EXPECT_EQ(w.TakeJournal(), std::vector<std::string>{"enemy+bone"});
+    box.SetTeamKey(2);
+    w.Step();
+    EXPECT_EQ(w.TakeJournal(), (std::vector<std::string>{"ally+bone", "enemy-bone"}));
+}
+
 TEST(PhysicsRest, ARestingBodyTurnedDynamicKeepsTheSpeedItWasMovedAtAndLands) {
     RestWorld w;
     w.March(10);

@@ -10,6 +10,7 @@
 #include "platform/bullet/pair_dispatcher.h"
 #include "platform/bullet/proxy_pair_cache.h"
 #include "platform/bullet/sphere_capsule_collision.h"
+#include "platform/bullet/side_broadphase.h"
 
 namespace legion {
 
@@ -113,6 +114,8 @@ struct BulletWorld::State {
     // Dormant proxies with a collider that a query on layerMask would see join the world for it.
     void WakeForQuery(uint32_t layerMask, TriggerHits triggers);
     void Wake(int32_t index);
+    // The team side of a proxy entering the broadphase, from its colliders' filter entries.
+    ProxySide SideOf(const btCollisionObject& object) const;
 
     const PairFilter& filter;
     btDefaultCollisionConfiguration configuration;
@@ -120,7 +123,7 @@ struct BulletWorld::State {
     SphereCapsuleCollision::CreateFunc capsuleSphere;  // swapped
     PairDispatcher dispatcher;
     ProxyPairCache pairCache;  // before the broadphase, which uses it to the end
-    btDbvtBroadphase broadphase;
+    SideBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
     BroadphaseFilter broadphaseFilter;

@@ -67,7 +67,7 @@ bool SameShapes(const BulletProxy& p, std::span<const ShapePart> parts) {
 BulletWorld::State::State(const PairFilter& pairFilter)
     : filter(pairFilter),
       dispatcher(&configuration, *this),
-      broadphase(&pairCache),
+      broadphase(pairCache, [this](const btCollisionObject& object) { return SideOf(object); }),
       world(&dispatcher, &broadphase, &solver, &configuration),
       broadphaseFilter(*this) {
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
@@ -77,6 +77,27 @@ BulletWorld::State::State(const PairFilter& pairFilter)
     // Sleeping and static proxies keep their boxes until moved; moves refresh them at once.
     world.setForceUpdateAllAabbs(false);
     world.getPairCache()->setOverlapFilterCallback(&broadphaseFilter);
+}
+
+ProxySide BulletWorld::State::SideOf(const btCollisionObject& object) const {
+    ProxySide side{0, true, 0, 0, true};
+    if (object.getUserIndex() < 0) return {};
+    bool oneTeam = true;
+    for (const ShapePart& part : ProxyOf(&object).parts) {
+        const PairFilter::Entry& entry = filter.Get(part.collider);
+        if (!entry.inUse) continue;  // pairs with nothing
+        if (entry.teamKey == 0 || (side.team != 0 && entry.teamKey != side.team)) oneTeam = false;
+        side.team = entry.teamKey;
+        side.skipsOwnTeam = side.skipsOwnTeam && entry.skipsOwnTeam;
+        side.layers |= 1u << entry.layer;
+        side.meets |= filter.LayersMet(part.collider);
+        side.passive = side.passive && filter.IsPassive(part.collider);
+    }
+    if (!oneTeam || side.team == 0) {
+        side.team = 0;
+        side.skipsOwnTeam = false;
+    }
+    return side;
 }
 
 BulletWorld::State::~State() {

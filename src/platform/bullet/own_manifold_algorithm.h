@@ -32,8 +32,38 @@ public:
     }
 
 protected:
+    // For a pair with a trigger, whose manifold only says "touching": while it stays so, the one
+    // point's depth is kept up to date in place, without the upkeep points for the solver need.
+    void MarkTouching(btManifoldResult& result, const btVector3& normalOnB, const btVector3& pointOnB, btScalar depth) {
+        if (ownManifold && manifold->getNumContacts() == 1) {
+            manifold->getContactPoint(0).m_distance1 = depth;
+            return;
+        }
+        if (ownManifold) manifold->clearManifold();
+        result.addContactPoint(normalOnB, pointOnB, depth);
+    }
+    void MarkApart() {
+        if (ownManifold) manifold->clearManifold();
+    }
+    // Whether a trigger pair's last verdict still holds: both objects are where, and as, they
+    // were when it was reached. Only objects that nothing but a pose moves: a solver moves a
+    // dynamic body without Bullet counting the change.
+    bool VerdictHolds(const btCollisionObjectWrapper* first, const btCollisionObjectWrapper* second) {
+        const btCollisionObject* a = first->getCollisionObject();
+        const btCollisionObject* b = second->getCollisionObject();
+        if (!ownManifold || !a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject()) return false;
+        const bool holds = tested && a->getUpdateRevisionInternal() == revisionFirst && b->getUpdateRevisionInternal() == revisionSecond;
+        revisionFirst = a->getUpdateRevisionInternal();
+        revisionSecond = b->getUpdateRevisionInternal();
+        tested = true;
+        return holds;
+    }
+
     btPersistentManifold* manifold = nullptr;
     bool ownManifold = false;
+    bool tested = false;
+    int revisionFirst = 0;
+    int revisionSecond = 0;
 };
 
 }  // namespace legion

@@ -7,11 +7,13 @@ namespace legion {
 SphereCapsuleCollision::SphereCapsuleCollision(btPersistentManifold* shared, const btCollisionAlgorithmConstructionInfo& info,
                                                const btCollisionObjectWrapper* body0,
                                                const btCollisionObjectWrapper* body1, bool isSwapped)
-    : OwnManifoldAlgorithm(shared, info, isSwapped ? body1 : body0, isSwapped ? body0 : body1), swapped(isSwapped) {}
+    : OwnManifoldAlgorithm(shared, info, isSwapped ? body1 : body0, isSwapped ? body0 : body1),
+      swapped(isSwapped),
+      trigger(!body0->getCollisionObject()->hasContactResponse() || !body1->getCollisionObject()->hasContactResponse()) {}
 
 void SphereCapsuleCollision::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                                               const btDispatcherInfo& /*info*/, btManifoldResult* result) {
-    if (!manifold) return;
+    if (!manifold || (trigger && VerdictHolds(body0, body1))) return;
     result->setPersistentManifold(manifold);
     const btCollisionObjectWrapper* sphereWrap = swapped ? body1 : body0;
     const btCollisionObjectWrapper* capsuleWrap = swapped ? body0 : body1;
@@ -41,6 +43,10 @@ void SphereCapsuleCollision::processCollision(const btCollisionObjectWrapper* bo
     } else {
         btVector3 unused;
         btPlaneSpace1(axis, normal, unused);
+    }
+    if (trigger) {
+        MarkTouching(*result, normal, onSegment + normal * capsule->getRadius(), depth);
+        return;
     }
     result->addContactPoint(normal, onSegment + normal * capsule->getRadius(), depth);
     if (ownManifold) result->refreshContactPoints();

@@ -24,6 +24,7 @@ public:
 
 private:
     bool swapped = false;  // the capsule is body 0
+    bool trigger = false;  // either object is a trigger, which has no contact response
 };
 
 }  // namespace legion

@@ -74,9 +74,8 @@ TriggerOverlap::TriggerOverlap(btPersistentManifold* shared, const btCollisionAl
 
 void TriggerOverlap::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                                       const btDispatcherInfo& /*info*/, btManifoldResult* result) {
-    if (!manifold) return;
+    if (!manifold || VerdictHolds(body0, body1)) return;
     result->setPersistentManifold(manifold);
-    if (ownManifold) manifold->clearManifold();
     const auto* a = static_cast<const btConvexShape*>(body0->getCollisionShape());
     const auto* b = static_cast<const btConvexShape*>(body1->getCollisionShape());
     const btTransform& ta = body0->getWorldTransform();
@@ -91,27 +90,36 @@ void TriggerOverlap::processCollision(const btCollisionObjectWrapper* body0, con
     btVector3 normal(0, 1, 0);
     btVector3 point = tb.getOrigin();
     const Verdict verdict = Quick(*a, ta, *b, tb);
-    if (verdict == Verdict::Apart) return;
+    if (verdict == Verdict::Apart) {
+        MarkApart();
+        return;
+    }
     btVector3 onA;
     btVector3 onB;
     // Touching cores get the same point as GJK's intersecting ones below.
     if (verdict == Verdict::Unsure && SphereBoxCores(*a, ta, *b, tb, onA, onB)) {
         const btVector3 gap = onB - onA;
         const btScalar distance = gap.length();
-        if (distance > margins) return;
+        if (distance > margins) {
+            MarkApart();
+            return;
+        }
         if (distance > SIMD_EPSILON) {
             depth = distance - margins;
             normal = gap / distance;
             point = onB;
         }
     } else if (verdict == Verdict::Unsure && btGjkEpaSolver2::Distance(a, ta, b, tb, guess, found)) {
-        if (found.distance > margins) return;
+        if (found.distance > margins) {
+            MarkApart();
+            return;
+        }
         depth = found.distance - margins;
         if (found.distance > SIMD_EPSILON) normal = -found.normal;
         point = found.witnesses[1];
     }
     // Intersecting cores, or a degenerate case GJK gave up on while the boxes overlap: touching.
-    result->addContactPoint(normal, point, depth);
+    MarkTouching(*result, normal, point, depth);
 }
 
 }  // namespace legion

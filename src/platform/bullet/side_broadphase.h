@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+
+namespace legion {
+
+// What the broadphase knows of a proxy, from the pair filter's rules over its colliders: the
+// team key all of them share (0 when they share none) and whether every one skips that team;
+// the layers they are on and the layers those meet; and whether all of them are passive (solid,
+// on no dynamic body), as two passive proxies never pair.
+struct ProxySide {
+    uint32_t team = 0;
+    bool skipsOwnTeam = false;
+    uint32_t layers = ~0u;
+    uint32_t meets = ~0u;
+    bool passive = false;
+
+    bool operator==(const ProxySide& other) const = default;
+    bool MayMeet(const ProxySide& other) const {
+        const bool teams = team == 0 || team != other.team || (!skipsOwnTeam && !other.skipsOwnTeam);
+        const bool layersMeet = (layers & other.meets) != 0 || (other.layers & meets) != 0;
+        return teams && layersMeet && !(passive && other.passive);
+    }
+};
+
+// A broadphase of bounding-volume trees, one per side: a moved box is looked up only in the
+// trees of the sides it may meet. A soldier's zones over its own ranks, and soldiers passing
+// each other or the ground, then cost nothing in the broadphase, where one tree found every
+// ally under a zone at each move, and every neighbour, for the pair filter to refuse.
+// Otherwise it follows Bullet's tree broadphase: boxes are kept with a margin and looked up
+// again only when they leave it (then only for what the old box did not meet), a new proxy is
+// looked up at once, and pairs whose boxes have parted are dropped (all of them at each step).
+// The side of a proxy is read once, when it enters; a proxy whose colliders changed team,
+// layer or motion comes in again (Bullet's refresh of a proxy), as do all of them when the
+// layers that meet change.
+class SideBroadphase final : public btBroadphaseInterface {
+public:
+    using SideOf = std::function<ProxySide(const btCollisionObject&)>;
+
+    SideBroadphase(btOverlappingPairCache& pairCache, SideOf sideOf);
+    ~SideBroadphase() override;
+    SideBroadphase(const SideBroadphase&) = delete;
+    SideBroadphase& operator=(const SideBroadphase&) = delete;
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                   int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override;
+    void getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const override;
+    void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                 const btVector3& aabbMin = btVector3(0, 0, 0), const btVector3& aabbMax = btVector3(0, 0, 0)) override;
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    btOverlappingPairCache* getOverlappingPairCache() override { return &pairs; }
+    const btOverlappingPairCache* getOverlappingPairCache() const override { return &pairs; }
+    void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
+    void printStats() override {}
+
+    // How many trees (sides) there are, for tests.
+    size_t SideCount() const { return sides.size(); }
+
+private:
+    struct Proxy;
+    struct Side {
+        ProxySide kind;
+        btDbvt tree;
+        std::vector<uint32_t> meets;  // sides whose trees this side's boxes are looked up in
+    };
+
+    uint32_t SideIndex(const ProxySide& kind);
+    // Pairs the proxy's box makes, leaving out what already met it in its box before, if given.
+    void FindPairs(Proxy& proxy, const btDbvtVolume* before);
+
+    btOverlappingPairCache& pairs;
+    SideOf sideOf;
+    std::vector<std::unique_ptr<Side>> sides;
+    btNodeStack stack;
+    btAlignedObjectArray<const btDbvtNode*> rayStack;
+    int nextId = 0;
+    size_t proxyCount = 0;
+};
+
+}  // namespace legion
