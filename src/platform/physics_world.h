@@ -160,6 +160,8 @@ private:
         Ref<PhysicsBody> bodyB;
         uint64_t epochA = 0;
         uint64_t epochB = 0;
+        int32_t slotA = -1;  // the bodies' slots when the joint was made; -1 for the world
+        int32_t slotB = -1;
         int32_t handleIndex = -1;
         uint32_t handleGeneration = 0;
         // The joint's frame in each body's frame, kept from its first hold.
@@ -225,6 +227,7 @@ private:
     void BuildBodies();
     void PushJoints();
     void PushJoint(uint32_t index);
+    bool HoldsAsMade(const JointSlot& s, const ConeTwistJoint& j) const;
     void ReleaseJoint(JointSlot& s);
     void RetireCollider(uint32_t index);
     void RestUntouchable();

@@ -203,6 +203,7 @@ void PhysicsWorld::BuildBodies() {
     for (uint32_t i = 0; i < bodies.size(); ++i) {
         BodySlot& s = bodies[i];
         if (!s.used || s.dead || !s.live || !s.mapped) continue;
+        if (s.proxy >= 0 && !s.partsDirty && !s.refilter) continue;
         PhysicsBody* b = s.body.Get();
         if (!b) continue;
         if (s.proxy < 0) {
@@ -414,13 +415,11 @@ void PhysicsWorld::RestUntouchable() {
         if ((activeLayers >> layer) & 1u) reachable |= layers.CollisionMask(layer);
     }
     pinnedScratch.assign(bodies.size(), 0);
+    // After PushJoints a held joint's slots are those of its live bodies.
     for (const JointSlot& j : joints) {
-        if (j.handleIndex < 0) continue;
-        const PhysicsBody* a = j.bodyA.Get();
-        const PhysicsBody* b = j.bodyB.Get();
-        if (!a || !b || a->worldSlot < 0 || b->worldSlot < 0) continue;
-        const size_t sa = static_cast<size_t>(a->worldSlot);
-        const size_t sb = static_cast<size_t>(b->worldSlot);
+        if (j.handleIndex < 0 || j.slotB < 0) continue;
+        const size_t sa = static_cast<size_t>(j.slotA);
+        const size_t sb = static_cast<size_t>(j.slotB);
         if (!bodies[sa].kinematic || !bodies[sb].kinematic) pinnedScratch[sa] = pinnedScratch[sb] = 1;
     }
     for (uint32_t i = 0; i < bodies.size(); ++i) {
@@ -456,6 +455,14 @@ void PhysicsWorld::PushJoint(uint32_t index) {
     }
     if (!s.live) {
         ReleaseJoint(s);
+        return;
+    }
+    if (HoldsAsMade(s, *j)) {
+        const glm::vec3 limits(j->swingLimit, j->swingLimit2, j->twistLimit);
+        if (limits != s.limits) {
+            s.limits = limits;
+            simulation->SetConeLimits({s.handleIndex, s.handleGeneration}, LimitsOf(limits));
+        }
         return;
     }
     PhysicsBody* a = s.bodyA.Get();
@@ -501,10 +508,24 @@ void PhysicsWorld::PushJoint(uint32_t index) {
     const JointHandle made = simulation->CreateConeTwist(proxyA, proxyB, frames, LimitsOf(limits), j->collideConnected);
     s.handleIndex = made.index;
     s.handleGeneration = made.generation;
+    s.slotA = a->worldSlot;
+    s.slotB = b ? b->worldSlot : -1;
     s.epochA = epochA;
     s.epochB = epochB;
     s.limits = limits;
     s.collideConnected = j->collideConnected;
+}
+
+// Whether a held joint between two bodies is as it was made, from the slots alone: a body's slot
+// keeps its epoch only while the same body keeps the same proxy there.
+bool PhysicsWorld::HoldsAsMade(const JointSlot& s, const ConeTwistJoint& j) const {
+    if (s.handleIndex < 0 || s.slotA < 0 || s.slotB < 0) return false;  // held to the world: the full check
+    const BodySlot& a = bodies[static_cast<size_t>(s.slotA)];
+    const BodySlot& b = bodies[static_cast<size_t>(s.slotB)];
+    return a.proxy >= 0 && a.epoch == s.epochA && b.proxy >= 0 && b.epoch == s.epochB &&
+           j.connectedBody.GetHandle() == b.body.GetHandle() && s.bodyB.GetHandle() == b.body.GetHandle() &&
+           j.anchor == s.anchor && j.twistAxis == s.twistAxis && j.swingAxis == s.swingAxis &&
+           j.collideConnected == s.collideConnected && simulation->IsJointAlive({s.handleIndex, s.handleGeneration});
 }
 
 void PhysicsWorld::ComputeJointFrames(JointSlot& s, const ConeTwistJoint& j, const PhysicsBody& a,
