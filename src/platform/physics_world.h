@@ -116,6 +116,7 @@ private:
         bool retired = false;    // out of the simulation; the slot waits until no pair names it
         bool moved = false;      // a plain collider that moved: kinematic from then on
         bool refilter = false;   // ignored pairs changed
+        bool poseStale = false;  // position and rotation not read since it last moved (see PushColliderChanges)
     };
 
     // Pushes asked for before the body was in the simulation, by kind.
@@ -222,6 +223,7 @@ private:
     void PushBodyChanges(uint32_t index);
     void PushColliders();
     void PushColliderChanges(uint32_t index);
+    bool ReadShapeAndPose(ColliderSlot& s, const Transform& t, const ColliderGeometry& geometry, const glm::vec3& scale);
     void LeavePlace(uint32_t index);
     void EnterPlace(uint32_t index, Place place);
     void BuildBodies();

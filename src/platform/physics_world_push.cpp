@@ -98,7 +98,7 @@ void PhysicsWorld::PushBodyChanges(uint32_t index) {
         simulation->SetMotion(s.proxy, kinematic ? ProxyMotion::Kinematic : ProxyMotion::Dynamic, mass);
     }
     ApplyBodySettings(s, *b, false);
-    Transform& t = b->GetTransform();
+    Transform& t = b->GetSceneObject().GetTransform();
     if (t.Version() != s.version) {
         simulation->SetPose(s.proxy, t.Position(), t.Rotation());
         s.version = t.Version();
@@ -268,8 +268,8 @@ void PhysicsWorld::PushColliderChanges(uint32_t index) {
         s.version = ~uint64_t{0};  // look again at everything when it comes back
         return;
     }
-    const Transform& t = c->GetTransform();
     const SceneObject& object = c->GetSceneObject();
+    const Transform& t = object.GetTransform();
     const bool moved = t.Version() != s.version;
     const ColliderGeometry geometry = c->Geometry();
     bool shapeChanged = false;
@@ -278,17 +278,16 @@ void PhysicsWorld::PushColliderChanges(uint32_t index) {
     if (moved || !(geometry == s.geometry)) {
         const glm::vec3 scale = t.LossyScale();
         placementKept = geometry == s.geometry && scale == s.scale;
-        ScaledShape shape;
-        const bool valid = ScaleShape(geometry, scale, shape);
-        shapeChanged = valid != s.shapeValid || !(shape == s.shape);
-        s.shape = shape;
-        s.shapeValid = valid;
-        s.geometry = geometry;
-        s.scale = scale;
-        s.position = t.TransformPoint(geometry.center);
-        s.rotation = t.Rotation();
-        s.version = t.Version();
-        poseChanged = true;
+        // A solid collider on its body's own object keeps its shape and its place in the body
+        // however the object moves (a living soldier's bones, every step): only the body's pose
+        // matters, so its own is read only if it comes to be needed.
+        if (placementKept && s.place == Place::InBody && bodies[static_cast<size_t>(s.body)].object == object.GetHandle()) {
+            s.poseStale = true;
+            s.version = t.Version();
+        } else {
+            shapeChanged = ReadShapeAndPose(s, t, geometry, scale);
+            poseChanged = true;
+        }
     }
     const int32_t body = moved || resolveAll ? ResolveBody(object) : s.body;
 
@@ -305,6 +304,7 @@ void PhysicsWorld::PushColliderChanges(uint32_t index) {
     const bool rebuild = want != s.place || (want == Place::InBody && body != s.body) ||
                          (want == Place::Alone && (shapeChanged || entry.trigger != s.entry.trigger));
     if (rebuild) {
+        if (s.poseStale) ReadShapeAndPose(s, t, s.geometry, s.scale);
         LeavePlace(index);
         s.body = body;
         s.entry = entry;
@@ -343,6 +343,24 @@ void PhysicsWorld::PushColliderChanges(uint32_t index) {
         if (s.refilter) owner.refilter = true;
     }
     s.refilter = false;
+}
+
+// The shape and world pose from the fields and the transform as they are now; true when the
+// shape differs from the one last read.
+bool PhysicsWorld::ReadShapeAndPose(ColliderSlot& s, const Transform& t, const ColliderGeometry& geometry,
+                                    const glm::vec3& scale) {
+    ScaledShape shape;
+    const bool valid = ScaleShape(geometry, scale, shape);
+    const bool shapeChanged = valid != s.shapeValid || !(shape == s.shape);
+    s.shape = shape;
+    s.shapeValid = valid;
+    s.geometry = geometry;
+    s.scale = scale;
+    s.position = t.TransformPoint(geometry.center);
+    s.rotation = t.Rotation();
+    s.version = t.Version();
+    s.poseStale = false;
+    return shapeChanged;
 }
 
 void PhysicsWorld::PlaceInBody(ColliderSlot& s) const {
