@@ -220,15 +220,15 @@ private:
     // Before a step or a query (physics_world_push.cpp).
     void Push();
     void PushBodies();
-    void PushBodyChanges(uint32_t index);
+    void PushBodyChanges(uint32_t index, PhysicsBody* b);
     void PushColliders();
-    void PushColliderChanges(uint32_t index);
+    void PushColliderChanges(uint32_t index, Collider* c);
     bool ReadShapeAndPose(ColliderSlot& s, const Transform& t, const ColliderGeometry& geometry, const glm::vec3& scale);
     void LeavePlace(uint32_t index);
     void EnterPlace(uint32_t index, Place place);
     void BuildBodies();
     void PushJoints();
-    void PushJoint(uint32_t index);
+    void PushJoint(uint32_t index, ConeTwistJoint* j);
     bool HoldsAsMade(const JointSlot& s, const ConeTwistJoint& j) const;
     void ReleaseJoint(JointSlot& s);
     void RetireCollider(uint32_t index);
@@ -278,6 +278,10 @@ private:
     std::vector<ShapePart> partScratch;
     std::vector<uint32_t> hitScratch;
     std::vector<uint8_t> pinnedScratch;  // by body slot: joined to a dynamic body
+    // By slot, for one push: the components, resolved in one sweep before any is read.
+    std::vector<PhysicsBody*> bodyScratch;
+    std::vector<Collider*> colliderScratch;
+    std::vector<ConeTwistJoint*> jointScratch;
     StepTimings timings;
 };
 

@@ -11,6 +11,9 @@
 #include "platform/log.h"
 #include "platform/physics_body.h"
 #include "platform/physics_collider.h"
+#include "platform/physics_collision_box.h"
+#include "platform/physics_collision_capsule.h"
+#include "platform/physics_collision_sphere.h"
 #include "platform/physics_cone_twist_joint.h"
 #include "platform/physics_world.h"
 #include "platform/scene_object.h"
@@ -47,6 +50,17 @@ glm::quat JointBasis(const glm::vec3& twistAxis, const glm::vec3& swingAxis) {
     return glm::normalize(glm::quat_cast(glm::mat3(x, y, glm::cross(x, y))));
 }
 
+// The colliders' fields: the largest of the shapes.
+constexpr size_t kColliderBytes = std::max({sizeof(CollisionBox), sizeof(CollisionCapsule), sizeof(CollisionSphere)});
+
+// Asks for the memory at p ahead of its use. The slots' components and objects lie all over the
+// heap; read one slot at a time, a push waits on each of them in turn, while the requests of a
+// sweep ahead of it overlap.
+void Prefetch(const void* p, size_t bytes) {
+    const char* first = static_cast<const char*>(p);
+    for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(first + offset);
+}
+
 ConeLimits LimitsOf(const glm::vec3& degrees) {
     const glm::vec3 r = glm::radians(glm::max(degrees, glm::vec3(0.0f)));
     return {r.x, r.y, r.z};
@@ -69,14 +83,22 @@ void PhysicsWorld::Push() {
 // ---------------------------------------------------------------------------------- bodies
 
 void PhysicsWorld::PushBodies() {
+    bodyScratch.resize(bodies.size());
     for (uint32_t i = 0; i < bodies.size(); ++i) {
-        if (bodies[i].used) PushBodyChanges(i);
+        PhysicsBody* b = bodies[i].used ? bodies[i].body.Get() : nullptr;
+        bodyScratch[i] = b;
+        if (b) Prefetch(b, sizeof(PhysicsBody));
+    }
+    for (PhysicsBody* b : bodyScratch) {
+        if (b) Prefetch(&b->GetSceneObject().GetTransform(), sizeof(Transform));
+    }
+    for (uint32_t i = 0; i < bodies.size(); ++i) {
+        if (bodies[i].used) PushBodyChanges(i, bodyScratch[i]);
     }
 }
 
-void PhysicsWorld::PushBodyChanges(uint32_t index) {
+void PhysicsWorld::PushBodyChanges(uint32_t index, PhysicsBody* b) {
     BodySlot& s = bodies[index];
-    PhysicsBody* b = s.body.Get();
     if (!b || s.dead) {
         RetireBody(index);
         return;
@@ -250,15 +272,24 @@ void PhysicsWorld::GatherParts(const BodySlot& s) {
 // ---------------------------------------------------------------------------------- colliders
 
 void PhysicsWorld::PushColliders() {
+    colliderScratch.resize(colliders.size());
     for (uint32_t i = 0; i < colliders.size(); ++i) {
         const ColliderSlot& s = colliders[i];
-        if (s.used && !s.retired) PushColliderChanges(i);
+        Collider* c = s.used && !s.retired ? s.collider.Get() : nullptr;
+        colliderScratch[i] = c;
+        if (c) Prefetch(c, kColliderBytes);
+    }
+    for (Collider* c : colliderScratch) {
+        if (c) Prefetch(&c->GetSceneObject(), sizeof(SceneObject));
+    }
+    for (uint32_t i = 0; i < colliders.size(); ++i) {
+        const ColliderSlot& s = colliders[i];
+        if (s.used && !s.retired) PushColliderChanges(i, colliderScratch[i]);
     }
 }
 
-void PhysicsWorld::PushColliderChanges(uint32_t index) {
+void PhysicsWorld::PushColliderChanges(uint32_t index, Collider* c) {
     ColliderSlot& s = colliders[index];
-    Collider* c = s.collider.Get();
     if (!c || s.dead) {
         RetireCollider(index);
         return;
@@ -457,14 +488,19 @@ void PhysicsWorld::RestUntouchable() {
 // ---------------------------------------------------------------------------------- joints
 
 void PhysicsWorld::PushJoints() {
+    jointScratch.resize(joints.size());
     for (uint32_t i = 0; i < joints.size(); ++i) {
-        if (joints[i].used) PushJoint(i);
+        ConeTwistJoint* j = joints[i].used ? joints[i].joint.Get() : nullptr;
+        jointScratch[i] = j;
+        if (j) Prefetch(j, sizeof(ConeTwistJoint));
+    }
+    for (uint32_t i = 0; i < joints.size(); ++i) {
+        if (joints[i].used) PushJoint(i, jointScratch[i]);
     }
 }
 
-void PhysicsWorld::PushJoint(uint32_t index) {
+void PhysicsWorld::PushJoint(uint32_t index, ConeTwistJoint* j) {
     JointSlot& s = joints[index];
-    ConeTwistJoint* j = s.joint.Get();
     if (!j || s.dead) {
         ReleaseJoint(s);
         joints[index] = JointSlot{};
