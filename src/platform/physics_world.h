@@ -278,10 +278,6 @@ private:
     std::vector<ShapePart> partScratch;
     std::vector<uint32_t> hitScratch;
     std::vector<uint8_t> pinnedScratch;  // by body slot: joined to a dynamic body
-    // By slot, for one push: the components, resolved in one sweep before any is read.
-    std::vector<PhysicsBody*> bodyScratch;
-    std::vector<Collider*> colliderScratch;
-    std::vector<ConeTwistJoint*> jointScratch;
     StepTimings timings;
 };
 

@@ -1,6 +1,7 @@
 // The side of PhysicsWorld that hands the simulation what changed since the last step.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -55,7 +56,10 @@ constexpr size_t kColliderBytes = std::max({sizeof(CollisionBox), sizeof(Collisi
 
 // Asks for the memory at p ahead of its use. The slots' components and objects lie all over the
 // heap; read one slot at a time, a push waits on each of them in turn, while the requests of a
-// sweep ahead of it overlap.
+// sweep ahead of it overlap. A sweep covers few enough slots for their memory to stay in the
+// near caches until they are read.
+constexpr uint32_t kSweep = 128;
+
 void Prefetch(const void* p, size_t bytes) {
     const char* first = static_cast<const char*>(p);
     for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(first + offset);
@@ -83,17 +87,21 @@ void PhysicsWorld::Push() {
 // ---------------------------------------------------------------------------------- bodies
 
 void PhysicsWorld::PushBodies() {
-    bodyScratch.resize(bodies.size());
-    for (uint32_t i = 0; i < bodies.size(); ++i) {
-        PhysicsBody* b = bodies[i].used ? bodies[i].body.Get() : nullptr;
-        bodyScratch[i] = b;
-        if (b) Prefetch(b, sizeof(PhysicsBody));
-    }
-    for (PhysicsBody* b : bodyScratch) {
-        if (b) Prefetch(&b->GetSceneObject().GetTransform(), sizeof(Transform));
-    }
-    for (uint32_t i = 0; i < bodies.size(); ++i) {
-        if (bodies[i].used) PushBodyChanges(i, bodyScratch[i]);
+    std::array<PhysicsBody*, kSweep> found;
+    const auto count = static_cast<uint32_t>(bodies.size());
+    for (uint32_t first = 0; first < count; first += kSweep) {
+        const uint32_t n = std::min(kSweep, count - first);
+        for (uint32_t k = 0; k < n; ++k) {
+            const BodySlot& s = bodies[first + k];
+            found[k] = s.used ? s.body.Get() : nullptr;
+            if (found[k]) Prefetch(found[k], sizeof(PhysicsBody));
+        }
+        for (uint32_t k = 0; k < n; ++k) {
+            if (found[k]) Prefetch(&found[k]->GetSceneObject().GetTransform(), sizeof(Transform));
+        }
+        for (uint32_t k = 0; k < n; ++k) {
+            if (bodies[first + k].used) PushBodyChanges(first + k, found[k]);
+        }
     }
 }
 
@@ -272,19 +280,23 @@ void PhysicsWorld::GatherParts(const BodySlot& s) {
 // ---------------------------------------------------------------------------------- colliders
 
 void PhysicsWorld::PushColliders() {
-    colliderScratch.resize(colliders.size());
-    for (uint32_t i = 0; i < colliders.size(); ++i) {
-        const ColliderSlot& s = colliders[i];
-        Collider* c = s.used && !s.retired ? s.collider.Get() : nullptr;
-        colliderScratch[i] = c;
-        if (c) Prefetch(c, kColliderBytes);
-    }
-    for (Collider* c : colliderScratch) {
-        if (c) Prefetch(&c->GetSceneObject(), sizeof(SceneObject));
-    }
-    for (uint32_t i = 0; i < colliders.size(); ++i) {
-        const ColliderSlot& s = colliders[i];
-        if (s.used && !s.retired) PushColliderChanges(i, colliderScratch[i]);
+    std::array<Collider*, kSweep> found;
+    const auto count = static_cast<uint32_t>(colliders.size());
+    for (uint32_t first = 0; first < count; first += kSweep) {
+        const uint32_t n = std::min(kSweep, count - first);
+        for (uint32_t k = 0; k < n; ++k) {
+            const ColliderSlot& s = colliders[first + k];
+            found[k] = s.used && !s.retired ? s.collider.Get() : nullptr;
+            if (found[k]) Prefetch(found[k], kColliderBytes);
+            if (s.body >= 0) Prefetch(&bodies[static_cast<size_t>(s.body)], sizeof(BodySlot));
+        }
+        for (uint32_t k = 0; k < n; ++k) {
+            if (found[k]) Prefetch(&found[k]->GetSceneObject(), sizeof(SceneObject));
+        }
+        for (uint32_t k = 0; k < n; ++k) {
+            const ColliderSlot& s = colliders[first + k];
+            if (s.used && !s.retired) PushColliderChanges(first + k, found[k]);
+        }
     }
 }
 
@@ -488,14 +500,20 @@ void PhysicsWorld::RestUntouchable() {
 // ---------------------------------------------------------------------------------- joints
 
 void PhysicsWorld::PushJoints() {
-    jointScratch.resize(joints.size());
-    for (uint32_t i = 0; i < joints.size(); ++i) {
-        ConeTwistJoint* j = joints[i].used ? joints[i].joint.Get() : nullptr;
-        jointScratch[i] = j;
-        if (j) Prefetch(j, sizeof(ConeTwistJoint));
-    }
-    for (uint32_t i = 0; i < joints.size(); ++i) {
-        if (joints[i].used) PushJoint(i, jointScratch[i]);
+    std::array<ConeTwistJoint*, kSweep> found;
+    const auto count = static_cast<uint32_t>(joints.size());
+    for (uint32_t first = 0; first < count; first += kSweep) {
+        const uint32_t n = std::min(kSweep, count - first);
+        for (uint32_t k = 0; k < n; ++k) {
+            const JointSlot& s = joints[first + k];
+            found[k] = s.used ? s.joint.Get() : nullptr;
+            if (found[k]) Prefetch(found[k], sizeof(ConeTwistJoint));
+            if (s.slotA >= 0) Prefetch(&bodies[static_cast<size_t>(s.slotA)], sizeof(BodySlot));
+            if (s.slotB >= 0) Prefetch(&bodies[static_cast<size_t>(s.slotB)], sizeof(BodySlot));
+        }
+        for (uint32_t k = 0; k < n; ++k) {
+            if (joints[first + k].used) PushJoint(first + k, found[k]);
+        }
     }
 }
 
