@@ -233,6 +233,14 @@ private:
     void ReleaseJoint(JointSlot& s);
     void RetireCollider(uint32_t index);
     void RestUntouchable();
+    void RestAll();
+    void RestBody(uint32_t index);
+    void RestCollider(uint32_t index);
+    int8_t ActiveLayerOf(uint32_t collider) const;
+    void RecountActive(uint32_t collider);
+    uint32_t ReachableLayers() const;
+    void NoteRestBody(uint32_t index) { restBodies.push_back(index); }
+    void NoteRestCollider(uint32_t index) { restColliders.push_back(index); }
     void RetireBody(uint32_t index);
     void DropBodyProxy(uint32_t index);
     void ApplyPending(BodySlot& s);
@@ -277,7 +285,15 @@ private:
     std::vector<PullItem> pulls;
     std::vector<ShapePart> partScratch;
     std::vector<uint32_t> hitScratch;
-    std::vector<uint8_t> pinnedScratch;  // by body slot: joined to a dynamic body
+    std::vector<uint8_t> pinnedScratch;  // by body slot: joined to a dynamic body, as of the last full rest
+    // What RestUntouchable last saw, so that it looks again only at what changed (see there).
+    std::vector<int8_t> activeLayers;  // by collider slot: the layer it makes reachable, or -1
+    uint32_t activeCounts[PhysicsLayers::kCount] = {};
+    std::vector<uint32_t> restBodies;     // slots to look at again
+    std::vector<uint32_t> restColliders;
+    bool restAll = true;
+    uint32_t restedReachable = 0;
+    size_t restedDormant = 0;
     StepTimings timings;
 };
 

@@ -76,6 +76,7 @@ void PhysicsWorld::Push() {
     const uint64_t layersVersion = layers.Version();
     const bool layersChanged = layersVersion != pushedLayersVersion;
     pushedLayersVersion = layersVersion;
+    if (layersChanged) restAll = true;
     PushBodies();
     PushColliders();
     resolveAll = false;
@@ -122,6 +123,7 @@ void PhysicsWorld::PushBodyChanges(uint32_t index, PhysicsBody* b) {
     const bool kinematic = b->kinematic;
     const float mass = UsableMass(b->mass);
     if (kinematic != s.kinematic || (!kinematic && mass != s.mass)) {
+        if (kinematic != s.kinematic) restAll = true;
         s.kinematic = kinematic;
         s.mass = mass;
         filter.SetBodyDynamic(index + 1, !kinematic);
@@ -203,9 +205,11 @@ void PhysicsWorld::DropBodyProxy(uint32_t index) {
         simulation->DestroyProxy(s.proxy);
         s.proxy = -1;
     }
+    NoteRestBody(index);
     for (uint32_t part : s.parts) {
         colliders[part].place = Place::None;
         colliders[part].body = -1;
+        NoteRestCollider(part);
     }
     s.parts.clear();
     s.partsDirty = false;
@@ -239,7 +243,10 @@ void PhysicsWorld::BuildBodies() {
         if (s.proxy < 0) {
             GatherParts(s);
             const Transform& t = b->GetTransform();
+            if (b->kinematic != s.kinematic) restAll = true;
             s.kinematic = b->kinematic;
+            NoteRestBody(i);
+            for (uint32_t part : s.parts) NoteRestCollider(part);
             s.mass = UsableMass(b->mass);
             filter.SetBodyDynamic(i + 1, !s.kinematic);
             ProxySetup setup;
@@ -261,6 +268,7 @@ void PhysicsWorld::BuildBodies() {
             GatherParts(s);
             simulation->SetParts(s.proxy, partScratch);
             s.partsDirty = false;
+            NoteRestBody(i);
         }
         if (s.refilter) {
             simulation->Refilter(s.proxy);
@@ -361,12 +369,15 @@ void PhysicsWorld::PushColliderChanges(uint32_t index, Collider* c) {
         s.entry = entry;
         filter.Set(index, entry);
         s.refilter = true;
+        NoteRestCollider(index);
+        if (s.place == Place::InBody) NoteRestBody(static_cast<uint32_t>(s.body));
     }
     if (s.place == Place::Alone) {
         if (poseChanged) {
             if (!s.entry.trigger && !s.moved) {
                 s.moved = true;
                 simulation->SetMotion(s.proxy, ProxyMotion::Kinematic, 0.0f);
+                NoteRestCollider(index);
             }
             simulation->SetPose(s.proxy, s.position, s.rotation);
         }
@@ -415,6 +426,8 @@ void PhysicsWorld::PlaceInBody(ColliderSlot& s) const {
 
 void PhysicsWorld::LeavePlace(uint32_t index) {
     ColliderSlot& s = colliders[index];
+    NoteRestCollider(index);
+    if (s.place == Place::InBody && s.body >= 0) NoteRestBody(static_cast<uint32_t>(s.body));
     if (s.place == Place::Alone) {
         simulation->DestroyProxy(s.proxy);
         s.proxy = -1;
@@ -432,6 +445,8 @@ void PhysicsWorld::LeavePlace(uint32_t index) {
 void PhysicsWorld::EnterPlace(uint32_t index, Place place) {
     ColliderSlot& s = colliders[index];
     s.place = place;
+    NoteRestCollider(index);
+    if (place == Place::InBody) NoteRestBody(static_cast<uint32_t>(s.body));
     if (place == Place::Alone) {
         ProxySetup setup;
         setup.owner = index;
@@ -464,17 +479,38 @@ void PhysicsWorld::RetireCollider(uint32_t index) {
 // PairFilter::MayTouch). Those with no such collider on a layer theirs meets, and no joint to a
 // dynamic body, leave the simulation's broadphase until that changes: living soldiers' ragdoll
 // bones, moved by the animation every step, are most of the world's proxies.
+//
+// The push notes the slots whose inputs it changed; the rest looks again only at those, unless
+// the reachable layers, a joint or a body's motion changed, or the simulation woke a proxy (only
+// the rest puts one to rest, so the count tells). Bodies then colliders, in slot order: the calls
+// that change anything are those of a look at every proxy, in the same order.
 void PhysicsWorld::RestUntouchable() {
-    uint32_t activeLayers = 0;
-    for (const ColliderSlot& c : colliders) {
-        if (!c.used || c.retired || c.place == Place::None) continue;
-        const bool active = c.entry.trigger || (c.place == Place::InBody && !bodies[static_cast<size_t>(c.body)].kinematic);
-        if (active) activeLayers |= 1u << c.entry.layer;
+    if (activeLayers.size() < colliders.size()) activeLayers.resize(colliders.size(), -1);
+    for (uint32_t c : restColliders) RecountActive(c);
+    if (!restAll && ReachableLayers() == restedReachable && simulation->DormantCount() == restedDormant) {
+        std::sort(restBodies.begin(), restBodies.end());
+        restBodies.erase(std::unique(restBodies.begin(), restBodies.end()), restBodies.end());
+        for (uint32_t i : restBodies) RestBody(i);
+        std::sort(restColliders.begin(), restColliders.end());
+        restColliders.erase(std::unique(restColliders.begin(), restColliders.end()), restColliders.end());
+        for (uint32_t c : restColliders) RestCollider(c);
+    } else {
+        RestAll();
     }
-    uint32_t reachable = 0;
-    for (int layer = 0; layer < PhysicsLayers::kCount; ++layer) {
-        if ((activeLayers >> layer) & 1u) reachable |= layers.CollisionMask(layer);
+    restBodies.clear();
+    restColliders.clear();
+    restAll = false;
+    restedDormant = simulation->DormantCount();
+    timings.restingProxies = restedDormant;
+}
+
+void PhysicsWorld::RestAll() {
+    std::fill(activeCounts, activeCounts + PhysicsLayers::kCount, 0u);
+    for (uint32_t c = 0; c < colliders.size(); ++c) {
+        activeLayers[c] = ActiveLayerOf(c);
+        if (activeLayers[c] >= 0) ++activeCounts[activeLayers[c]];
     }
+    restedReachable = ReachableLayers();
     pinnedScratch.assign(bodies.size(), 0);
     // After PushJoints a held joint's slots are those of its live bodies.
     for (const JointSlot& j : joints) {
@@ -483,18 +519,46 @@ void PhysicsWorld::RestUntouchable() {
         const size_t sb = static_cast<size_t>(j.slotB);
         if (!bodies[sa].kinematic || !bodies[sb].kinematic) pinnedScratch[sa] = pinnedScratch[sb] = 1;
     }
-    for (uint32_t i = 0; i < bodies.size(); ++i) {
-        const BodySlot& s = bodies[i];
-        if (!s.used || s.proxy < 0 || !s.kinematic) continue;
-        bool touchable = pinnedScratch[i] != 0;
-        for (uint32_t part : s.parts) touchable = touchable || ((reachable >> colliders[part].entry.layer) & 1u) != 0;
-        simulation->SetDormant(s.proxy, !touchable);
+    for (uint32_t i = 0; i < bodies.size(); ++i) RestBody(i);
+    for (uint32_t c = 0; c < colliders.size(); ++c) RestCollider(c);
+}
+
+void PhysicsWorld::RestBody(uint32_t index) {
+    const BodySlot& s = bodies[index];
+    if (!s.used || s.proxy < 0 || !s.kinematic) return;
+    bool touchable = index < pinnedScratch.size() && pinnedScratch[index] != 0;
+    for (uint32_t part : s.parts) touchable = touchable || ((restedReachable >> colliders[part].entry.layer) & 1u) != 0;
+    simulation->SetDormant(s.proxy, !touchable);
+}
+
+void PhysicsWorld::RestCollider(uint32_t index) {
+    const ColliderSlot& c = colliders[index];
+    if (!c.used || c.retired || c.place != Place::Alone || !c.moved || c.entry.trigger) return;
+    simulation->SetDormant(c.proxy, ((restedReachable >> c.entry.layer) & 1u) == 0);
+}
+
+// The layer of a trigger or of a dynamic body's collider, which kinematic ones may touch; -1 for others.
+int8_t PhysicsWorld::ActiveLayerOf(uint32_t collider) const {
+    const ColliderSlot& c = colliders[collider];
+    if (!c.used || c.retired || c.place == Place::None) return -1;
+    const bool active = c.entry.trigger || (c.place == Place::InBody && !bodies[static_cast<size_t>(c.body)].kinematic);
+    return active ? static_cast<int8_t>(c.entry.layer) : int8_t{-1};
+}
+
+void PhysicsWorld::RecountActive(uint32_t collider) {
+    if (collider >= activeLayers.size()) return;
+    int8_t& counted = activeLayers[collider];
+    if (counted >= 0) --activeCounts[counted];
+    counted = ActiveLayerOf(collider);
+    if (counted >= 0) ++activeCounts[counted];
+}
+
+uint32_t PhysicsWorld::ReachableLayers() const {
+    uint32_t reachable = 0;
+    for (int layer = 0; layer < PhysicsLayers::kCount; ++layer) {
+        if (activeCounts[layer] > 0) reachable |= layers.CollisionMask(layer);
     }
-    for (const ColliderSlot& c : colliders) {
-        if (!c.used || c.retired || c.place != Place::Alone || !c.moved || c.entry.trigger) continue;
-        simulation->SetDormant(c.proxy, ((reachable >> c.entry.layer) & 1u) == 0);
-    }
-    timings.restingProxies = simulation->DormantCount();
+    return reachable;
 }
 
 // ---------------------------------------------------------------------------------- joints
@@ -580,6 +644,7 @@ void PhysicsWorld::PushJoint(uint32_t index, ConeTwistJoint* j) {
     const JointHandle made = simulation->CreateConeTwist(proxyA, proxyB, frames, LimitsOf(limits), j->collideConnected);
     s.handleIndex = made.index;
     s.handleGeneration = made.generation;
+    restAll = true;
     s.slotA = a->worldSlot;
     s.slotB = b ? b->worldSlot : -1;
     s.epochA = epochA;
@@ -622,6 +687,7 @@ void PhysicsWorld::ComputeJointFrames(JointSlot& s, const ConeTwistJoint& j, con
 
 void PhysicsWorld::ReleaseJoint(JointSlot& s) {
     if (s.handleIndex < 0) return;
+    restAll = true;
     simulation->DestroyJoint({s.handleIndex, s.handleGeneration});
     s.handleIndex = -1;
 }
