@@ -116,6 +116,7 @@ private:
         bool retired = false;    // out of the simulation; the slot waits until no pair names it
         bool moved = false;      // a plain collider that moved: kinematic from then on
         bool refilter = false;   // ignored pairs changed
+        bool poseStale = false;  // position and rotation not read since it last moved (see PushColliderChanges)
     };
 
     // Pushes asked for before the body was in the simulation, by kind.
@@ -160,6 +161,8 @@ private:
         Ref<PhysicsBody> bodyB;
         uint64_t epochA = 0;
         uint64_t epochB = 0;
+        int32_t slotA = -1;  // the bodies' slots when the joint was made; -1 for the world
+        int32_t slotB = -1;
         int32_t handleIndex = -1;
         uint32_t handleGeneration = 0;
         // The joint's frame in each body's frame, kept from its first hold.
@@ -217,17 +220,27 @@ private:
     // Before a step or a query (physics_world_push.cpp).
     void Push();
     void PushBodies();
-    void PushBodyChanges(uint32_t index);
+    void PushBodyChanges(uint32_t index, PhysicsBody* b);
     void PushColliders();
-    void PushColliderChanges(uint32_t index);
+    void PushColliderChanges(uint32_t index, Collider* c);
+    bool ReadShapeAndPose(ColliderSlot& s, const Transform& t, const ColliderGeometry& geometry, const glm::vec3& scale);
     void LeavePlace(uint32_t index);
     void EnterPlace(uint32_t index, Place place);
     void BuildBodies();
     void PushJoints();
-    void PushJoint(uint32_t index);
+    void PushJoint(uint32_t index, ConeTwistJoint* j);
+    bool HoldsAsMade(const JointSlot& s, const ConeTwistJoint& j) const;
     void ReleaseJoint(JointSlot& s);
     void RetireCollider(uint32_t index);
     void RestUntouchable();
+    void RestAll();
+    void RestBody(uint32_t index);
+    void RestCollider(uint32_t index);
+    int8_t ActiveLayerOf(uint32_t collider) const;
+    void RecountActive(uint32_t collider);
+    uint32_t ReachableLayers() const;
+    void NoteRestBody(uint32_t index) { restBodies.push_back(index); }
+    void NoteRestCollider(uint32_t index) { restColliders.push_back(index); }
     void RetireBody(uint32_t index);
     void DropBodyProxy(uint32_t index);
     void ApplyPending(BodySlot& s);
@@ -272,7 +285,15 @@ private:
     std::vector<PullItem> pulls;
     std::vector<ShapePart> partScratch;
     std::vector<uint32_t> hitScratch;
-    std::vector<uint8_t> pinnedScratch;  // by body slot: joined to a dynamic body
+    std::vector<uint8_t> pinnedScratch;  // by body slot: joined to a dynamic body, as of the last full rest
+    // What RestUntouchable last saw, so that it looks again only at what changed (see there).
+    std::vector<int8_t> activeLayers;  // by collider slot: the layer it makes reachable, or -1
+    uint32_t activeCounts[PhysicsLayers::kCount] = {};
+    std::vector<uint32_t> restBodies;     // slots to look at again
+    std::vector<uint32_t> restColliders;
+    bool restAll = true;
+    uint32_t restedReachable = 0;
+    size_t restedDormant = 0;
     StepTimings timings;
 };
 

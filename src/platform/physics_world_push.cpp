@@ -1,6 +1,7 @@
 // The side of PhysicsWorld that hands the simulation what changed since the last step.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -11,6 +12,9 @@
 #include "platform/log.h"
 #include "platform/physics_body.h"
 #include "platform/physics_collider.h"
+#include "platform/physics_collision_box.h"
+#include "platform/physics_collision_capsule.h"
+#include "platform/physics_collision_sphere.h"
 #include "platform/physics_cone_twist_joint.h"
 #include "platform/physics_world.h"
 #include "platform/scene_object.h"
@@ -47,6 +51,20 @@ glm::quat JointBasis(const glm::vec3& twistAxis, const glm::vec3& swingAxis) {
     return glm::normalize(glm::quat_cast(glm::mat3(x, y, glm::cross(x, y))));
 }
 
+// The colliders' fields: the largest of the shapes.
+constexpr size_t kColliderBytes = std::max({sizeof(CollisionBox), sizeof(CollisionCapsule), sizeof(CollisionSphere)});
+
+// Asks for the memory at p ahead of its use. The slots' components and objects lie all over the
+// heap; read one slot at a time, a push waits on each of them in turn, while the requests of a
+// sweep ahead of it overlap. A sweep covers few enough slots for their memory to stay in the
+// near caches until they are read.
+constexpr uint32_t kSweep = 128;
+
+void Prefetch(const void* p, size_t bytes) {
+    const char* first = static_cast<const char*>(p);
+    for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(first + offset);
+}
+
 ConeLimits LimitsOf(const glm::vec3& degrees) {
     const glm::vec3 r = glm::radians(glm::max(degrees, glm::vec3(0.0f)));
     return {r.x, r.y, r.z};
@@ -58,6 +76,7 @@ void PhysicsWorld::Push() {
     const uint64_t layersVersion = layers.Version();
     const bool layersChanged = layersVersion != pushedLayersVersion;
     pushedLayersVersion = layersVersion;
+    if (layersChanged) restAll = true;
     PushBodies();
     PushColliders();
     resolveAll = false;
@@ -69,14 +88,26 @@ void PhysicsWorld::Push() {
 // ---------------------------------------------------------------------------------- bodies
 
 void PhysicsWorld::PushBodies() {
-    for (uint32_t i = 0; i < bodies.size(); ++i) {
-        if (bodies[i].used) PushBodyChanges(i);
+    std::array<PhysicsBody*, kSweep> found;
+    const auto count = static_cast<uint32_t>(bodies.size());
+    for (uint32_t first = 0; first < count; first += kSweep) {
+        const uint32_t n = std::min(kSweep, count - first);
+        for (uint32_t k = 0; k < n; ++k) {
+            const BodySlot& s = bodies[first + k];
+            found[k] = s.used ? s.body.Get() : nullptr;
+            if (found[k]) Prefetch(found[k], sizeof(PhysicsBody));
+        }
+        for (uint32_t k = 0; k < n; ++k) {
+            if (found[k]) Prefetch(&found[k]->GetSceneObject().GetTransform(), sizeof(Transform));
+        }
+        for (uint32_t k = 0; k < n; ++k) {
+            if (bodies[first + k].used) PushBodyChanges(first + k, found[k]);
+        }
     }
 }
 
-void PhysicsWorld::PushBodyChanges(uint32_t index) {
+void PhysicsWorld::PushBodyChanges(uint32_t index, PhysicsBody* b) {
     BodySlot& s = bodies[index];
-    PhysicsBody* b = s.body.Get();
     if (!b || s.dead) {
         RetireBody(index);
         return;
@@ -92,13 +123,14 @@ void PhysicsWorld::PushBodyChanges(uint32_t index) {
     const bool kinematic = b->kinematic;
     const float mass = UsableMass(b->mass);
     if (kinematic != s.kinematic || (!kinematic && mass != s.mass)) {
+        if (kinematic != s.kinematic) restAll = true;
         s.kinematic = kinematic;
         s.mass = mass;
         filter.SetBodyDynamic(index + 1, !kinematic);
         simulation->SetMotion(s.proxy, kinematic ? ProxyMotion::Kinematic : ProxyMotion::Dynamic, mass);
     }
     ApplyBodySettings(s, *b, false);
-    Transform& t = b->GetTransform();
+    Transform& t = b->GetSceneObject().GetTransform();
     if (t.Version() != s.version) {
         simulation->SetPose(s.proxy, t.Position(), t.Rotation());
         s.version = t.Version();
@@ -173,9 +205,11 @@ void PhysicsWorld::DropBodyProxy(uint32_t index) {
         simulation->DestroyProxy(s.proxy);
         s.proxy = -1;
     }
+    NoteRestBody(index);
     for (uint32_t part : s.parts) {
         colliders[part].place = Place::None;
         colliders[part].body = -1;
+        NoteRestCollider(part);
     }
     s.parts.clear();
     s.partsDirty = false;
@@ -203,12 +237,16 @@ void PhysicsWorld::BuildBodies() {
     for (uint32_t i = 0; i < bodies.size(); ++i) {
         BodySlot& s = bodies[i];
         if (!s.used || s.dead || !s.live || !s.mapped) continue;
+        if (s.proxy >= 0 && !s.partsDirty && !s.refilter) continue;
         PhysicsBody* b = s.body.Get();
         if (!b) continue;
         if (s.proxy < 0) {
             GatherParts(s);
             const Transform& t = b->GetTransform();
+            if (b->kinematic != s.kinematic) restAll = true;
             s.kinematic = b->kinematic;
+            NoteRestBody(i);
+            for (uint32_t part : s.parts) NoteRestCollider(part);
             s.mass = UsableMass(b->mass);
             filter.SetBodyDynamic(i + 1, !s.kinematic);
             ProxySetup setup;
@@ -230,6 +268,7 @@ void PhysicsWorld::BuildBodies() {
             GatherParts(s);
             simulation->SetParts(s.proxy, partScratch);
             s.partsDirty = false;
+            NoteRestBody(i);
         }
         if (s.refilter) {
             simulation->Refilter(s.proxy);
@@ -249,15 +288,28 @@ void PhysicsWorld::GatherParts(const BodySlot& s) {
 // ---------------------------------------------------------------------------------- colliders
 
 void PhysicsWorld::PushColliders() {
-    for (uint32_t i = 0; i < colliders.size(); ++i) {
-        const ColliderSlot& s = colliders[i];
-        if (s.used && !s.retired) PushColliderChanges(i);
+    std::array<Collider*, kSweep> found;
+    const auto count = static_cast<uint32_t>(colliders.size());
+    for (uint32_t first = 0; first < count; first += kSweep) {
+        const uint32_t n = std::min(kSweep, count - first);
+        for (uint32_t k = 0; k < n; ++k) {
+            const ColliderSlot& s = colliders[first + k];
+            found[k] = s.used && !s.retired ? s.collider.Get() : nullptr;
+            if (found[k]) Prefetch(found[k], kColliderBytes);
+            if (s.body >= 0) Prefetch(&bodies[static_cast<size_t>(s.body)], sizeof(BodySlot));
+        }
+        for (uint32_t k = 0; k < n; ++k) {
+            if (found[k]) Prefetch(&found[k]->GetSceneObject(), sizeof(SceneObject));
+        }
+        for (uint32_t k = 0; k < n; ++k) {
+            const ColliderSlot& s = colliders[first + k];
+            if (s.used && !s.retired) PushColliderChanges(first + k, found[k]);
+        }
     }
 }
 
-void PhysicsWorld::PushColliderChanges(uint32_t index) {
+void PhysicsWorld::PushColliderChanges(uint32_t index, Collider* c) {
     ColliderSlot& s = colliders[index];
-    Collider* c = s.collider.Get();
     if (!c || s.dead) {
         RetireCollider(index);
         return;
@@ -267,8 +319,8 @@ void PhysicsWorld::PushColliderChanges(uint32_t index) {
         s.version = ~uint64_t{0};  // look again at everything when it comes back
         return;
     }
-    const Transform& t = c->GetTransform();
     const SceneObject& object = c->GetSceneObject();
+    const Transform& t = object.GetTransform();
     const bool moved = t.Version() != s.version;
     const ColliderGeometry geometry = c->Geometry();
     bool shapeChanged = false;
@@ -277,17 +329,16 @@ void PhysicsWorld::PushColliderChanges(uint32_t index) {
     if (moved || !(geometry == s.geometry)) {
         const glm::vec3 scale = t.LossyScale();
         placementKept = geometry == s.geometry && scale == s.scale;
-        ScaledShape shape;
-        const bool valid = ScaleShape(geometry, scale, shape);
-        shapeChanged = valid != s.shapeValid || !(shape == s.shape);
-        s.shape = shape;
-        s.shapeValid = valid;
-        s.geometry = geometry;
-        s.scale = scale;
-        s.position = t.TransformPoint(geometry.center);
-        s.rotation = t.Rotation();
-        s.version = t.Version();
-        poseChanged = true;
+        // A solid collider on its body's own object keeps its shape and its place in the body
+        // however the object moves (a living soldier's bones, every step): only the body's pose
+        // matters, so its own is read only if it comes to be needed.
+        if (placementKept && s.place == Place::InBody && bodies[static_cast<size_t>(s.body)].object == object.GetHandle()) {
+            s.poseStale = true;
+            s.version = t.Version();
+        } else {
+            shapeChanged = ReadShapeAndPose(s, t, geometry, scale);
+            poseChanged = true;
+        }
     }
     const int32_t body = moved || resolveAll ? ResolveBody(object) : s.body;
 
@@ -304,6 +355,7 @@ void PhysicsWorld::PushColliderChanges(uint32_t index) {
     const bool rebuild = want != s.place || (want == Place::InBody && body != s.body) ||
                          (want == Place::Alone && (shapeChanged || entry.trigger != s.entry.trigger));
     if (rebuild) {
+        if (s.poseStale) ReadShapeAndPose(s, t, s.geometry, s.scale);
         LeavePlace(index);
         s.body = body;
         s.entry = entry;
@@ -317,12 +369,15 @@ void PhysicsWorld::PushColliderChanges(uint32_t index) {
         s.entry = entry;
         filter.Set(index, entry);
         s.refilter = true;
+        NoteRestCollider(index);
+        if (s.place == Place::InBody) NoteRestBody(static_cast<uint32_t>(s.body));
     }
     if (s.place == Place::Alone) {
         if (poseChanged) {
             if (!s.entry.trigger && !s.moved) {
                 s.moved = true;
                 simulation->SetMotion(s.proxy, ProxyMotion::Kinematic, 0.0f);
+                NoteRestCollider(index);
             }
             simulation->SetPose(s.proxy, s.position, s.rotation);
         }
@@ -344,6 +399,24 @@ void PhysicsWorld::PushColliderChanges(uint32_t index) {
     s.refilter = false;
 }
 
+// The shape and world pose from the fields and the transform as they are now; true when the
+// shape differs from the one last read.
+bool PhysicsWorld::ReadShapeAndPose(ColliderSlot& s, const Transform& t, const ColliderGeometry& geometry,
+                                    const glm::vec3& scale) {
+    ScaledShape shape;
+    const bool valid = ScaleShape(geometry, scale, shape);
+    const bool shapeChanged = valid != s.shapeValid || !(shape == s.shape);
+    s.shape = shape;
+    s.shapeValid = valid;
+    s.geometry = geometry;
+    s.scale = scale;
+    s.position = t.TransformPoint(geometry.center);
+    s.rotation = t.Rotation();
+    s.version = t.Version();
+    s.poseStale = false;
+    return shapeChanged;
+}
+
 void PhysicsWorld::PlaceInBody(ColliderSlot& s) const {
     const Transform& t = bodies[static_cast<size_t>(s.body)].body->GetTransform();
     const glm::quat inverse = glm::inverse(t.Rotation());
@@ -353,6 +426,8 @@ void PhysicsWorld::PlaceInBody(ColliderSlot& s) const {
 
 void PhysicsWorld::LeavePlace(uint32_t index) {
     ColliderSlot& s = colliders[index];
+    NoteRestCollider(index);
+    if (s.place == Place::InBody && s.body >= 0) NoteRestBody(static_cast<uint32_t>(s.body));
     if (s.place == Place::Alone) {
         simulation->DestroyProxy(s.proxy);
         s.proxy = -1;
@@ -370,6 +445,8 @@ void PhysicsWorld::LeavePlace(uint32_t index) {
 void PhysicsWorld::EnterPlace(uint32_t index, Place place) {
     ColliderSlot& s = colliders[index];
     s.place = place;
+    NoteRestCollider(index);
+    if (place == Place::InBody) NoteRestBody(static_cast<uint32_t>(s.body));
     if (place == Place::Alone) {
         ProxySetup setup;
         setup.owner = index;
@@ -402,52 +479,110 @@ void PhysicsWorld::RetireCollider(uint32_t index) {
 // PairFilter::MayTouch). Those with no such collider on a layer theirs meets, and no joint to a
 // dynamic body, leave the simulation's broadphase until that changes: living soldiers' ragdoll
 // bones, moved by the animation every step, are most of the world's proxies.
+//
+// The push notes the slots whose inputs it changed; the rest looks again only at those, unless
+// the reachable layers, a joint or a body's motion changed, or the simulation woke a proxy (only
+// the rest puts one to rest, so the count tells). Bodies then colliders, in slot order: the calls
+// that change anything are those of a look at every proxy, in the same order.
 void PhysicsWorld::RestUntouchable() {
-    uint32_t activeLayers = 0;
-    for (const ColliderSlot& c : colliders) {
-        if (!c.used || c.retired || c.place == Place::None) continue;
-        const bool active = c.entry.trigger || (c.place == Place::InBody && !bodies[static_cast<size_t>(c.body)].kinematic);
-        if (active) activeLayers |= 1u << c.entry.layer;
+    if (activeLayers.size() < colliders.size()) activeLayers.resize(colliders.size(), -1);
+    for (uint32_t c : restColliders) RecountActive(c);
+    if (!restAll && ReachableLayers() == restedReachable && simulation->DormantCount() == restedDormant) {
+        std::sort(restBodies.begin(), restBodies.end());
+        restBodies.erase(std::unique(restBodies.begin(), restBodies.end()), restBodies.end());
+        for (uint32_t i : restBodies) RestBody(i);
+        std::sort(restColliders.begin(), restColliders.end());
+        restColliders.erase(std::unique(restColliders.begin(), restColliders.end()), restColliders.end());
+        for (uint32_t c : restColliders) RestCollider(c);
+    } else {
+        RestAll();
     }
-    uint32_t reachable = 0;
-    for (int layer = 0; layer < PhysicsLayers::kCount; ++layer) {
-        if ((activeLayers >> layer) & 1u) reachable |= layers.CollisionMask(layer);
+    restBodies.clear();
+    restColliders.clear();
+    restAll = false;
+    restedDormant = simulation->DormantCount();
+    timings.restingProxies = restedDormant;
+}
+
+void PhysicsWorld::RestAll() {
+    std::fill(activeCounts, activeCounts + PhysicsLayers::kCount, 0u);
+    for (uint32_t c = 0; c < colliders.size(); ++c) {
+        activeLayers[c] = ActiveLayerOf(c);
+        if (activeLayers[c] >= 0) ++activeCounts[activeLayers[c]];
     }
+    restedReachable = ReachableLayers();
     pinnedScratch.assign(bodies.size(), 0);
+    // After PushJoints a held joint's slots are those of its live bodies.
     for (const JointSlot& j : joints) {
-        if (j.handleIndex < 0) continue;
-        const PhysicsBody* a = j.bodyA.Get();
-        const PhysicsBody* b = j.bodyB.Get();
-        if (!a || !b || a->worldSlot < 0 || b->worldSlot < 0) continue;
-        const size_t sa = static_cast<size_t>(a->worldSlot);
-        const size_t sb = static_cast<size_t>(b->worldSlot);
+        if (j.handleIndex < 0 || j.slotB < 0) continue;
+        const size_t sa = static_cast<size_t>(j.slotA);
+        const size_t sb = static_cast<size_t>(j.slotB);
         if (!bodies[sa].kinematic || !bodies[sb].kinematic) pinnedScratch[sa] = pinnedScratch[sb] = 1;
     }
-    for (uint32_t i = 0; i < bodies.size(); ++i) {
-        const BodySlot& s = bodies[i];
-        if (!s.used || s.proxy < 0 || !s.kinematic) continue;
-        bool touchable = pinnedScratch[i] != 0;
-        for (uint32_t part : s.parts) touchable = touchable || ((reachable >> colliders[part].entry.layer) & 1u) != 0;
-        simulation->SetDormant(s.proxy, !touchable);
+    for (uint32_t i = 0; i < bodies.size(); ++i) RestBody(i);
+    for (uint32_t c = 0; c < colliders.size(); ++c) RestCollider(c);
+}
+
+void PhysicsWorld::RestBody(uint32_t index) {
+    const BodySlot& s = bodies[index];
+    if (!s.used || s.proxy < 0 || !s.kinematic) return;
+    bool touchable = index < pinnedScratch.size() && pinnedScratch[index] != 0;
+    for (uint32_t part : s.parts) touchable = touchable || ((restedReachable >> colliders[part].entry.layer) & 1u) != 0;
+    simulation->SetDormant(s.proxy, !touchable);
+}
+
+void PhysicsWorld::RestCollider(uint32_t index) {
+    const ColliderSlot& c = colliders[index];
+    if (!c.used || c.retired || c.place != Place::Alone || !c.moved || c.entry.trigger) return;
+    simulation->SetDormant(c.proxy, ((restedReachable >> c.entry.layer) & 1u) == 0);
+}
+
+// The layer of a trigger or of a dynamic body's collider, which kinematic ones may touch; -1 for others.
+int8_t PhysicsWorld::ActiveLayerOf(uint32_t collider) const {
+    const ColliderSlot& c = colliders[collider];
+    if (!c.used || c.retired || c.place == Place::None) return -1;
+    const bool active = c.entry.trigger || (c.place == Place::InBody && !bodies[static_cast<size_t>(c.body)].kinematic);
+    return active ? static_cast<int8_t>(c.entry.layer) : int8_t{-1};
+}
+
+void PhysicsWorld::RecountActive(uint32_t collider) {
+    if (collider >= activeLayers.size()) return;
+    int8_t& counted = activeLayers[collider];
+    if (counted >= 0) --activeCounts[counted];
+    counted = ActiveLayerOf(collider);
+    if (counted >= 0) ++activeCounts[counted];
+}
+
+uint32_t PhysicsWorld::ReachableLayers() const {
+    uint32_t reachable = 0;
+    for (int layer = 0; layer < PhysicsLayers::kCount; ++layer) {
+        if (activeCounts[layer] > 0) reachable |= layers.CollisionMask(layer);
     }
-    for (const ColliderSlot& c : colliders) {
-        if (!c.used || c.retired || c.place != Place::Alone || !c.moved || c.entry.trigger) continue;
-        simulation->SetDormant(c.proxy, ((reachable >> c.entry.layer) & 1u) == 0);
-    }
-    timings.restingProxies = simulation->DormantCount();
+    return reachable;
 }
 
 // ---------------------------------------------------------------------------------- joints
 
 void PhysicsWorld::PushJoints() {
-    for (uint32_t i = 0; i < joints.size(); ++i) {
-        if (joints[i].used) PushJoint(i);
+    std::array<ConeTwistJoint*, kSweep> found;
+    const auto count = static_cast<uint32_t>(joints.size());
+    for (uint32_t first = 0; first < count; first += kSweep) {
+        const uint32_t n = std::min(kSweep, count - first);
+        for (uint32_t k = 0; k < n; ++k) {
+            const JointSlot& s = joints[first + k];
+            found[k] = s.used ? s.joint.Get() : nullptr;
+            if (found[k]) Prefetch(found[k], sizeof(ConeTwistJoint));
+            if (s.slotA >= 0) Prefetch(&bodies[static_cast<size_t>(s.slotA)], sizeof(BodySlot));
+            if (s.slotB >= 0) Prefetch(&bodies[static_cast<size_t>(s.slotB)], sizeof(BodySlot));
+        }
+        for (uint32_t k = 0; k < n; ++k) {
+            if (joints[first + k].used) PushJoint(first + k, found[k]);
+        }
     }
 }
 
-void PhysicsWorld::PushJoint(uint32_t index) {
+void PhysicsWorld::PushJoint(uint32_t index, ConeTwistJoint* j) {
     JointSlot& s = joints[index];
-    ConeTwistJoint* j = s.joint.Get();
     if (!j || s.dead) {
         ReleaseJoint(s);
         joints[index] = JointSlot{};
@@ -456,6 +591,14 @@ void PhysicsWorld::PushJoint(uint32_t index) {
     }
     if (!s.live) {
         ReleaseJoint(s);
+        return;
+    }
+    if (HoldsAsMade(s, *j)) {
+        const glm::vec3 limits(j->swingLimit, j->swingLimit2, j->twistLimit);
+        if (limits != s.limits) {
+            s.limits = limits;
+            simulation->SetConeLimits({s.handleIndex, s.handleGeneration}, LimitsOf(limits));
+        }
         return;
     }
     PhysicsBody* a = s.bodyA.Get();
@@ -501,10 +644,25 @@ void PhysicsWorld::PushJoint(uint32_t index) {
     const JointHandle made = simulation->CreateConeTwist(proxyA, proxyB, frames, LimitsOf(limits), j->collideConnected);
     s.handleIndex = made.index;
     s.handleGeneration = made.generation;
+    restAll = true;
+    s.slotA = a->worldSlot;
+    s.slotB = b ? b->worldSlot : -1;
     s.epochA = epochA;
     s.epochB = epochB;
     s.limits = limits;
     s.collideConnected = j->collideConnected;
+}
+
+// Whether a held joint between two bodies is as it was made, from the slots alone: a body's slot
+// keeps its epoch only while the same body keeps the same proxy there.
+bool PhysicsWorld::HoldsAsMade(const JointSlot& s, const ConeTwistJoint& j) const {
+    if (s.handleIndex < 0 || s.slotA < 0 || s.slotB < 0) return false;  // held to the world: the full check
+    const BodySlot& a = bodies[static_cast<size_t>(s.slotA)];
+    const BodySlot& b = bodies[static_cast<size_t>(s.slotB)];
+    return a.proxy >= 0 && a.epoch == s.epochA && b.proxy >= 0 && b.epoch == s.epochB &&
+           j.connectedBody.GetHandle() == b.body.GetHandle() && s.bodyB.GetHandle() == b.body.GetHandle() &&
+           j.anchor == s.anchor && j.twistAxis == s.twistAxis && j.swingAxis == s.swingAxis &&
+           j.collideConnected == s.collideConnected && simulation->IsJointAlive({s.handleIndex, s.handleGeneration});
 }
 
 void PhysicsWorld::ComputeJointFrames(JointSlot& s, const ConeTwistJoint& j, const PhysicsBody& a,
@@ -529,6 +687,7 @@ void PhysicsWorld::ComputeJointFrames(JointSlot& s, const ConeTwistJoint& j, con
 
 void PhysicsWorld::ReleaseJoint(JointSlot& s) {
     if (s.handleIndex < 0) return;
+    restAll = true;
     simulation->DestroyJoint({s.handleIndex, s.handleGeneration});
     s.handleIndex = -1;
 }

@@ -89,9 +89,7 @@ bool Transform::IsChildOf(const Transform& other) const {
     return false;
 }
 
-void Transform::MarkDirty() {
-    ++version;
-    if (dirty) return;  // a dirty transform's descendants are dirty already
+void Transform::MarkSubtreeDirty() {
     dirty = true;
     for (Transform* child : children) child->MarkDirty();
 }
@@ -115,36 +113,22 @@ glm::vec3 Transform::LocalEulerAngles() const { return ToEuler(localRotation); }
 
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(FromEuler(degrees)); }
 
-const glm::mat4& Transform::LocalToWorld() const {
-    if (dirty) {
-        const glm::mat4 local = LocalMatrix(localPosition, localRotation, localScale);
-        if (parent) {
-            world = parent->LocalToWorld() * local;
-            worldRotation = glm::normalize(parent->Rotation() * localRotation);
-            worldScale = parent->LossyScale() * localScale;
-        } else {
-            world = local;
-            worldRotation = localRotation;
-            worldScale = localScale;
-        }
-        dirty = false;
+void Transform::UpdateWorld() const {
+    const glm::mat4 local = LocalMatrix(localPosition, localRotation, localScale);
+    if (parent) {
+        // The parent's rotation and scale are current once its matrix is.
+        world = parent->LocalToWorld() * local;
+        worldRotation = glm::normalize(parent->worldRotation * localRotation);
+        worldScale = parent->worldScale * localScale;
+    } else {
+        world = local;
+        worldRotation = localRotation;
+        worldScale = localScale;
     }
-    return world;
+    dirty = false;
 }
 
 glm::mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
-
-glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorld()[3]); }
-
-glm::quat Transform::Rotation() const {
-    LocalToWorld();
-    return worldRotation;
-}
-
-glm::vec3 Transform::LossyScale() const {
-    LocalToWorld();
-    return worldScale;
-}
 
 void Transform::SetPosition(const glm::vec3& p) {
     SetLocalPosition(parent ? glm::vec3(parent->WorldToLocal() * glm::vec4(p, 1.0f)) : p);

@@ -41,16 +41,25 @@ public:
     glm::vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
-    // World placement.
-    glm::vec3 Position() const;
-    glm::quat Rotation() const;
-    glm::vec3 LossyScale() const;
+    // World placement. Inline: physics and visibility read these for every object every frame.
+    glm::vec3 Position() const { return glm::vec3(LocalToWorld()[3]); }
+    glm::quat Rotation() const {
+        LocalToWorld();
+        return worldRotation;
+    }
+    glm::vec3 LossyScale() const {
+        LocalToWorld();
+        return worldScale;
+    }
     void SetPosition(const glm::vec3& p);
     void SetRotation(const glm::quat& r);
     void SetPositionAndRotation(const glm::vec3& p, const glm::quat& r);
     glm::vec3 EulerAngles() const;
     void SetEulerAngles(const glm::vec3& degrees);
-    const glm::mat4& LocalToWorld() const;
+    const glm::mat4& LocalToWorld() const {
+        if (dirty) UpdateWorld();
+        return world;
+    }
     glm::mat4 WorldToLocal() const;
 
     glm::vec3 Forward() const;
@@ -78,7 +87,12 @@ private:
     friend class Engine;
     // Only SceneObject::SetParent changes the hierarchy, so ownership and transforms agree.
     void AttachTo(Transform* newParent, bool keepWorld);
-    void MarkDirty();
+    void MarkDirty() {
+        ++version;
+        if (!dirty) MarkSubtreeDirty();  // a dirty transform's descendants are dirty already
+    }
+    void MarkSubtreeDirty();
+    void UpdateWorld() const;
 
     SceneObject& owner;
     Transform* parent = nullptr;
