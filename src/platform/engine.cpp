@@ -27,6 +27,8 @@ namespace legion {
 namespace {
 Engine* current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
+constexpr size_t kHoleShare = 8;     // compact the live list once more than 1 in 8 entries are holes
+constexpr uint8_t kAllHooks = 0xff;  // a hole in the live list skips every walk
 }  // namespace
 
 Engine::Engine()
@@ -157,14 +159,14 @@ void Engine::ForEachActive(uint8_t hook, Fn&& fn) {
     ++iterating;
     // Index-based: hooks may enable components, which appends to the list.
     for (size_t i = 0; i < active.size(); ++i) {
+        if (active[i].emptyHooks & hook) continue;  // holes included
         Component* c = active[i].component;
-        if (!c || (active[i].emptyHooks & hook)) continue;
         fn(*c);
         // Unless the hook removed it: slots are not reused before the walk ends.
         if (active[i].component == c) active[i].emptyHooks = c->emptyHooks;
     }
     --iterating;
-    if (iterating == 0 && activeHasHoles) CompactActive();
+    if (iterating == 0 && activeHoles * kHoleShare > active.size()) CompactActive();
 }
 
 void Engine::CompactActive() {
@@ -175,7 +177,7 @@ void Engine::CompactActive() {
         active[out++] = entry;
     }
     active.resize(out);
-    activeHasHoles = false;
+    activeHoles = 0;
 }
 
 void Engine::StartPending() {
@@ -376,11 +378,13 @@ void Engine::AddActive(Component& c) {
 
 void Engine::RemoveActive(Component& c) {
     if (c.activeIndex < 0) return;
-    active[static_cast<size_t>(c.activeIndex)] = {};
+    active[static_cast<size_t>(c.activeIndex)] = {nullptr, kAllHooks};
     c.activeIndex = -1;
-    // The next walk closes the holes: compacting at once made each of a battle's many
-    // switch-offs in trigger hooks cost the whole list.
-    activeHasHoles = true;
+    // A later walk closes the holes, once they are a share of the list: compacting at once
+    // made each of a battle's many switch-offs in trigger hooks cost the whole list, and
+    // compacting after every walk still cost it several times a frame. Walks skip holes, and
+    // compacting keeps the order, so when it happens changes nothing but the cost.
+    ++activeHoles;
 }
 
 void Engine::AddPending(Component& c) {

@@ -177,13 +177,13 @@ private:
     Scene* persistentScene = nullptr;
 
     struct ActiveEntry {
-        Component* component = nullptr;  // null: a hole
+        Component* component = nullptr;  // null: a hole, which has every hook empty
         uint8_t emptyHooks = 0;           // the component's, kept here so that a walk skips it unread
     };
     std::vector<ActiveEntry> active;  // components whose per-frame hooks run
     std::vector<Component*> pending;  // components waiting for their first frame; nulls are holes
     int iterating = 0;                // nesting depth of walks over `active`
-    bool activeHasHoles = false;
+    size_t activeHoles = 0;           // null entries of `active`, closed once they are many
 
     bool phaseTiming = false;
     PhaseTimings phaseTimings;
