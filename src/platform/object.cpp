@@ -4,15 +4,10 @@ namespace legion {
 
 namespace {
 
-struct Slot {
-    Object* target = nullptr;
-    uint32_t generation = 1;
-};
-
 // The one handle table of the process. Slots are reused with a new generation, so old handles
 // to a reused slot read as null.
 struct HandleTable {
-    std::vector<Slot> slots;
+    std::vector<Object::HandleSlot> slots;
     std::vector<uint32_t> freeSlots;
 
     Handle Acquire(Object* target) {
@@ -29,7 +24,7 @@ struct HandleTable {
     }
 
     void Release(Handle h) {
-        Slot& slot = slots[h.index];
+        Object::HandleSlot& slot = slots[h.index];
         slot.target = nullptr;
         ++slot.generation;
         if (slot.generation == 0) slot.generation = 1;
@@ -44,15 +39,14 @@ HandleTable& Table() {
 
 }  // namespace
 
-Object::Object() : handle(Table().Acquire(this)) {}
+Object::Object() {
+    HandleTable& table = Table();
+    handle = table.Acquire(this);
+    // Growing the table may have moved its slots.
+    slots = table.slots.data();
+    slotCount = static_cast<uint32_t>(table.slots.size());
+}
 
 Object::~Object() { Table().Release(handle); }
-
-Object* Object::Resolve(Handle h) {
-    const HandleTable& table = Table();
-    if (h.index >= table.slots.size()) return nullptr;
-    const Slot& slot = table.slots[h.index];
-    return slot.generation == h.generation ? slot.target : nullptr;
-}
 
 }  // namespace legion

@@ -27,13 +27,28 @@ public:
     // True from the destruction request until the object is actually removed.
     bool IsDestroyRequested() const { return destroyRequested; }
 
-    // The live object behind a handle, or null once it is destroyed.
-    static Object* Resolve(Handle h);
+    // The live object behind a handle, or null once it is destroyed. Inline: every Ref read
+    // comes through here, thousands of times a step.
+    static Object* Resolve(Handle h) {
+        if (h.index >= slotCount) return nullptr;
+        const HandleSlot& slot = slots[h.index];
+        return slot.generation == h.generation ? slot.target : nullptr;
+    }
+
+    // One entry of the handle table.
+    struct HandleSlot {
+        Object* target = nullptr;
+        uint32_t generation = 1;
+    };
 
 private:
     friend class Engine;
     bool destroyRequested = false;
     Handle handle;
+
+    // The handle table's slots where it keeps them now; only object.cpp changes these.
+    static inline const HandleSlot* slots = nullptr;
+    static inline uint32_t slotCount = 0;
 };
 
 }  // namespace legion

@@ -95,20 +95,15 @@ private:
 
     enum class Place : uint8_t { None, Alone, InBody };
 
+    // The fields every push reads for every collider come first, the rest after: a push walks
+    // thousands of slots, and most of them touch no more than their first cache line.
     struct ColliderSlot {
         Ref<Collider> collider;
-        ColliderGeometry geometry;  // the fields as last read
-        ScaledShape shape;
-        glm::vec3 position{0.0f};   // world centre and rotation as last read
-        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-        glm::vec3 scale{0.0f};       // lossy scale as last read
-        glm::vec3 bodyOffset{0.0f};  // placement in its body's frame, when InBody
-        glm::quat bodyRotation{1.0f, 0.0f, 0.0f, 0.0f};
         uint64_t version = ~uint64_t{0};
         int32_t body = -1;   // the body it moves with, or -1
         int32_t proxy = -1;  // when Alone
-        Place place = Place::None;
         PairFilter::Entry entry;
+        Place place = Place::None;
         bool shapeValid = false;
         bool used = false;
         bool live = false;
@@ -117,6 +112,13 @@ private:
         bool moved = false;      // a plain collider that moved: kinematic from then on
         bool refilter = false;   // ignored pairs changed
         bool poseStale = false;  // position and rotation not read since it last moved (see PushColliderChanges)
+        glm::vec3 scale{0.0f};       // lossy scale as last read
+        ColliderGeometry geometry;  // the fields as last read
+        ScaledShape shape;
+        glm::vec3 position{0.0f};   // world centre and rotation as last read
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 bodyOffset{0.0f};  // placement in its body's frame, when InBody
+        glm::quat bodyRotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
 
     // Pushes asked for before the body was in the simulation, by kind.
@@ -125,15 +127,11 @@ private:
         glm::vec3 angular{0.0f};
     };
 
+    // As ColliderSlot, what every push reads first.
     struct BodySlot {
         Ref<PhysicsBody> body;
         Handle object;
-        std::vector<uint32_t> parts;  // colliders InBody
-        PendingPush pending[4];
-        glm::vec3 pendingVelocity{0.0f};
-        glm::vec3 pendingAngularVelocity{0.0f};
         uint64_t version = ~uint64_t{0};
-        uint64_t epoch = 0;  // changes whenever the proxy is made anew
         int32_t proxy = -1;
         bool used = false;
         bool live = false;
@@ -147,12 +145,17 @@ private:
         bool warnedDuplicate = false;
         // As last handed to the simulation.
         bool kinematic = false;
-        float mass = 1.0f;
         bool gravity = true;
+        float mass = 1.0f;
         float linearDamping = 0.0f;
         float angularDamping = 0.0f;
         glm::bvec3 freezePosition{false};
         glm::bvec3 freezeRotation{false};
+        uint64_t epoch = 0;  // changes whenever the proxy is made anew
+        std::vector<uint32_t> parts;  // colliders InBody
+        PendingPush pending[4];
+        glm::vec3 pendingVelocity{0.0f};
+        glm::vec3 pendingAngularVelocity{0.0f};
     };
 
     struct JointSlot {

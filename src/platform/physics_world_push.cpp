@@ -326,13 +326,17 @@ void PhysicsWorld::PushColliderChanges(uint32_t index, Collider* c) {
     bool shapeChanged = false;
     bool poseChanged = false;
     bool placementKept = false;  // the same offset and rotation in the frame of its object
+    // On its body's own object, the object itself names the body first, whatever its parents:
+    // while the set of bodies stands, there is nothing to look up again.
+    const bool onOwnBody = s.place == Place::InBody && s.body >= 0 &&
+                           bodies[static_cast<size_t>(s.body)].object == object.GetHandle();
     if (moved || !(geometry == s.geometry)) {
         const glm::vec3 scale = t.LossyScale();
         placementKept = geometry == s.geometry && scale == s.scale;
         // A solid collider on its body's own object keeps its shape and its place in the body
         // however the object moves (a living soldier's bones, every step): only the body's pose
         // matters, so its own is read only if it comes to be needed.
-        if (placementKept && s.place == Place::InBody && bodies[static_cast<size_t>(s.body)].object == object.GetHandle()) {
+        if (placementKept && onOwnBody) {
             s.poseStale = true;
             s.version = t.Version();
         } else {
@@ -340,7 +344,7 @@ void PhysicsWorld::PushColliderChanges(uint32_t index, Collider* c) {
             poseChanged = true;
         }
     }
-    const int32_t body = moved || resolveAll ? ResolveBody(object) : s.body;
+    const int32_t body = resolveAll || (moved && !onOwnBody) ? ResolveBody(object) : s.body;
 
     PairFilter::Entry entry;
     entry.objectKey = object.GetHandle().index;
