@@ -53,8 +53,7 @@ protected:
         manifold->clearManifold();
         holdsPoint = false;
     }
-    // What the manifold would say, without reading it: most pairs are tested once a step, and
-    // reading a manifold that is not needed was the test's most expensive part (a cache miss).
+    // What the manifold would say, without reading it: each read of a manifold is a cache miss.
     btScalar BreakingThreshold() const { return ownManifold ? breakingThreshold : manifold->getContactBreakingThreshold(); }
     // Whether a trigger pair's last verdict still holds: both objects are where, and as, they
     // were when it was reached. Only objects that nothing but a pose moves: a solver moves a
