@@ -11,7 +11,7 @@ namespace {
 
 enum class Kind { Static, Kinematic, Dynamic };
 
-// One Bullet world with its parts, and one body per kind and index, so that two worlds can be
+// One Bullet world with what it needs, and one body per kind and index, so that two worlds can be
 // given the same adds and removes.
 template <typename World>
 struct Scene {
