@@ -7,6 +7,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/bullet/bullet_world.h"
+#include "platform/bullet/indexed_dynamics_world.h"
 #include "platform/bullet/pair_dispatcher.h"
 #include "platform/bullet/proxy_pair_cache.h"
 #include "platform/bullet/sphere_capsule_collision.h"
@@ -125,7 +126,7 @@ struct BulletWorld::State {
     ProxyPairCache pairCache;  // before the broadphase, which uses it to the end
     SideBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    IndexedDynamicsWorld world;
     BroadphaseFilter broadphaseFilter;
     btEmptyShape emptyShape;
     std::vector<BulletProxy> proxies;

@@ -15,7 +15,10 @@ public:
         if (!manifold && m_dispatcher->needsCollision(first->getCollisionObject(), second->getCollisionObject())) {
             manifold = m_dispatcher->getNewManifold(first->getCollisionObject(), second->getCollisionObject());
             ownManifold = true;
+            breakingThreshold = manifold->getContactBreakingThreshold();
         }
+        // A compound's algorithm refreshes its children's manifolds, which may drop their points.
+        knowsPoints = ownManifold && !first->m_parent && !second->m_parent;
     }
     ~OwnManifoldAlgorithm() override {
         if (ownManifold && manifold) m_dispatcher->releaseManifold(manifold);
@@ -34,17 +37,24 @@ public:
 protected:
     // For a pair with a trigger, whose manifold only says "touching": while it stays so, the one
     // point's depth is kept up to date in place, without the upkeep points for the solver need.
+    // Where only these two write the pair's manifold, whether it holds the point is known
+    // without reading it.
     void MarkTouching(btManifoldResult& result, const btVector3& normalOnB, const btVector3& pointOnB, btScalar depth) {
-        if (ownManifold && manifold->getNumContacts() == 1) {
+        if (ownManifold && (knowsPoints ? holdsPoint : manifold->getNumContacts() == 1)) {
             manifold->getContactPoint(0).m_distance1 = depth;
             return;
         }
-        if (ownManifold) manifold->clearManifold();
+        if (ownManifold && !knowsPoints) manifold->clearManifold();
         result.addContactPoint(normalOnB, pointOnB, depth);
+        holdsPoint = knowsPoints && manifold->getNumContacts() > 0;
     }
     void MarkApart() {
-        if (ownManifold) manifold->clearManifold();
+        if (!ownManifold || (knowsPoints && !holdsPoint)) return;
+        manifold->clearManifold();
+        holdsPoint = false;
     }
+    // What the manifold would say, without reading it: each read of a manifold is a cache miss.
+    btScalar BreakingThreshold() const { return ownManifold ? breakingThreshold : manifold->getContactBreakingThreshold(); }
     // Whether a trigger pair's last verdict still holds: both objects are where, and as, they
     // were when it was reached. Only objects that nothing but a pose moves: a solver moves a
     // dynamic body without Bullet counting the change.
@@ -62,6 +72,9 @@ protected:
     btPersistentManifold* manifold = nullptr;
     bool ownManifold = false;
     bool tested = false;
+    bool knowsPoints = false;  // the manifold is our own and no compound's
+    bool holdsPoint = false;   // then: whether it holds the one point MarkTouching keeps
+    btScalar breakingThreshold = 0;  // of our own manifold, fixed when Bullet made it
     int revisionFirst = 0;
     int revisionSecond = 0;
 };

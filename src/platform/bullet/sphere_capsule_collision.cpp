@@ -32,8 +32,12 @@ void SphereCapsuleCollision::processCollision(const btCollisionObjectWrapper* bo
     const btScalar depth = distance - sphere->getRadius() - capsule->getRadius();
     // Apart: nothing of an earlier step may linger as touching. Touching: the point replaces the
     // nearest kept one, which keeps its warm start for the solver.
-    if (depth > result->m_closestPointDistanceThreshold + manifold->getContactBreakingThreshold()) {
-        manifold->clearManifold();
+    if (depth > result->m_closestPointDistanceThreshold + BreakingThreshold()) {
+        if (trigger && ownManifold) {
+            MarkApart();
+        } else {
+            manifold->clearManifold();
+        }
         return;
     }
     // A centre on the segment itself has no side: push out square to the axis.

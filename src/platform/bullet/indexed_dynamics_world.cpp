@@ -1,0 +1,51 @@
+#include "platform/bullet/indexed_dynamics_world.h"
+
+namespace legion {
+
+namespace {
+
+constexpr int kNotListed = -1;
+
+}  // namespace
+
+IndexedDynamicsWorld::IndexedDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                                           btConstraintSolver* solver, btCollisionConfiguration* configuration)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {}
+
+void IndexedDynamicsWorld::NoteAdded(btRigidBody* body, int before) {
+    body->setUserIndex3(m_nonStaticRigidBodies.size() > before ? before : kNotListed);
+}
+
+void IndexedDynamicsWorld::addRigidBody(btRigidBody* body) {
+    const int before = m_nonStaticRigidBodies.size();
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    NoteAdded(body, before);
+}
+
+void IndexedDynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    const int before = m_nonStaticRigidBodies.size();
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    NoteAdded(body, before);
+}
+
+void IndexedDynamicsWorld::removeRigidBody(btRigidBody* body) {
+    const int index = body->getUserIndex3();
+    if (index == kNotListed) {
+        btCollisionWorld::removeCollisionObject(body);
+        return;
+    }
+    if (index < 0 || index >= m_nonStaticRigidBodies.size() || m_nonStaticRigidBodies[index] != body) {
+        // Not added through here (or its mark was overwritten): Bullet's own search.
+        btDiscreteDynamicsWorld::removeRigidBody(body);
+        body->setUserIndex3(kNotListed);
+        return;
+    }
+    const int last = m_nonStaticRigidBodies.size() - 1;
+    m_nonStaticRigidBodies.swap(index, last);
+    m_nonStaticRigidBodies.pop_back();
+    if (index < last) m_nonStaticRigidBodies[index]->setUserIndex3(index);
+    body->setUserIndex3(kNotListed);
+    btCollisionWorld::removeCollisionObject(body);
+}
+
+}  // namespace legion
