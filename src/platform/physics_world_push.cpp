@@ -65,6 +65,21 @@ void Prefetch(const void* p, size_t bytes) {
     for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(first + offset);
 }
 
+// Walks slots a sweep at a time: resolves each slot's component (asking for its memory), then
+// asks for what the work reads next through it, then does the work, slot by slot in order.
+template <class T, class Resolve, class Ahead, class Work>
+void SweepSlots(uint32_t count, Resolve resolve, Ahead ahead, Work work) {
+    std::array<T*, kSweep> found;
+    for (uint32_t first = 0; first < count; first += kSweep) {
+        const uint32_t n = std::min(kSweep, count - first);
+        for (uint32_t k = 0; k < n; ++k) found[k] = resolve(first + k);
+        for (uint32_t k = 0; k < n; ++k) {
+            if (found[k]) ahead(*found[k]);
+        }
+        for (uint32_t k = 0; k < n; ++k) work(first + k, found[k]);
+    }
+}
+
 ConeLimits LimitsOf(const glm::vec3& degrees) {
     const glm::vec3 r = glm::radians(glm::max(degrees, glm::vec3(0.0f)));
     return {r.x, r.y, r.z};
@@ -88,22 +103,18 @@ void PhysicsWorld::Push() {
 // ---------------------------------------------------------------------------------- bodies
 
 void PhysicsWorld::PushBodies() {
-    std::array<PhysicsBody*, kSweep> found;
-    const auto count = static_cast<uint32_t>(bodies.size());
-    for (uint32_t first = 0; first < count; first += kSweep) {
-        const uint32_t n = std::min(kSweep, count - first);
-        for (uint32_t k = 0; k < n; ++k) {
-            const BodySlot& s = bodies[first + k];
-            found[k] = s.used ? s.body.Get() : nullptr;
-            if (found[k]) Prefetch(found[k], sizeof(PhysicsBody));
-        }
-        for (uint32_t k = 0; k < n; ++k) {
-            if (found[k]) Prefetch(&found[k]->GetSceneObject().GetTransform(), sizeof(Transform));
-        }
-        for (uint32_t k = 0; k < n; ++k) {
-            if (bodies[first + k].used) PushBodyChanges(first + k, found[k]);
-        }
-    }
+    SweepSlots<PhysicsBody>(
+        static_cast<uint32_t>(bodies.size()),
+        [this](uint32_t i) {
+            const BodySlot& s = bodies[i];
+            PhysicsBody* b = s.used ? s.body.Get() : nullptr;
+            if (b) Prefetch(b, sizeof(PhysicsBody));
+            return b;
+        },
+        [](const PhysicsBody& b) { Prefetch(&b.GetSceneObject().GetTransform(), sizeof(Transform)); },
+        [this](uint32_t i, PhysicsBody* b) {
+            if (bodies[i].used) PushBodyChanges(i, b);
+        });
 }
 
 void PhysicsWorld::PushBodyChanges(uint32_t index, PhysicsBody* b) {
@@ -288,24 +299,20 @@ void PhysicsWorld::GatherParts(const BodySlot& s) {
 // ---------------------------------------------------------------------------------- colliders
 
 void PhysicsWorld::PushColliders() {
-    std::array<Collider*, kSweep> found;
-    const auto count = static_cast<uint32_t>(colliders.size());
-    for (uint32_t first = 0; first < count; first += kSweep) {
-        const uint32_t n = std::min(kSweep, count - first);
-        for (uint32_t k = 0; k < n; ++k) {
-            const ColliderSlot& s = colliders[first + k];
-            found[k] = s.used && !s.retired ? s.collider.Get() : nullptr;
-            if (found[k]) Prefetch(found[k], kColliderBytes);
+    SweepSlots<Collider>(
+        static_cast<uint32_t>(colliders.size()),
+        [this](uint32_t i) {
+            const ColliderSlot& s = colliders[i];
+            Collider* c = s.used && !s.retired ? s.collider.Get() : nullptr;
+            if (c) Prefetch(c, kColliderBytes);
             if (s.body >= 0) Prefetch(&bodies[static_cast<size_t>(s.body)], sizeof(BodySlot));
-        }
-        for (uint32_t k = 0; k < n; ++k) {
-            if (found[k]) Prefetch(&found[k]->GetSceneObject(), sizeof(SceneObject));
-        }
-        for (uint32_t k = 0; k < n; ++k) {
-            const ColliderSlot& s = colliders[first + k];
-            if (s.used && !s.retired) PushColliderChanges(first + k, found[k]);
-        }
-    }
+            return c;
+        },
+        [](const Collider& c) { Prefetch(&c.GetSceneObject(), sizeof(SceneObject)); },
+        [this](uint32_t i, Collider* c) {
+            const ColliderSlot& s = colliders[i];
+            if (s.used && !s.retired) PushColliderChanges(i, c);
+        });
 }
 
 void PhysicsWorld::PushColliderChanges(uint32_t index, Collider* c) {
@@ -568,21 +575,20 @@ uint32_t PhysicsWorld::ReachableLayers() const {
 // ---------------------------------------------------------------------------------- joints
 
 void PhysicsWorld::PushJoints() {
-    std::array<ConeTwistJoint*, kSweep> found;
-    const auto count = static_cast<uint32_t>(joints.size());
-    for (uint32_t first = 0; first < count; first += kSweep) {
-        const uint32_t n = std::min(kSweep, count - first);
-        for (uint32_t k = 0; k < n; ++k) {
-            const JointSlot& s = joints[first + k];
-            found[k] = s.used ? s.joint.Get() : nullptr;
-            if (found[k]) Prefetch(found[k], sizeof(ConeTwistJoint));
+    SweepSlots<ConeTwistJoint>(
+        static_cast<uint32_t>(joints.size()),
+        [this](uint32_t i) {
+            const JointSlot& s = joints[i];
+            ConeTwistJoint* j = s.used ? s.joint.Get() : nullptr;
+            if (j) Prefetch(j, sizeof(ConeTwistJoint));
             if (s.slotA >= 0) Prefetch(&bodies[static_cast<size_t>(s.slotA)], sizeof(BodySlot));
             if (s.slotB >= 0) Prefetch(&bodies[static_cast<size_t>(s.slotB)], sizeof(BodySlot));
-        }
-        for (uint32_t k = 0; k < n; ++k) {
-            if (joints[first + k].used) PushJoint(first + k, found[k]);
-        }
-    }
+            return j;
+        },
+        [](const ConeTwistJoint&) {},
+        [this](uint32_t i, ConeTwistJoint* j) {
+            if (joints[i].used) PushJoint(i, j);
+        });
 }
 
 void PhysicsWorld::PushJoint(uint32_t index, ConeTwistJoint* j) {
