@@ -285,6 +285,11 @@ void PhysicsWorld::BeforePhysicsStep(float /*dt*/) {
     const auto start = StopwatchClock::now();
     Push();
     RestUntouchable();
+    // A body that comes back brings its joints into the solver: they are read before it steps.
+    if (jointsSkipped && restWoke) {
+        PushJoints(false);
+        if (restAll) RestUntouchable();
+    }
     timings.pushSeconds = SecondsSince(start);
 }
 

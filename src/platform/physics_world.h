@@ -152,6 +152,7 @@ private:
         glm::bvec3 freezePosition{false};
         glm::bvec3 freezeRotation{false};
         uint64_t epoch = 0;  // changes whenever the proxy is made anew
+        bool dormant = false;  // put to rest by the last RestUntouchable
         std::vector<uint32_t> parts;  // colliders InBody
         PendingPush pending[4];
         glm::vec3 pendingVelocity{0.0f};
@@ -183,6 +184,7 @@ private:
         bool live = false;
         bool dead = false;
         bool warned = false;
+        bool skipped = false;  // left unread by this push: both its bodies rest
     };
 
     struct BodyOfObject {
@@ -230,7 +232,8 @@ private:
     void LeavePlace(uint32_t index);
     void EnterPlace(uint32_t index, Place place);
     void BuildBodies();
-    void PushJoints();
+    void PushJoints(bool skipResting);
+    bool RestsHeld(const JointSlot& s) const;
     void PushJoint(uint32_t index, ConeTwistJoint* j);
     bool HoldsAsMade(const JointSlot& s, const ConeTwistJoint& j) const;
     void ReleaseJoint(JointSlot& s);
@@ -295,6 +298,8 @@ private:
     std::vector<uint32_t> restBodies;     // slots to look at again
     std::vector<uint32_t> restColliders;
     bool restAll = true;
+    bool restWoke = false;      // the last RestUntouchable brought a body back
+    bool jointsSkipped = false;  // the last push left joints of resting bodies unread
     uint32_t restedReachable = 0;
     size_t restedDormant = 0;
     StepTimings timings;

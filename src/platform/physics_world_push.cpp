@@ -96,7 +96,9 @@ void PhysicsWorld::Push() {
     PushColliders();
     resolveAll = false;
     BuildBodies();
-    PushJoints();
+    // Unless something structural changed or a body woke since the last rest, every body that
+    // rested then rests still, and so do the joints between two of them.
+    PushJoints(!restAll && simulation->DormantCount() == restedDormant);
     if (layersChanged) simulation->RefilterAll();
 }
 
@@ -216,6 +218,7 @@ void PhysicsWorld::DropBodyProxy(uint32_t index) {
         simulation->DestroyProxy(s.proxy);
         s.proxy = -1;
     }
+    s.dormant = false;
     NoteRestBody(index);
     for (uint32_t part : s.parts) {
         colliders[part].place = Place::None;
@@ -267,6 +270,7 @@ void PhysicsWorld::BuildBodies() {
             setup.position = t.Position();
             setup.rotation = t.Rotation();
             s.proxy = simulation->CreateProxy(setup, partScratch);
+            s.dormant = false;
             s.version = t.Version();
             s.epoch = nextEpoch++;
             s.partsDirty = false;
@@ -496,6 +500,7 @@ void PhysicsWorld::RetireCollider(uint32_t index) {
 // the rest puts one to rest, so the count tells). Bodies then colliders, in slot order: the calls
 // that change anything are those of a look at every proxy, in the same order.
 void PhysicsWorld::RestUntouchable() {
+    restWoke = false;
     if (activeLayers.size() < colliders.size()) activeLayers.resize(colliders.size(), -1);
     for (uint32_t c : restColliders) RecountActive(c);
     if (!restAll && ReachableLayers() == restedReachable && simulation->DormantCount() == restedDormant) {
@@ -535,11 +540,16 @@ void PhysicsWorld::RestAll() {
 }
 
 void PhysicsWorld::RestBody(uint32_t index) {
-    const BodySlot& s = bodies[index];
-    if (!s.used || s.proxy < 0 || !s.kinematic) return;
+    BodySlot& s = bodies[index];
+    if (!s.used || s.proxy < 0 || !s.kinematic) {
+        s.dormant = false;
+        return;
+    }
     bool touchable = index < pinnedScratch.size() && pinnedScratch[index] != 0;
     for (uint32_t part : s.parts) touchable = touchable || ((restedReachable >> colliders[part].entry.layer) & 1u) != 0;
     simulation->SetDormant(s.proxy, !touchable);
+    if (s.dormant && touchable) restWoke = true;
+    s.dormant = !touchable;
 }
 
 void PhysicsWorld::RestCollider(uint32_t index) {
@@ -574,12 +584,18 @@ uint32_t PhysicsWorld::ReachableLayers() const {
 
 // ---------------------------------------------------------------------------------- joints
 
-void PhysicsWorld::PushJoints() {
+// A held joint between two resting bodies is out of the solver with them: what its fields say
+// matters only once they come back, and BeforePhysicsStep reads it again then. Left unread, the
+// joint's component is never touched (every living soldier's ragdoll joints, every step).
+void PhysicsWorld::PushJoints(bool skipResting) {
+    jointsSkipped = false;
     SweepSlots<ConeTwistJoint>(
         static_cast<uint32_t>(joints.size()),
-        [this](uint32_t i) {
-            const JointSlot& s = joints[i];
-            ConeTwistJoint* j = s.used ? s.joint.Get() : nullptr;
+        [this, skipResting](uint32_t i) {
+            JointSlot& s = joints[i];
+            s.skipped = skipResting && RestsHeld(s);
+            jointsSkipped = jointsSkipped || s.skipped;
+            ConeTwistJoint* j = s.used && !s.skipped ? s.joint.Get() : nullptr;
             if (j) Prefetch(j, sizeof(ConeTwistJoint));
             if (s.slotA >= 0) Prefetch(&bodies[static_cast<size_t>(s.slotA)], sizeof(BodySlot));
             if (s.slotB >= 0) Prefetch(&bodies[static_cast<size_t>(s.slotB)], sizeof(BodySlot));
@@ -587,8 +603,15 @@ void PhysicsWorld::PushJoints() {
         },
         [](const ConeTwistJoint&) {},
         [this](uint32_t i, ConeTwistJoint* j) {
-            if (joints[i].used) PushJoint(i, j);
+            if (joints[i].used && !joints[i].skipped) PushJoint(i, j);
         });
+}
+
+bool PhysicsWorld::RestsHeld(const JointSlot& s) const {
+    if (!s.used || !s.live || s.dead || s.handleIndex < 0 || s.slotA < 0 || s.slotB < 0) return false;
+    const BodySlot& a = bodies[static_cast<size_t>(s.slotA)];
+    const BodySlot& b = bodies[static_cast<size_t>(s.slotB)];
+    return a.dormant && b.dormant && a.proxy >= 0 && b.proxy >= 0 && a.epoch == s.epochA && b.epoch == s.epochB;
 }
 
 void PhysicsWorld::PushJoint(uint32_t index, ConeTwistJoint* j) {
