@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/physics_cone_twist_joint.h"
 #include "support/physics_fixture.h"
 
 namespace legion {
@@ -103,6 +104,34 @@ TEST(PhysicsRest, ARestingBodyTurnedDynamicKeepsTheSpeedItWasMovedAtAndLands) {
     w.boneBody.affectedByGravity = true;
     w.Step(150);
     EXPECT_NEAR(w.bone.GetTransform().Position().y, 0.25f, 0.05f);  // on the ground, not through it
+}
+
+// A joint between two resting bodies is left unread while they rest; what changed in it then
+// must hold once they come back: here it was given another body before the ragdoll fell.
+TEST(PhysicsRest, AJointChangedWhileBothBodiesRestHoldsWhenTheyComeBack) {
+    RestWorld w;
+    SceneObject& hand = w.Object("hand", {0.0f, 1.0f, 0.0f}, false);
+    SceneObject& other = w.Object("other", {2.0f, 2.0f, 0.0f}, false);
+    PhysicsBody& handBody = w.Body(hand, true);
+    PhysicsBody& otherBody = w.Body(other, true);
+    for (SceneObject* o : {&hand, &other}) {
+        o->SetLayer(2);
+        w.Box(*o, glm::vec3(0.2f));
+    }
+    auto& joint = hand.AddComponent<ConeTwistJoint>();
+    joint.connectedBody = &w.boneBody;
+    w.March(5);
+    EXPECT_EQ(w.Physics().LastStepTimings().restingProxies, 3u);
+
+    joint.connectedBody = &otherBody;
+    w.Step();
+    handBody.kinematic = false;
+    handBody.affectedByGravity = false;
+    for (int i = 0; i < 30; ++i) {
+        other.GetTransform().SetPosition(other.GetTransform().Position() + glm::vec3(0.05f, 0.0f, 0.0f));
+        w.Step();
+    }
+    EXPECT_NEAR(hand.GetTransform().Position().x, 1.5f, 0.1f);  // as far as the other went
 }
 
 }  // namespace
