@@ -121,6 +121,7 @@ void PhysicsWorld::AddJoint(ConeTwistJoint& j) {
     } else {
         index = static_cast<uint32_t>(joints.size());
         joints.emplace_back();
+        jointsToPush.reserve(joints.size());  // the push lists its joints without allocating
     }
     JointSlot& s = joints[index];
     s = JointSlot{};

@@ -184,7 +184,6 @@ private:
         bool live = false;
         bool dead = false;
         bool warned = false;
-        bool skipped = false;  // left unread by this push: both its bodies rest
     };
 
     struct BodyOfObject {
@@ -277,6 +276,7 @@ private:
     std::vector<uint32_t> freeBodies;
     std::vector<JointSlot> joints;
     std::vector<uint32_t> freeJoints;
+    std::vector<uint32_t> jointsToPush;  // this push's joint slots, those between resting bodies left out
     std::vector<BodyOfObject> bodyOfObject;  // by object handle index
     uint64_t nextEpoch = 1;
     uint64_t pushedLayersVersion = 0;

@@ -589,26 +589,32 @@ uint32_t PhysicsWorld::ReachableLayers() const {
 // joint's component is never touched (every living soldier's ragdoll joints, every step).
 void PhysicsWorld::PushJoints(bool skipResting) {
     jointsSkipped = false;
+    jointsToPush.clear();
+    for (uint32_t i = 0; i < joints.size(); ++i) {
+        const JointSlot& s = joints[i];
+        if (!s.used) continue;
+        if (skipResting && RestsHeld(s)) {
+            jointsSkipped = true;
+            continue;
+        }
+        jointsToPush.push_back(i);
+    }
     SweepSlots<ConeTwistJoint>(
-        static_cast<uint32_t>(joints.size()),
-        [this, skipResting](uint32_t i) {
-            JointSlot& s = joints[i];
-            s.skipped = skipResting && RestsHeld(s);
-            jointsSkipped = jointsSkipped || s.skipped;
-            ConeTwistJoint* j = s.used && !s.skipped ? s.joint.Get() : nullptr;
+        static_cast<uint32_t>(jointsToPush.size()),
+        [this](uint32_t k) {
+            const JointSlot& s = joints[jointsToPush[k]];
+            ConeTwistJoint* j = s.joint.Get();
             if (j) Prefetch(j, sizeof(ConeTwistJoint));
             if (s.slotA >= 0) Prefetch(&bodies[static_cast<size_t>(s.slotA)], sizeof(BodySlot));
             if (s.slotB >= 0) Prefetch(&bodies[static_cast<size_t>(s.slotB)], sizeof(BodySlot));
             return j;
         },
         [](const ConeTwistJoint&) {},
-        [this](uint32_t i, ConeTwistJoint* j) {
-            if (joints[i].used && !joints[i].skipped) PushJoint(i, j);
-        });
+        [this](uint32_t k, ConeTwistJoint* j) { PushJoint(jointsToPush[k], j); });
 }
 
 bool PhysicsWorld::RestsHeld(const JointSlot& s) const {
-    if (!s.used || !s.live || s.dead || s.handleIndex < 0 || s.slotA < 0 || s.slotB < 0) return false;
+    if (!s.live || s.dead || s.handleIndex < 0 || s.slotA < 0 || s.slotB < 0) return false;
     const BodySlot& a = bodies[static_cast<size_t>(s.slotA)];
     const BodySlot& b = bodies[static_cast<size_t>(s.slotB)];
     return a.dormant && b.dormant && a.proxy >= 0 && b.proxy >= 0 && a.epoch == s.epochA && b.epoch == s.epochB;
