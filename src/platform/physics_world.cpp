@@ -153,6 +153,7 @@ glm::vec3 PhysicsWorld::BodyVelocity(const PhysicsBody& b) const {
     if (b.worldSlot < 0) return glm::vec3(0.0f);
     const BodySlot& s = bodies[static_cast<size_t>(b.worldSlot)];
     if (s.setVelocity) return s.pendingVelocity;
+    if (s.unfollowed) return glm::vec3(0.0f);
     return s.proxy >= 0 ? simulation->LinearVelocity(s.proxy) : glm::vec3(0.0f);
 }
 
@@ -160,6 +161,7 @@ glm::vec3 PhysicsWorld::BodyAngularVelocity(const PhysicsBody& b) const {
     if (b.worldSlot < 0) return glm::vec3(0.0f);
     const BodySlot& s = bodies[static_cast<size_t>(b.worldSlot)];
     if (s.setAngularVelocity) return s.pendingAngularVelocity;
+    if (s.unfollowed) return glm::vec3(0.0f);
     return s.proxy >= 0 ? simulation->AngularVelocity(s.proxy) : glm::vec3(0.0f);
 }
 
@@ -245,6 +247,7 @@ bool PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, 
     if (!(length > 1e-9f) || !(maxDistance > 0.0f)) return false;
     const float reach = std::min(maxDistance, kLongestCast);
     Push();
+    FollowRestingFor(layerMask);
     RawHit raw;
     if (!simulation->CastRay(origin, origin + direction / length * reach, layerMask, triggers, raw)) return false;
     hit.collider = colliders[raw.collider].collider;
@@ -260,6 +263,7 @@ bool PhysicsWorld::CastSphere(const glm::vec3& origin, float radius, const glm::
     if (!(length > 1e-9f) || !(maxDistance > 0.0f) || !(radius > 0.0f)) return false;
     const float reach = std::min(maxDistance, kLongestCast);
     Push();
+    FollowRestingFor(layerMask);
     RawHit raw;
     if (!simulation->CastSphere(origin, origin + direction / length * reach, radius, layerMask, triggers, raw)) return false;
     hit.collider = colliders[raw.collider].collider;
@@ -274,6 +278,7 @@ size_t PhysicsWorld::FindSphereOverlaps(const glm::vec3& center, float radius, u
     out.clear();
     if (!(radius > 0.0f)) return 0;
     Push();
+    FollowRestingFor(layerMask);
     hitScratch.clear();
     simulation->FindSphereOverlaps(center, radius, layerMask, triggers, hitScratch);
     for (uint32_t slot : hitScratch) out.push_back(colliders[slot].collider);
@@ -286,9 +291,10 @@ void PhysicsWorld::BeforePhysicsStep(float /*dt*/) {
     const auto start = StopwatchClock::now();
     Push();
     RestUntouchable();
-    // A body that comes back brings its joints into the solver: they are read before it steps.
-    if (jointsSkipped && restWoke) {
-        PushJoints(false);
+    // What a body that came back left unread while it rested (its colliders' placement, its
+    // joints) is read before it steps.
+    if (restWoke) {
+        Push();
         if (restAll) RestUntouchable();
     }
     timings.pushSeconds = SecondsSince(start);

@@ -152,7 +152,8 @@ private:
         glm::bvec3 freezePosition{false};
         glm::bvec3 freezeRotation{false};
         uint64_t epoch = 0;  // changes whenever the proxy is made anew
-        bool dormant = false;  // put to rest by the last RestUntouchable
+        bool dormant = false;     // put to rest by the last RestUntouchable
+        bool unfollowed = false;  // resting, and its transform not read since it came to rest
         std::vector<uint32_t> parts;  // colliders InBody
         PendingPush pending[4];
         glm::vec3 pendingVelocity{0.0f};
@@ -231,6 +232,8 @@ private:
     void LeavePlace(uint32_t index);
     void EnterPlace(uint32_t index, Place place);
     void BuildBodies();
+    void FollowAgain(BodySlot& s, const Transform& t);
+    void FollowRestingFor(uint32_t layerMask);
     void PushJoints(bool skipResting);
     bool RestsHeld(const JointSlot& s) const;
     void PushJoint(uint32_t index, ConeTwistJoint* j);
@@ -298,8 +301,8 @@ private:
     std::vector<uint32_t> restBodies;     // slots to look at again
     std::vector<uint32_t> restColliders;
     bool restAll = true;
-    bool restWoke = false;      // the last RestUntouchable brought a body back
-    bool jointsSkipped = false;  // the last push left joints of resting bodies unread
+    bool restWoke = false;        // the last RestUntouchable brought a body back
+    uint32_t restingLayers = 0;   // the layers of resting bodies' colliders (a superset since the last full rest)
     uint32_t restedReachable = 0;
     size_t restedDormant = 0;
     StepTimings timings;

@@ -113,7 +113,9 @@ void PhysicsWorld::PushBodies() {
             if (b) Prefetch(b, sizeof(PhysicsBody));
             return b;
         },
-        [](const PhysicsBody& b) { Prefetch(&b.GetSceneObject().GetTransform(), sizeof(Transform)); },
+        [this](const PhysicsBody& b) {
+            if (!bodies[static_cast<size_t>(b.worldSlot)].dormant) Prefetch(&b.GetTransform(), sizeof(Transform));
+        },
         [this](uint32_t i, PhysicsBody* b) {
             if (bodies[i].used) PushBodyChanges(i, b);
         });
@@ -134,6 +136,13 @@ void PhysicsWorld::PushBodyChanges(uint32_t index, PhysicsBody* b) {
     if (!s.mapped || s.proxy < 0) return;  // a new proxy waits until its colliders are placed
 
     const bool kinematic = b->kinematic;
+    // Nothing can touch a resting kinematic body, so its transform is not read while it rests:
+    // it is put where the transform is then once it comes back (RestBody, FollowRestingFor, or
+    // here when it turns dynamic), at rest. Living soldiers' ragdoll bones rest all their lives.
+    if (s.dormant && kinematic && s.kinematic) {
+        s.unfollowed = true;
+        return;
+    }
     const float mass = UsableMass(b->mass);
     if (kinematic != s.kinematic || (!kinematic && mass != s.mass)) {
         if (kinematic != s.kinematic) restAll = true;
@@ -144,11 +153,31 @@ void PhysicsWorld::PushBodyChanges(uint32_t index, PhysicsBody* b) {
     }
     ApplyBodySettings(s, *b, false);
     Transform& t = b->GetSceneObject().GetTransform();
-    if (t.Version() != s.version) {
+    if (s.unfollowed) {
+        FollowAgain(s, t);
+    } else if (t.Version() != s.version) {
         simulation->SetPose(s.proxy, t.Position(), t.Rotation());
         s.version = t.Version();
     }
     if (s.hasPending && !s.kinematic) ApplyPending(s);
+}
+
+void PhysicsWorld::FollowAgain(BodySlot& s, const Transform& t) {
+    simulation->PlaceAt(s.proxy, t.Position(), t.Rotation());
+    s.version = t.Version();
+    s.unfollowed = false;
+}
+
+// A query sees every resting body it could meet where its transform is now.
+void PhysicsWorld::FollowRestingFor(uint32_t layerMask) {
+    if ((restingLayers & layerMask) == 0) return;
+    for (BodySlot& s : bodies) {
+        if (!s.unfollowed) continue;
+        const bool seen = std::any_of(s.parts.begin(), s.parts.end(),
+                                      [&](uint32_t part) { return ((layerMask >> colliders[part].entry.layer) & 1u) != 0; });
+        if (!seen) continue;
+        if (PhysicsBody* b = s.body.Get()) FollowAgain(s, b->GetTransform());
+    }
 }
 
 void PhysicsWorld::ApplyBodySettings(BodySlot& s, const PhysicsBody& b, bool force) {
@@ -219,6 +248,7 @@ void PhysicsWorld::DropBodyProxy(uint32_t index) {
         s.proxy = -1;
     }
     s.dormant = false;
+    s.unfollowed = false;
     NoteRestBody(index);
     for (uint32_t part : s.parts) {
         colliders[part].place = Place::None;
@@ -271,6 +301,7 @@ void PhysicsWorld::BuildBodies() {
             setup.rotation = t.Rotation();
             s.proxy = simulation->CreateProxy(setup, partScratch);
             s.dormant = false;
+            s.unfollowed = false;
             s.version = t.Version();
             s.epoch = nextEpoch++;
             s.partsDirty = false;
@@ -341,7 +372,9 @@ void PhysicsWorld::PushColliderChanges(uint32_t index, Collider* c) {
     // while the set of bodies stands, there is nothing to look up again.
     const bool onOwnBody = s.place == Place::InBody && s.body >= 0 &&
                            bodies[static_cast<size_t>(s.body)].object == object.GetHandle();
-    if (moved || !(geometry == s.geometry)) {
+    // With its body resting and unfollowed, it is read again when the body comes back.
+    const bool bodyUnfollowed = onOwnBody && bodies[static_cast<size_t>(s.body)].unfollowed;
+    if ((moved && !bodyUnfollowed) || !(geometry == s.geometry)) {
         const glm::vec3 scale = t.LossyScale();
         placementKept = geometry == s.geometry && scale == s.scale;
         // A solid collider on its body's own object keeps its shape and its place in the body
@@ -527,6 +560,7 @@ void PhysicsWorld::RestAll() {
         if (activeLayers[c] >= 0) ++activeCounts[activeLayers[c]];
     }
     restedReachable = ReachableLayers();
+    restingLayers = 0;
     pinnedScratch.assign(bodies.size(), 0);
     // After PushJoints a held joint's slots are those of its live bodies.
     for (const JointSlot& j : joints) {
@@ -547,9 +581,15 @@ void PhysicsWorld::RestBody(uint32_t index) {
     }
     bool touchable = index < pinnedScratch.size() && pinnedScratch[index] != 0;
     for (uint32_t part : s.parts) touchable = touchable || ((restedReachable >> colliders[part].entry.layer) & 1u) != 0;
+    if (touchable && s.unfollowed) {
+        if (PhysicsBody* b = s.body.Get()) FollowAgain(s, b->GetTransform());
+    }
     simulation->SetDormant(s.proxy, !touchable);
     if (s.dormant && touchable) restWoke = true;
     s.dormant = !touchable;
+    if (s.dormant) {
+        for (uint32_t part : s.parts) restingLayers |= 1u << colliders[part].entry.layer;
+    }
 }
 
 void PhysicsWorld::RestCollider(uint32_t index) {
@@ -588,16 +628,11 @@ uint32_t PhysicsWorld::ReachableLayers() const {
 // matters only once they come back, and BeforePhysicsStep reads it again then. Left unread, the
 // joint's component is never touched (every living soldier's ragdoll joints, every step).
 void PhysicsWorld::PushJoints(bool skipResting) {
-    jointsSkipped = false;
     jointsToPush.clear();
     for (uint32_t i = 0; i < joints.size(); ++i) {
         const JointSlot& s = joints[i];
         if (!s.used) continue;
-        if (skipResting && RestsHeld(s)) {
-            jointsSkipped = true;
-            continue;
-        }
-        jointsToPush.push_back(i);
+        if (!(skipResting && RestsHeld(s))) jointsToPush.push_back(i);
     }
     SweepSlots<ConeTwistJoint>(
         static_cast<uint32_t>(jointsToPush.size()),

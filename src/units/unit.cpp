@@ -77,9 +77,16 @@ void Unit::TakeDamage(int32_t damage, const glm::vec3& pos, const glm::vec3& for
 void Unit::ActivateRagdoll() {
     Animator* skeleton = GetAnimator();
     if (!skeleton) return;
+    // The physics does not follow the bones of a living soldier: they fall at the speed the
+    // soldier itself was moving at.
+    PhysicsBody* own = RBody();
+    const glm::vec3 carried = own ? own->Velocity() : glm::vec3(0.0f);
     std::vector<PhysicsBody*> bodies;
     skeleton->GetSceneObject().GetComponentsInChildren(bodies);
-    for (PhysicsBody* body : bodies) body->kinematic = false;
+    for (PhysicsBody* body : bodies) {
+        body->kinematic = false;
+        body->SetVelocity(carried);
+    }
 }
 
 void Unit::Die() {

@@ -94,16 +94,35 @@ TEST(PhysicsRest, ATeamKeyChangedWhileRestingCountsWhenTheBodyComesBack) {
     EXPECT_EQ(w.TakeJournal(), (std::vector<std::string>{"ally+bone", "enemy-bone"}));
 }
 
-TEST(PhysicsRest, ARestingBodyTurnedDynamicKeepsTheSpeedItWasMovedAtAndLands) {
+// A resting body is not followed: it comes back where its transform is then, at rest, however
+// far it went meanwhile.
+TEST(PhysicsRest, ARestingBodyTurnedDynamicStartsWhereItIsAtRestAndLands) {
     RestWorld w;
     w.March(10);
+    EXPECT_EQ(w.boneBody.Velocity(), glm::vec3(0.0f));
     w.boneBody.kinematic = false;
     w.boneBody.affectedByGravity = false;
     w.Step();
-    EXPECT_NEAR(w.boneBody.Velocity().x, RestWorld::kSpeed, 0.01f);
+    EXPECT_NEAR(w.bone.GetTransform().Position().x, 10 * RestWorld::kSpeed * w.kStep, 1e-4f);
+    EXPECT_NEAR(glm::length(w.boneBody.Velocity()), 0.0f, 1e-4f);
     w.boneBody.affectedByGravity = true;
     w.Step(150);
     EXPECT_NEAR(w.bone.GetTransform().Position().y, 0.25f, 0.05f);  // on the ground, not through it
+}
+
+// Brought back while still kinematic, it takes its speed from the steps after, never from the way
+// it went while resting.
+TEST(PhysicsRest, AKinematicBodyBroughtBackMovesAtItsSpeedFromTheNextStep) {
+    RestWorld w;
+    w.March(10);
+    SceneObject& zone = w.Object("zone", w.bone.GetTransform().Position() + glm::vec3(0.2f, 0.0f, 0.0f), true);
+    zone.SetLayer(1);
+    w.Sphere(zone, 1.0f, true);
+    w.March(1);
+    EXPECT_EQ(w.Physics().LastStepTimings().restingProxies, 0u);
+    EXPECT_NEAR(w.boneBody.Velocity().x, 0.0f, 1e-4f);
+    w.March(1);
+    EXPECT_NEAR(w.boneBody.Velocity().x, RestWorld::kSpeed, 0.01f);
 }
 
 // A joint between two resting bodies is left unread while they rest; what changed in it then

@@ -222,6 +222,21 @@ TEST_P(RagdollPush, TheLastPositionalHitPushesTheHips) {
 INSTANTIATE_TEST_SUITE_P(Footman, RagdollPush, ::testing::Bool(),
                          [](const auto& p) { return p.param ? "AfterAPositionalHit" : "WithoutOne"; });
 
+// The physics does not follow a living soldier's bones; its ragdoll still falls forward.
+TEST_F(UnitDeath, ASoldierKilledOnTheMoveFallsAtItsSpeed) {
+    UnitFootman& footman = Footman();
+    Transform& root = footman.GetTransform();
+    constexpr float kSpeed = 4.0f;
+    for (int i = 0; i < 30; ++i) {
+        root.SetPosition(root.Position() + glm::vec3(kSpeed / 60.0f, 0.0f, 0.0f));
+        Frames(1);
+    }
+    footman.TakeDamage(1, true);
+    ASSERT_TRUE(footman.IsDead());
+    Frames(2);
+    EXPECT_GT(footman.rBodyHips->Velocity().x, 0.5f * kSpeed);
+}
+
 TEST_F(UnitDeath, RagdollWakesOnlyTheActiveSkeleton) {
     UnitFootman& footman = Footman();
     SceneObject& root = footman.GetSceneObject();

@@ -91,6 +91,8 @@ public:
     void SetMotion(int32_t proxy, ProxyMotion motion, float mass);
     // Kinematic proxies travel there in the next step; the others are put there.
     void SetPose(int32_t proxy, const glm::vec3& position, const glm::quat& rotation);
+    // Puts the proxy there with no way travelled: at rest, whatever it was moving at.
+    void PlaceAt(int32_t proxy, const glm::vec3& position, const glm::quat& rotation);
     // A dormant proxy leaves the Bullet world with its joints but keeps following its pose and
     // keeping its velocity, so that it comes back as it would have been. Only kinematic proxies
     // rest; any change of motion or shape, and any query that could see it, brings it back.
