@@ -584,7 +584,7 @@ void PhysicsWorld::RestBody(uint32_t index) {
     if (touchable && s.unfollowed) {
         if (PhysicsBody* b = s.body.Get()) FollowAgain(s, b->GetTransform());
     }
-    simulation->SetDormant(s.proxy, !touchable);
+    simulation->SetDormant(s.proxy, !touchable, false);
     if (s.dormant && touchable) restWoke = true;
     s.dormant = !touchable;
     if (s.dormant) {

@@ -37,6 +37,7 @@ struct BulletProxy {
     bool awakeBeforeStep = false;
     bool boxStale = false;  // moved since Bullet last fitted its broadphase box
     bool dormant = false;   // kinematic and out of the Bullet world: nothing can touch it
+    bool followed = true;   // while dormant, its poses still arrive and its velocity is kept
     float mass = 0.0f;
     int32_t dynamicIndex = -1;  // slot in State::dynamicProxies
     std::vector<int32_t> joints;  // that hold it

@@ -76,6 +76,18 @@ BulletWorld::State::State(const PairFilter& pairFilter)
     dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &capsuleSphere);
     // Sleeping and static proxies keep their boxes until moved; moves refresh them at once.
     world.setForceUpdateAllAabbs(false);
+    // What Bullet's own kinematic step would do, kept for when the velocity is asked for (Settle).
+    world.DeferTriggerVelocities([this](btRigidBody& body, btScalar dt) {
+        if (btFuzzyZero(dt) || body.getUserIndex() < 0) {
+            body.saveKinematicState(dt);
+            return;
+        }
+        BulletProxy& p = proxies[static_cast<size_t>(body.getUserIndex())];
+        p.settleFrom = body.getInterpolationWorldTransform();
+        body.getInterpolationWorldTransform() = body.getWorldTransform();  // as Bullet does: no new revision
+        p.settleStep = dt;
+        p.velocityStale = true;
+    });
     world.getPairCache()->setOverlapFilterCallback(&broadphaseFilter);
 }
 
@@ -466,10 +478,11 @@ void BulletWorld::State::RefreshBoxes() {
     staleBoxes.clear();
 }
 
-void BulletWorld::SetDormant(int32_t index, bool dormant) {
+void BulletWorld::SetDormant(int32_t index, bool dormant, bool followed) {
     State& s = *state;
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
     if (p.motion != ProxyMotion::Kinematic) dormant = false;
+    p.followed = followed;
     if (p.dormant == dormant) return;
     if (!dormant) {
         s.Wake(index);
@@ -705,6 +718,7 @@ void BulletWorld::Step(float dt) {
     if (!btFuzzyZero(dt)) {
         for (int32_t index : s.dormantProxies) {
             BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+            if (!p.followed) continue;
             p.settleFrom = p.body->getInterpolationWorldTransform();
             p.body->setInterpolationWorldTransform(p.body->getWorldTransform());
             p.settleStep = dt;

@@ -96,7 +96,9 @@ public:
     // A dormant proxy leaves the Bullet world with its joints but keeps following its pose and
     // keeping its velocity, so that it comes back as it would have been. Only kinematic proxies
     // rest; any change of motion or shape, and any query that could see it, brings it back.
-    void SetDormant(int32_t proxy, bool dormant);
+    // One that is not followed gets no poses while it rests and comes back through PlaceAt, so
+    // the step keeps nothing for its velocity.
+    void SetDormant(int32_t proxy, bool dormant, bool followed = true);
     // Asks the pair filter again about every pair the proxy is in.
     void Refilter(int32_t proxy);
     void RefilterAll();

@@ -48,4 +48,17 @@ void IndexedDynamicsWorld::removeRigidBody(btRigidBody* body) {
     btCollisionWorld::removeCollisionObject(body);
 }
 
+// As Bullet's own, which walks every object (bodies may turn kinematic after they were added).
+void IndexedDynamicsWorld::saveKinematicState(btScalar timeStep) {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+        if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+        if (deferTrigger && !body->hasContactResponse()) {
+            deferTrigger(*body, timeStep);
+        } else {
+            body->saveKinematicState(timeStep);
+        }
+    }
+}
+
 }  // namespace legion

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <btBulletDynamicsCommon.h>
 
 namespace legion {
@@ -18,7 +20,16 @@ public:
     void addRigidBody(btRigidBody* body, int group, int mask) override;
     void removeRigidBody(btRigidBody* body) override;
 
+    // Kinematic bodies that answer no contact (triggers) are handed to this instead of having
+    // their velocity worked out at the start of every step: nothing in the step reads it.
+    void DeferTriggerVelocities(std::function<void(btRigidBody&, btScalar)> defer) { deferTrigger = std::move(defer); }
+
+protected:
+    void saveKinematicState(btScalar timeStep) override;
+
 private:
+    std::function<void(btRigidBody&, btScalar)> deferTrigger;
+
     void NoteAdded(btRigidBody* body, int before);
 };
 
