@@ -63,6 +63,8 @@ protected:
     virtual void OnBecameVisible() {}
     virtual void OnBecameInvisible() {}
     virtual void OnDestroyed() {}
+    // A component joined or left this one's object (built, not yet created ones too).
+    virtual void OnObjectComponentsChanged() {}
 
 private:
     friend class Engine;

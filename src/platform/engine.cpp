@@ -489,8 +489,10 @@ void Engine::DestroyComponent(Component& c) {
         if (c.created) c.OnDestroyed();
     }
     if (!ref) return;
-    auto& list = c.owner->components;
+    SceneObject& owner = *c.owner;
+    auto& list = owner.components;
     list.erase(std::remove_if(list.begin(), list.end(), [&c](const auto& p) { return p.get() == &c; }), list.end());
+    owner.ComponentsChanged();  // through owner: the erase freed c
 }
 
 // ---------------------------------------------------------------------------------- delayed calls
