@@ -296,6 +296,7 @@ void Engine::EndBatch() {
 }
 
 void Engine::ComponentAdded(Component& c) {
+    OnComponentAttached.Invoke(c);
     if (InBatch()) {
         batch.emplace_back(&c);
         return;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/component_roster.h"
 #include "app/component_type_filter.h"
 #include "app/scene_components.h"
 #include "platform/engine.h"
@@ -66,6 +67,50 @@ TEST(ComponentsInScenes, ListsWhatTheEnginesWalkFindsInTheSameOrder) {
     }
     ASSERT_EQ(expected.size(), 6u);
     EXPECT_EQ(app::ComponentsInScenes<Soldier>(engine), expected);
+}
+
+// The roster hears what joins after it started and must give its selection in the walk's
+// order, however objects were created, moved between parents and scenes, or destroyed since.
+TEST(ComponentRoster, SelectsWhatTheWalkFindsInTheWalksOrderAfterTheScenesChanged) {
+    Engine engine;
+    Scene& first = engine.CreateScene("First");
+    SceneObject& squad = first.CreateObject("squad");
+    squad.CreateChild("left").AddComponent<Archer>();
+    squad.AddComponent<Soldier>();
+    app::ComponentRoster<Soldier> roster;
+    roster.Start(engine);
+
+    Scene& second = engine.CreateScene("Second");
+    SceneObject& camp = second.CreateObject("camp");
+    camp.AddComponent<Captain>();
+    engine.BeginBatch();
+    SceneObject& reserve = first.CreateObject("reserve");
+    reserve.SetActive(false);
+    reserve.AddComponent<Soldier>();
+    reserve.AddComponent<Banner>();
+    engine.EndBatch();
+    SceneObject& scout = camp.CreateChild("scout");
+    scout.AddComponent<Archer>();
+    scout.SetParent(&squad);  // now before the reserve, in the first scene
+    reserve.SetParent(nullptr);
+    first.CreateObject("late").AddComponent<Archer>();
+    camp.SetParent(&squad.GetTransform().Children().front()->GetSceneObject());
+    Soldier& gone = squad.AddComponent<Soldier>();
+    engine.DestroyNow(gone);
+
+    const auto all = [](const Soldier&) { return true; };
+    EXPECT_EQ(roster.Select(all), app::ComponentsInScenes<Soldier>(engine));
+    const auto archers = [](const Soldier& s) { return dynamic_cast<const Archer*>(&s) != nullptr; };
+    std::vector<Soldier*> expected;
+    for (Soldier* s : app::ComponentsInScenes<Soldier>(engine)) {
+        if (archers(*s)) expected.push_back(s);
+    }
+    EXPECT_EQ(roster.Select(archers), expected);
+    EXPECT_EQ(expected.size(), 3u);
+
+    roster.Stop();
+    second.CreateObject("after").AddComponent<Soldier>();
+    EXPECT_TRUE(roster.Select(all).empty()) << "a stopped roster lists nothing";
 }
 
 }  // namespace
