@@ -145,7 +145,7 @@ void BotRunner::Watch() {
             tally.Begin(engine);
         }
     }
-    if (phase == GamePhase::Playing) tally.Frame(engine);
+    if (phase == GamePhase::Playing) tally.Frame();
     inLevel = phase == GamePhase::StartScreen || phase == GamePhase::Playing;
     if (inLevel && !timedOut && now - levelLoadedAt >= plan.timeLimit) {
         timedOut = true;

@@ -1,6 +1,5 @@
 #include "app/level_tally.h"
 
-#include "app/scene_components.h"
 #include "game_flow/game_controller.h"
 #include "legion/legion_control.h"
 #include "ranged/unit_archer.h"
@@ -30,10 +29,11 @@ void LevelTally::Begin(Engine& engine) {
     legionGroup = LegionControl::Instance ? LegionControl::Instance->groupID : std::string();
     rosterSeen.clear();
     framesToRescan = 0;
-    WatchNewUnits(engine);
+    units.Start(engine);
+    WatchNewUnits();
 }
 
-void LevelTally::Frame(Engine& engine) {
+void LevelTally::Frame() {
     if (!running) return;
     if (const LegionControl* legion = LegionControl::Instance) {
         for (const Ref<UnitFootman>& member : legion->units) {
@@ -42,7 +42,7 @@ void LevelTally::Frame(Engine& engine) {
             if (footman && footman->isHostage && rosterSeen.insert(Key(*footman)).second) ++hostagesJoined;
         }
     }
-    if (--framesToRescan <= 0) WatchNewUnits(engine);
+    if (--framesToRescan <= 0) WatchNewUnits();
 }
 
 void LevelTally::Finish(LevelReport& report) {
@@ -57,13 +57,15 @@ void LevelTally::Finish(LevelReport& report) {
         }
     }
     Unwatch();
+    units.Stop();
     running = false;
 }
 
-void LevelTally::WatchNewUnits(Engine& engine) {
+void LevelTally::WatchNewUnits() {
     framesToRescan = rescanFrames;
-    for (Unit* unit : ComponentsInScenes<Unit>(engine)) {
-        if (unit->IsDead() || !watchedHandles.insert(Key(*unit)).second) continue;
+    const auto unwatched = [this](const Unit& unit) { return !unit.IsDead() && !watchedHandles.contains(Key(unit)); };
+    for (Unit* unit : units.Select(unwatched)) {
+        watchedHandles.insert(Key(*unit));
         EventToken token = unit->OnDie.Add([this](Unit& dead) { CountDeath(dead); });
         watched.push_back({Ref<Unit>(*unit), token});
     }

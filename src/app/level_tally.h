@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/component_roster.h"
 #include "app/level_report.h"
 #include "platform/event.h"
 #include "platform/ref.h"
@@ -28,7 +29,7 @@ public:
     // At the start of play.
     void Begin(Engine& engine);
     // After every frame of play.
-    void Frame(Engine& engine);
+    void Frame();
     // At the outcome; fills the counted fields of report.
     void Finish(LevelReport& report);
 
@@ -40,7 +41,7 @@ private:
         EventToken token;
     };
 
-    void WatchNewUnits(Engine& engine);
+    void WatchNewUnits();
     void CountDeath(const Unit& unit);
     void Unwatch();
 
@@ -50,6 +51,7 @@ private:
     std::set<uint64_t> watchedHandles;
     std::set<uint64_t> rosterSeen;
     std::vector<Watched> watched;
+    ComponentRoster<Unit> units;  // from the level's start
     int32_t hostagesJoined = 0;
     int32_t archersFallen = 0;
     int32_t enemiesFallen = 0;

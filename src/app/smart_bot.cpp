@@ -5,7 +5,6 @@
 #include <glm/common.hpp>
 
 #include "app/bot_screen.h"
-#include "app/scene_components.h"
 #include "legion/legion_control.h"
 #include "platform/engine.h"
 #include "platform/transform.h"
@@ -96,9 +95,9 @@ void SmartBot::RefreshHostages(Engine& engine) {
     if (--framesToRescan > 0) return;
     framesToRescan = rescanFrames;
     hostages.clear();
-    for (UnitFootman* footman : ComponentsInScenes<UnitFootman>(engine)) {
-        if (footman->isHostage && !footman->IsDead()) hostages.emplace_back(*footman);
-    }
+    if (!footmen.Hears(engine)) footmen.Start(engine);
+    const auto waiting = [](const UnitFootman& footman) { return footman.isHostage && !footman.IsDead(); };
+    for (UnitFootman* footman : footmen.Select(waiting)) hostages.emplace_back(*footman);
 }
 
 void SmartBot::Steer(Engine& engine) {

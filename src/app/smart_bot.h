@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 
 #include "app/bot.h"
+#include "app/component_roster.h"
 #include "app/danger_query.h"
 #include "app/steering_goal.h"
 #include "platform/event.h"
@@ -53,6 +54,7 @@ private:
     Ref<GroupShootLogic> followed;
     EventToken volleyToken;
     std::vector<Ref<UnitFootman>> hostages;
+    ComponentRoster<UnitFootman> footmen;  // where the hostages are looked for
     int framesToRescan = 0;
     DangerQuery dangers;
     bool dangersFound = false;  // since the start screen last showed

@@ -61,6 +61,7 @@ uint8_t ChannelsOf(const MotionClip::Track& track) {
 bool Animator::EnsureBound() {
     if (bound == controller) return bound != nullptr;
     bound = controller;
+    ++bindings;
     bonesBound = false;
     values.clear();
     playback.clear();
@@ -157,6 +158,16 @@ int Animator::LookUp(const std::string& name, Type kind, bool triggerToo) {
     return index;
 }
 
+int Animator::LookUp(AnimatorParameter& parameter, Type kind) {
+    EnsureBound();
+    if (parameter.animator != GetHandle() || parameter.binding != bindings) {
+        parameter.index = LookUp(parameter.name, kind);
+        parameter.animator = GetHandle();
+        parameter.binding = bindings;
+    }
+    return parameter.index;
+}
+
 void Animator::SetFloat(const std::string& name, float value) {
     const int i = LookUp(name, Type::Float);
     if (i >= 0) values[static_cast<size_t>(i)].f = value;
@@ -164,6 +175,11 @@ void Animator::SetFloat(const std::string& name, float value) {
 
 void Animator::SetInteger(const std::string& name, int value) {
     const int i = LookUp(name, Type::Int);
+    if (i >= 0) values[static_cast<size_t>(i)].i = value;
+}
+
+void Animator::SetInteger(AnimatorParameter& parameter, int value) {
+    const int i = LookUp(parameter, Type::Int);
     if (i >= 0) values[static_cast<size_t>(i)].i = value;
 }
 

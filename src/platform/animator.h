@@ -11,6 +11,7 @@
 
 #include "platform/animation_controller.h"
 #include "platform/animation_event_call.h"
+#include "platform/animator_parameter.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 #include "platform/transform.h"
@@ -38,6 +39,9 @@ public:
     float GetFloat(const std::string& name);
     int GetInteger(const std::string& name);
     bool GetBool(const std::string& name);  // a bool, or whether a trigger is set
+    // The same as SetInteger(parameter.Name(), value), warnings included, without the lookup by
+    // name on every call.
+    void SetInteger(AnimatorParameter& parameter, int value);
 
     // Cuts to a state at once, without a cross-fade. Layer -1 is the first layer that has it.
     void Play(const std::string& stateName, int layer = -1, float normalizedTime = kKeepTime);
@@ -95,6 +99,7 @@ private:
     void BindBones();
     int BoneFor(const std::string& path, std::vector<std::string>& paths);
     int LookUp(const std::string& name, ParameterKind kind, bool triggerToo = false);
+    int LookUp(AnimatorParameter& parameter, ParameterKind kind);
     void WarnOnce(const std::string& message);
     LayerPlayback* Layer(int layer);
 
@@ -113,6 +118,7 @@ private:
     void SampleLayer(size_t layer, std::vector<BonePose>& out);
 
     std::shared_ptr<const AnimationController> bound;  // what the values and playback were made for
+    uint32_t bindings = 0;  // how often it bound a controller (or none): parameter slots compare it
     bool bonesBound = false;
     std::vector<Value> values;
     std::vector<LayerPlayback> playback;

@@ -29,6 +29,8 @@ public:
     bool Enabled() const { return enabled; }
     void SetEnabled(bool value);
     bool IsActiveAndEnabled() const;
+    // Its destruction has run; its object may list it a little longer, until the object goes too.
+    bool IsDestroyed() const { return destroyed; }
 
     // Starts a routine now; it runs until its first wait before this returns.
     RoutineId StartRoutine(Routine routine);
@@ -61,6 +63,8 @@ protected:
     virtual void OnBecameVisible() {}
     virtual void OnBecameInvisible() {}
     virtual void OnDestroyed() {}
+    // A component joined or left this one's object (built, not yet created ones too).
+    virtual void OnObjectComponentsChanged() {}
 
 private:
     friend class Engine;

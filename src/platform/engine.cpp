@@ -296,6 +296,7 @@ void Engine::EndBatch() {
 }
 
 void Engine::ComponentAdded(Component& c) {
+    OnComponentAttached.Invoke(c);
     if (InBatch()) {
         batch.emplace_back(&c);
         return;
@@ -489,8 +490,10 @@ void Engine::DestroyComponent(Component& c) {
         if (c.created) c.OnDestroyed();
     }
     if (!ref) return;
-    auto& list = c.owner->components;
+    SceneObject& owner = *c.owner;
+    auto& list = owner.components;
     list.erase(std::remove_if(list.begin(), list.end(), [&c](const auto& p) { return p.get() == &c; }), list.end());
+    owner.ComponentsChanged();  // through owner: the erase freed c
 }
 
 // ---------------------------------------------------------------------------------- delayed calls

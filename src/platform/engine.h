@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/event.h"
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/routine_scheduler.h"
@@ -116,6 +117,11 @@ public:
     void CancelCalls(const Component& owner);
 
     size_t LiveComponentCount() const;  // components taking part in frames
+
+    // Raised for every component put on an object, as it is put there (before its own hooks,
+    // inside batches too): lets a list of some kind of component stay whole without walking
+    // every scene to find the new ones.
+    Event<Component&> OnComponentAttached;
 
 private:
     friend class SceneObject;

@@ -22,7 +22,11 @@ RenderWorld::RenderWorld(const CameraRig& cameraRig, const ParticleSimulation& p
 void RenderWorld::AddRenderer(Renderer& renderer) {
     if (renderer.registryIndex >= 0) return;
     renderer.registryIndex = static_cast<int32_t>(renderers.size());
-    renderers.emplace_back(&renderer);
+    renderers.push_back({Ref<Renderer>(&renderer), true});
+}
+
+void RenderWorld::ObjectComponentsChanged(const Renderer& renderer) {
+    if (renderer.registryIndex >= 0) renderers[static_cast<size_t>(renderer.registryIndex)].mayBeWatched = true;
 }
 
 void RenderWorld::RemoveRenderer(Renderer& renderer) {
@@ -33,7 +37,7 @@ void RenderWorld::RemoveRenderer(Renderer& renderer) {
     const size_t last = renderers.size() - 1;
     if (static_cast<size_t>(index) != last) {
         renderers[static_cast<size_t>(index)] = renderers[last];
-        if (Renderer* moved = renderers[static_cast<size_t>(index)].Get()) moved->registryIndex = index;
+        if (Renderer* moved = renderers[static_cast<size_t>(index)].renderer.Get()) moved->registryIndex = index;
     }
     renderers.pop_back();
 }
@@ -63,8 +67,8 @@ glm::mat4 RenderWorld::Projection() const { return rig.Main().Projection(); }
 
 void RenderWorld::ForEachMesh(const std::function<void(const MeshItem&)>& fn) const {
     const Frustum frustum(rig.Main().ViewProjection());
-    for (const Ref<Renderer>& ref : renderers) {
-        const Renderer* r = ref.Get();
+    for (const Listed& listed : renderers) {
+        const Renderer* r = listed.renderer.Get();
         if (!r) continue;
         if (r->Kind() == RendererKind::Mesh) {
             const auto& m = static_cast<const MeshRenderer&>(*r);
@@ -83,8 +87,8 @@ void RenderWorld::ForEachMesh(const std::function<void(const MeshItem&)>& fn) co
 void RenderWorld::ForEachSprite(const std::function<void(const SpriteItem&)>& fn) const {
     const glm::quat cameraRotation = rig.Main().Pose().rotation;
     const Frustum frustum(rig.Main().ViewProjection());
-    for (const Ref<Renderer>& ref : renderers) {
-        const Renderer* r = ref.Get();
+    for (const Listed& listed : renderers) {
+        const Renderer* r = listed.renderer.Get();
         if (!r || r->Kind() != RendererKind::Sprite) continue;
         const auto& s = static_cast<const SpriteRenderer&>(*r);
         if (!s.sprite) continue;
@@ -94,8 +98,8 @@ void RenderWorld::ForEachSprite(const std::function<void(const SpriteItem&)>& fn
 }
 
 void RenderWorld::ForEachLine(const std::function<void(const LineDrawing&)>& fn) const {
-    for (const Ref<Renderer>& ref : renderers) {
-        const Renderer* r = ref.Get();
+    for (const Listed& listed : renderers) {
+        const Renderer* r = listed.renderer.Get();
         if (!r || r->Kind() != RendererKind::Line) continue;
         const auto& line = static_cast<const LineDrawing&>(*r);
         if (line.points.size() >= 2) fn(line);

@@ -74,13 +74,25 @@ public:
     void RemoveRenderer(Renderer& renderer);
     void AddLight(DirectionalLight& light);
     void RemoveLight(DirectionalLight& light);
-    const std::vector<Ref<Renderer>>& Renderers() const { return renderers; }
+
+    // A signed-in renderer with what the visibility pass knows of it. The pass clears mayBeWatched
+    // when it finds the renderer unwatched (and so out of view); a change to its object's
+    // components raises it again. The pass skips entries without it unread.
+    struct Listed {
+        Ref<Renderer> renderer;
+        bool mayBeWatched = true;
+    };
+    const std::vector<Listed>& Renderers() const { return renderers; }
+    // The renderer's object gained or lost a component.
+    void ObjectComponentsChanged(const Renderer& renderer);
 
 private:
+    friend class VisibilitySystem;  // keeps mayBeWatched
+
     const CameraRig& rig;
     const ParticleSimulation& particles;
     RenderSettings settings;
-    std::vector<Ref<Renderer>> renderers;
+    std::vector<Listed> renderers;
     std::vector<Ref<DirectionalLight>> lights;
     mutable std::vector<glm::mat4> boneScratch;  // reused, so a steady frame allocates nothing
 };

@@ -48,6 +48,8 @@ bool Renderer::IsWatched() const { return GetSceneObject().Components().size() >
 
 void Renderer::OnEnabled() { GetEngine().Render().AddRenderer(*this); }
 
+void Renderer::OnObjectComponentsChanged() { GetEngine().Render().ObjectComponentsChanged(*this); }
+
 void Renderer::OnDisabled() {
     GetEngine().Render().RemoveRenderer(*this);
     GetEngine().Visibility().RendererLeft(*this);

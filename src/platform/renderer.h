@@ -44,6 +44,7 @@ protected:
     explicit Renderer(RendererKind rendererKind) : kind(rendererKind) {}
     void OnEnabled() override;
     void OnDisabled() override;
+    void OnObjectComponentsChanged() override;
 
 private:
     friend class RenderWorld;

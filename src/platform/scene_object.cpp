@@ -87,7 +87,12 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     component->owner = this;
     Component& ref = *component;
     components.push_back(std::move(component));
+    ComponentsChanged();
     scene->GetEngine().ComponentAdded(ref);
+}
+
+void SceneObject::ComponentsChanged() {
+    for (const auto& c : components) c->OnObjectComponentsChanged();
 }
 
 }  // namespace legion

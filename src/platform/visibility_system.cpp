@@ -8,7 +8,7 @@
 
 namespace legion {
 
-VisibilitySystem::VisibilitySystem(const RenderWorld& renderWorld, const CameraRig& cameraRig)
+VisibilitySystem::VisibilitySystem(RenderWorld& renderWorld, const CameraRig& cameraRig)
     : render(renderWorld), rig(cameraRig) {}
 
 void VisibilitySystem::RendererLeft(Renderer& renderer) {
@@ -20,12 +20,16 @@ void VisibilitySystem::RendererLeft(Renderer& renderer) {
 void VisibilitySystem::UpdateVisibility() {
     const Frustum frustum(rig.Main().ViewProjection());
     size_t count = 0;
-    for (const Ref<Renderer>& ref : render.Renderers()) {
-        Renderer* r = ref.Get();
+    for (RenderWorld::Listed& listed : render.renderers) {
+        // Unwatched and out of view at the last look, and its object's components the same since.
+        if (!listed.mayBeWatched) continue;
+        Renderer* r = listed.renderer.Get();
         if (!r) continue;
         // An unwatched renderer counts as out of view: one that loses its last listener leaves
         // quietly, and one that gains a listener comes into view for it at the next pass.
-        const bool inView = r->IsWatched() && frustum.Intersects(r->WorldBounds());
+        const bool watched = r->IsWatched();
+        listed.mayBeWatched = watched;
+        const bool inView = watched && frustum.Intersects(r->WorldBounds());
         count += inView ? 1 : 0;
         if (inView == r->visible) continue;
         r->visible = inView;

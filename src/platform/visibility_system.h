@@ -20,7 +20,7 @@ class SceneObject;
 // hooks. The window's draw walk does not use these flags: it tests each renderer as it draws.
 class VisibilitySystem : public EngineModule {
 public:
-    VisibilitySystem(const RenderWorld& renderWorld, const CameraRig& cameraRig);
+    VisibilitySystem(RenderWorld& renderWorld, const CameraRig& cameraRig);
 
     void UpdateVisibility() override;
 
@@ -37,7 +37,7 @@ private:
 
     void Tell(const Change& change);
 
-    const RenderWorld& render;
+    RenderWorld& render;
     const CameraRig& rig;
     std::vector<Change> changes;
     std::vector<Ref<Component>> listeners;

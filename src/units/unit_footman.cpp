@@ -229,7 +229,7 @@ void UnitFootman::HitZone_OnTrigEnter(Collider& coll, Component* /*mono*/) {
 // ---------------------------------------------------------------------------------- operations
 
 void UnitFootman::SetState(int32_t state) {
-    if (Animator* animator = GetAnimator()) animator->SetInteger("State", state);
+    if (Animator* animator = GetAnimator()) animator->SetInteger(stateParameter, state);
 }
 
 void UnitFootman::Idle() {

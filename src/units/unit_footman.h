@@ -5,6 +5,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "platform/animator_parameter.h"
 #include "platform/ref.h"
 #include "platform/registry_access.h"
 #include "platform/routine.h"
@@ -101,6 +102,7 @@ private:
     void MuteDetection();
     void UnmuteDetection();
 
+    AnimatorParameter stateParameter{"State"};  // set nearly every frame
     bool dieWithHit = false;
     bool detectMuted = false;   // the detect zone is off only because a target is held
     bool resetPending = false;  // IE_ResetDetection waits to grow the zone back

@@ -420,6 +420,40 @@ TEST_F(AnimatorTest, ParameterMistakesAreReportedOncePerNameAndIgnored) {
     EXPECT_EQ(animator.GetInteger("Stat"), 0);
 }
 
+// A kept parameter slot must follow the animator it is used with and the controller that
+// animator plays now: a stale index would write another parameter's value.
+TEST_F(AnimatorTest, AParameterSlotFollowsControllerChangesAndOtherAnimators) {
+    controller->parameters = {Parameter("Speed", Type::Float), Parameter("State", Type::Int)};
+    Base().states = {State("A", nullptr)};
+    auto reordered = std::make_shared<Controller>(*controller);
+    reordered->parameters = {Parameter("State", Type::Int), Parameter("Mode", Type::Int)};
+    Animator& animator = Attach();
+    AnimatorParameter state("State");
+    animator.SetInteger(state, 3);
+    EXPECT_EQ(animator.GetInteger("State"), 3);
+
+    // Another animator that has bound as often, with "State" in another place.
+    Animator& other = scene.CreateObject("Other").AddComponent<Animator>();
+    other.controller = reordered;
+    other.SetInteger(state, 7);
+    EXPECT_EQ(other.GetInteger("State"), 7);
+    EXPECT_EQ(other.GetInteger("Mode"), 0);
+
+    animator.controller = reordered;
+    animator.SetInteger(state, 4);
+    EXPECT_EQ(animator.GetInteger("State"), 4);
+    EXPECT_EQ(animator.GetInteger("Mode"), 0);
+
+    auto floats = std::make_shared<Controller>(*controller);
+    floats->parameters = {Parameter("State", Type::Float)};
+    LogCapture log;
+    animator.controller = floats;
+    animator.SetInteger(state, 5);
+    animator.SetInteger(state, 6);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << "the wrong kind, reported once";
+    EXPECT_EQ(animator.GetFloat("State"), 0.0f);
+}
+
 TEST_F(AnimatorTest, NoControllerAndMissingBonesAreReportedNotFatal) {
     Animator& bare = rig.AddComponent<Animator>();
     LogCapture log;

@@ -223,6 +223,41 @@ TEST_F(VisibilityTest, AComponentJoiningALoneRendererHearsItComeIntoViewAndLeavi
     EXPECT_EQ(late, (Journal{"visible"}));
 }
 
+// The pass skips renderers it found alone until their object's components change; that mark
+// must follow a renderer through the list's reshuffles and come back however often it is lost.
+TEST_F(VisibilityTest, ALoneRendererIsWatchedAgainWhenAListenerJoinsAfterTheListChanged) {
+    std::vector<MeshRenderer*> lone;
+    for (const char* name : {"first", "second", "third"}) {
+        SceneObject& object = scene.CreateObject(name);
+        object.GetTransform().SetPosition({1, 0, 10});
+        auto& mesh = object.AddComponent<MeshRenderer>();
+        mesh.mesh = MeshBuilder::Primitive(PrimitiveShape::Box);
+        lone.push_back(&mesh);
+    }
+    Frame();
+    lone[0]->SetEnabled(false);  // the last one takes its place in the list
+    Journal late;
+    Watcher& watcher = lone[2]->GetSceneObject().AddComponent<Watcher>(late);
+    Frame();
+    EXPECT_EQ(late, (Journal{"visible"}));
+    EXPECT_TRUE(lone[2]->IsVisible());
+    EXPECT_FALSE(lone[1]->IsVisible());
+
+    Destroy(watcher);
+    Frame();
+    Frame();
+    EXPECT_FALSE(lone[2]->IsVisible());
+    Journal again;
+    lone[2]->GetSceneObject().AddComponent<Watcher>(again);
+    lone[0]->SetEnabled(true);
+    lone[0]->GetSceneObject().AddComponent<Watcher>(again);
+    Frame();
+    EXPECT_EQ(again, (Journal{"visible", "visible"}));
+    EXPECT_TRUE(lone[0]->IsVisible());
+    EXPECT_TRUE(lone[2]->IsVisible());
+    EXPECT_EQ(engine.Visibility().VisibleCount(), 3u) << "the barrel, the first and the third";
+}
+
 // Switches its own renderer off when it first comes into view.
 class HideOnSight : public Component {
 protected:
