@@ -2,7 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/reserve_at_least.h"
+
 namespace legion {
+
+namespace {
+
+// Most proxies meet a handful of others; those in a crowd get more room at the next creation.
+constexpr size_t kPartnerFloor = 8;
+
+}  // namespace
 
 std::vector<btBroadphaseProxy*>& ProxyPairCache::PartnersOf(const btBroadphaseProxy* proxy) {
     const int slot = static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex();
@@ -17,6 +26,14 @@ void ProxyPairCache::Unlink(const btBroadphaseProxy* from, const btBroadphasePro
     if (it == list.end()) return;
     *it = list.back();
     list.pop_back();
+}
+
+void ProxyPairCache::KeepRoom(size_t proxySlots) {
+    if (partners.size() < proxySlots) partners.resize(proxySlots);
+    for (std::vector<btBroadphaseProxy*>& list : partners) {
+        ReserveAtLeast(list, std::max(kPartnerFloor, 2 * list.size()));
+    }
+    ReserveAtLeast(scratch, partners.size());
 }
 
 btBroadphasePair* ProxyPairCache::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {

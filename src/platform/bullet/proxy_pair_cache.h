@@ -18,6 +18,11 @@ public:
     void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
     void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
 
+    // Called as a collider or body is created, a moment that may allocate: a list for each of
+    // the proxy slots there may be, and room in every list to double, so that a steady step
+    // meeting more partners than ever allocates nothing.
+    void KeepRoom(size_t proxySlots);
+
 private:
     std::vector<btBroadphaseProxy*>& PartnersOf(const btBroadphaseProxy* proxy);
     void Unlink(const btBroadphaseProxy* from, const btBroadphaseProxy* partner);
