@@ -116,6 +116,7 @@ public:
     void CancelCalls(const Component& owner);
 
     size_t LiveComponentCount() const;  // components taking part in frames
+    uint64_t ComponentsAddedCount() const { return componentsAdded; }  // ever, by any object
 
 private:
     friend class SceneObject;
@@ -181,6 +182,7 @@ private:
         uint8_t emptyHooks = 0;           // the component's, kept here so that a walk skips it unread
     };
     std::vector<ActiveEntry> active;  // components whose per-frame hooks run
+    uint64_t componentsAdded = 0;
     std::vector<Component*> pending;  // components waiting for their first frame; nulls are holes
     int iterating = 0;                // nesting depth of walks over `active`
     size_t activeHoles = 0;           // null entries of `active`, closed once they are many
