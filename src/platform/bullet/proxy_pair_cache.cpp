@@ -29,19 +29,30 @@ void ProxyPairCache::Unlink(const btBroadphaseProxy* from, const btBroadphasePro
 }
 
 void ProxyPairCache::KeepRoom(size_t proxySlots) {
-    if (partners.size() < proxySlots) partners.resize(proxySlots);
-    for (std::vector<btBroadphaseProxy*>& list : partners) {
-        ReserveAtLeast(list, std::max(kPartnerFloor, 2 * list.size()));
+    if (partners.size() < proxySlots) {
+        const size_t first = partners.size();
+        partners.resize(proxySlots);
+        for (size_t i = first; i < proxySlots; ++i) partners[i].reserve(kPartnerFloor);
     }
     ReserveAtLeast(scratch, partners.size());
+    // Only a list more than half full needs more; most creations find none.
+    if (!crowded) return;
+    crowded = false;
+    for (std::vector<btBroadphaseProxy*>& list : partners) ReserveAtLeast(list, std::max(kPartnerFloor, 2 * list.size()));
+}
+
+void ProxyPairCache::Link(const btBroadphaseProxy* from, btBroadphaseProxy* partner) {
+    std::vector<btBroadphaseProxy*>& list = PartnersOf(from);
+    list.push_back(partner);
+    if (2 * list.size() > list.capacity()) crowded = true;
 }
 
 btBroadphasePair* ProxyPairCache::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
     const int before = getNumOverlappingPairs();
     btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
     if (getNumOverlappingPairs() > before) {
-        PartnersOf(a).push_back(b);
-        PartnersOf(b).push_back(a);
+        Link(a, b);
+        Link(b, a);
     }
     return pair;
 }

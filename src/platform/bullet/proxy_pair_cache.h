@@ -25,10 +25,12 @@ public:
 
 private:
     std::vector<btBroadphaseProxy*>& PartnersOf(const btBroadphaseProxy* proxy);
+    void Link(const btBroadphaseProxy* from, btBroadphaseProxy* partner);
     void Unlink(const btBroadphaseProxy* from, const btBroadphaseProxy* partner);
 
     std::vector<std::vector<btBroadphaseProxy*>> partners;  // by proxy slot
     std::vector<btBroadphaseProxy*> scratch;
+    bool crowded = false;  // some partner list is more than half full
 };
 
 }  // namespace legion
