@@ -346,9 +346,14 @@ void Engine::ComponentEnabledChanged(Component& c) {
 void Engine::ObjectActivationChanged(SceneObject& root, bool wasActive) {
     const bool nowActive = root.ActiveInHierarchy();
     if (nowActive == wasActive || InBatch()) return;
+    if (activationDepth == activationScratch.size()) activationScratch.push_back(std::make_unique<ActivationScratch>());
+    ActivationScratch& scratch = *activationScratch[activationDepth];
+    ++activationDepth;
     // Only the part of the tree whose own switches are on changes state.
-    std::vector<SceneObject*> affected;
-    std::vector<SceneObject*> stack{&root};
+    std::vector<SceneObject*>& affected = scratch.affected;
+    std::vector<SceneObject*>& stack = scratch.stack;
+    affected.clear();
+    stack.assign(1, &root);
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
@@ -358,7 +363,8 @@ void Engine::ObjectActivationChanged(SceneObject& root, bool wasActive) {
     }
     for (SceneObject* o : affected) {
         if (!nowActive) routines.StopOwnedBy(o->GetHandle());
-        std::vector<Ref<Component>> list;
+        std::vector<Ref<Component>>& list = scratch.components;
+        list.clear();
         for (const auto& c : o->components) list.emplace_back(c.get());
         for (const Ref<Component>& ref : list) {
             Component* c = ref.Get();
@@ -373,6 +379,7 @@ void Engine::ObjectActivationChanged(SceneObject& root, bool wasActive) {
             }
         }
     }
+    --activationDepth;
 }
 
 void Engine::AddActive(Component& c) {

@@ -196,6 +196,15 @@ private:
 
     std::vector<DelayedCall> calls;
     std::vector<DelayedCall> callsDue;
+    // The activation walk's buffers, one set for each depth a hook may switch objects from, so
+    // that shields raised and lowered every few frames allocate nothing once the sets are grown.
+    struct ActivationScratch {
+        std::vector<SceneObject*> affected;
+        std::vector<SceneObject*> stack;
+        std::vector<Ref<Component>> components;
+    };
+    std::vector<std::unique_ptr<ActivationScratch>> activationScratch;
+    size_t activationDepth = 0;
     std::vector<Handle> destroyQueue;
     std::vector<DelayedDestroy> delayedDestroys;
 };
