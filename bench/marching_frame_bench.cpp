@@ -3,8 +3,7 @@
 // finger held down or halted in defence. Counters: the frame split by phase (the engine's own
 // phase timing) and the heap allocations of steady frames, counted by the replaced global
 // operator new below. A frame is steady when no object came or went in it (arrows fired or
-// spent), so a frame that both spawned and lost an arrow is counted as steady: the figure errs
-// towards more allocations, never fewer.
+// spent); a frame that both spawned and lost an arrow is not.
 //
 //   build/release/marching_frame_bench
 #include <atomic>
@@ -117,7 +116,15 @@ struct UnderFire {
         for (int i = 0; i < 30; ++i) engine.Tick(kFrame);
     }
 
-    size_t Population() { return engine.LiveComponentCount() * 100003u + scene.RootCount(); }
+    // What changes when an object came or went; counting additions as well as the living tells
+    // a frame that both spawned and lost an arrow from a steady one.
+    struct Population {
+        size_t live = 0;
+        size_t roots = 0;
+        uint64_t added = 0;
+        bool operator==(const Population&) const = default;
+    };
+    Population Count() { return {engine.LiveComponentCount(), scene.RootCount(), engine.ComponentsAddedCount()}; }
 };
 
 void Measure(benchmark::State& state, bool marching) {
@@ -139,7 +146,7 @@ void Measure(benchmark::State& state, bool marching) {
     uint64_t steadyFramesAllocating = 0;  // a buffer grew to a size it never had
     uint64_t allFrameAllocations = 0;
     for (auto _ : state) {
-        const size_t before = level.Population();
+        const UnderFire::Population before = level.Count();
         const uint64_t allocated = allocations.load(std::memory_order_relaxed);
         const auto start = std::chrono::steady_clock::now();
         level.engine.Tick(kFrame);
@@ -148,7 +155,7 @@ void Measure(benchmark::State& state, bool marching) {
         // As in a headless run: nobody plays the sounds, and an undrained list grows for ever.
         level.engine.GetAudio().ClearPendingSounds();
         allFrameAllocations += frameAllocations;
-        if (level.Population() == before) {
+        if (level.Count() == before) {
             ++steadyFrames;
             steadyAllocations += frameAllocations;
             steadyFramesAllocating += frameAllocations > 0 ? 1 : 0;

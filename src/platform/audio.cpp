@@ -8,7 +8,11 @@ namespace legion {
 namespace {
 // Written so that NaN, which fails every comparison, comes out as silence.
 float ClampUnit(float value) { return value > 0.0f ? std::min(value, 1.0f) : 0.0f; }
+// A frame asks for a few sounds; a volley hitting a shield wall, for a dozen or two.
+constexpr size_t kPendingFloor = 32;
 }  // namespace
+
+Audio::Audio() { pending.reserve(kPendingFloor); }
 
 void Audio::SetVolume(float value) { volume = ClampUnit(value); }
 

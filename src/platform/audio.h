@@ -12,6 +12,8 @@ namespace legion {
 // mixer (a headless run) the requests simply accumulate, so tests can read what was asked for.
 class Audio {
 public:
+    Audio();
+
     float Volume() const { return volume; }
     void SetVolume(float value);  // clamped to [0, 1]
 

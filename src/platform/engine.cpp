@@ -15,6 +15,7 @@
 #include "platform/particle_simulation.h"
 #include "platform/physics_world.h"
 #include "platform/render_world.h"
+#include "platform/reserve_at_least.h"
 #include "platform/scene.h"
 #include "platform/scene_director.h"
 #include "platform/scene_object.h"
@@ -29,6 +30,7 @@ Engine* current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 constexpr size_t kHoleShare = 8;     // compact the live list once more than 1 in 8 entries are holes
 constexpr uint8_t kAllHooks = 0xff;  // a hole in the live list skips every walk
+constexpr size_t kDelayedCallsFloor = 32;  // waiting at once in a busy level; more grow the list
 }  // namespace
 
 Engine::Engine()
@@ -49,6 +51,8 @@ Engine::Engine()
       dataDir(SettingsStore::DefaultDataDir()) {
     current = this;
     attribution->SetDataDir(dataDir);
+    ReserveAtLeast(calls, kDelayedCallsFloor);
+    ReserveAtLeast(callsDue, kDelayedCallsFloor);
     // Phase order is the frame's; within a phase, this order. The rig moves the camera in the
     // late phase before the overlay's position constraints read it.
     AddModule(*attribution);
@@ -296,6 +300,7 @@ void Engine::EndBatch() {
 }
 
 void Engine::ComponentAdded(Component& c) {
+    ++componentsAdded;
     OnComponentAttached.Invoke(c);
     if (InBatch()) {
         batch.emplace_back(&c);
@@ -342,9 +347,14 @@ void Engine::ComponentEnabledChanged(Component& c) {
 void Engine::ObjectActivationChanged(SceneObject& root, bool wasActive) {
     const bool nowActive = root.ActiveInHierarchy();
     if (nowActive == wasActive || InBatch()) return;
+    if (activationDepth == activationScratch.size()) activationScratch.push_back(std::make_unique<ActivationScratch>());
+    ActivationScratch& scratch = *activationScratch[activationDepth];
+    ++activationDepth;
     // Only the part of the tree whose own switches are on changes state.
-    std::vector<SceneObject*> affected;
-    std::vector<SceneObject*> stack{&root};
+    std::vector<SceneObject*>& affected = scratch.affected;
+    std::vector<SceneObject*>& stack = scratch.stack;
+    affected.clear();
+    stack.assign(1, &root);
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
@@ -354,7 +364,8 @@ void Engine::ObjectActivationChanged(SceneObject& root, bool wasActive) {
     }
     for (SceneObject* o : affected) {
         if (!nowActive) routines.StopOwnedBy(o->GetHandle());
-        std::vector<Ref<Component>> list;
+        std::vector<Ref<Component>>& list = scratch.components;
+        list.clear();
         for (const auto& c : o->components) list.emplace_back(c.get());
         for (const Ref<Component>& ref : list) {
             Component* c = ref.Get();
@@ -369,6 +380,7 @@ void Engine::ObjectActivationChanged(SceneObject& root, bool wasActive) {
             }
         }
     }
+    --activationDepth;
 }
 
 void Engine::AddActive(Component& c) {
@@ -500,6 +512,8 @@ void Engine::DestroyComponent(Component& c) {
 
 void Engine::CallLater(Component& owner, float delay, std::function<void()> fn) {
     calls.push_back({Ref<Component>(&owner), time.gameTime + std::max(0.0f, delay), std::move(fn)});
+    // Never more fall due than are waiting.
+    ReserveAtLeast(callsDue, calls.capacity());
 }
 
 void Engine::CancelCalls(const Component& owner) {

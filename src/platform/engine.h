@@ -117,6 +117,7 @@ public:
     void CancelCalls(const Component& owner);
 
     size_t LiveComponentCount() const;  // components taking part in frames
+    uint64_t ComponentsAddedCount() const { return componentsAdded; }  // ever, by any object
 
     // Raised for every component put on an object, as it is put there (before its own hooks,
     // inside batches too): lets a list of some kind of component stay whole without walking
@@ -187,6 +188,7 @@ private:
         uint8_t emptyHooks = 0;           // the component's, kept here so that a walk skips it unread
     };
     std::vector<ActiveEntry> active;  // components whose per-frame hooks run
+    uint64_t componentsAdded = 0;
     std::vector<Component*> pending;  // components waiting for their first frame; nulls are holes
     int iterating = 0;                // nesting depth of walks over `active`
     size_t activeHoles = 0;           // null entries of `active`, closed once they are many
@@ -200,6 +202,15 @@ private:
 
     std::vector<DelayedCall> calls;
     std::vector<DelayedCall> callsDue;
+    // The activation walk's buffers, one set for each depth a hook may switch objects from, so
+    // that shields raised and lowered every few frames allocate nothing once the sets are grown.
+    struct ActivationScratch {
+        std::vector<SceneObject*> affected;
+        std::vector<SceneObject*> stack;
+        std::vector<Ref<Component>> components;
+    };
+    std::vector<std::unique_ptr<ActivationScratch>> activationScratch;
+    size_t activationDepth = 0;
     std::vector<Handle> destroyQueue;
     std::vector<DelayedDestroy> delayedDestroys;
 };

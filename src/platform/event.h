@@ -78,6 +78,13 @@ public:
 
     void Clear() { list = std::make_shared<List>(); }
 
+    // Room for n subscriptions, taken by the event's owner when it knows how many may listen
+    // (at creation or load), so that subscribing in a steady frame allocates nothing.
+    void Reserve(size_t n) {
+        List& editable = Mutable();
+        if (editable.capacity() < n) editable.reserve(n);
+    }
+
     void Invoke(Args... args) const {
         if (list->empty()) return;
         // Holding the snapshot keeps it alive; any change made by a callback copies first.
@@ -126,7 +133,13 @@ private:
 
     // Copy on write: a snapshot held by a running Invoke is never changed under it.
     List& Mutable() {
-        if (list.use_count() > 1) list = std::make_shared<List>(*list);
+        if (list.use_count() > 1) {
+            // The copy keeps the room the owner reserved.
+            auto copy = std::make_shared<List>();
+            copy->reserve(list->capacity());
+            copy->assign(list->begin(), list->end());
+            list = std::move(copy);
+        }
         return *list;
     }
 

@@ -4,12 +4,15 @@
 #include <array>
 #include <bit>
 
+#include "platform/reserve_at_least.h"
+
 namespace legion {
 
 namespace {
 
 constexpr int kDigitBits = 11;
 constexpr size_t kSortedByComparison = 256;  // below this many pairs a plain sort is quicker
+constexpr size_t kRoomFloor = 64;
 
 }  // namespace
 
@@ -78,6 +81,15 @@ void PairTracker::EndStep(const std::function<bool(uint32_t)>& isGone) {
     }
     current.swap(next);
     anyDropped = false;
+}
+
+void PairTracker::KeepRoom() {
+    const size_t wanted = std::max(kRoomFloor, 2 * current.size());
+    ReserveAtLeast(current, wanted);
+    ReserveAtLeast(next, wanted);
+    ReserveAtLeast(entered, wanted);
+    ReserveAtLeast(exited, wanted);
+    if (wanted >= kSortedByComparison) ReserveAtLeast(sortScratch, wanted);
 }
 
 void PairTracker::DropEntered(size_t entryIndex) {

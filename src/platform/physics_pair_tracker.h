@@ -50,6 +50,11 @@ public:
     // Removes the dropped pairs from Current().
     void Compact();
 
+    // Called as a proxy is made, a moment that may allocate: every buffer gets room for twice
+    // the pairs touching now, so that a steady step meeting a few more than ever allocates nothing.
+    void KeepRoom();
+    size_t Room() const { return next.capacity(); }
+
 private:
     void SortNext();
 

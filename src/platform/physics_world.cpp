@@ -12,6 +12,7 @@
 #include "platform/physics_collider.h"
 #include "platform/physics_cone_twist_joint.h"
 #include "platform/scene_object.h"
+#include "platform/reserve_at_least.h"
 
 namespace legion {
 
@@ -65,12 +66,15 @@ uint32_t PhysicsWorld::SlotOf(Collider& c) {
     } else {
         index = static_cast<uint32_t>(colliders.size());
         colliders.emplace_back();
+        ReserveAtLeast(freeColliders, colliders.capacity());
+        ReserveAtLeast(retiredColliders, colliders.capacity());
     }
     ColliderSlot& s = colliders[index];
     s = ColliderSlot{};
     s.collider = Ref<Collider>(&c);
     s.used = true;
     c.worldSlot = static_cast<int32_t>(index);
+    KeepPairRoom();
     return index;
 }
 
@@ -93,12 +97,14 @@ int32_t PhysicsWorld::SlotOf(PhysicsBody& b) {
     } else {
         index = static_cast<uint32_t>(bodies.size());
         bodies.emplace_back();
+        ReserveAtLeast(freeBodies, bodies.capacity());
     }
     BodySlot& s = bodies[index];
     s = BodySlot{};
     s.body = Ref<PhysicsBody>(&b);
     s.used = true;
     b.worldSlot = static_cast<int32_t>(index);
+    KeepPairRoom();
     return b.worldSlot;
 }
 
@@ -121,7 +127,8 @@ void PhysicsWorld::AddJoint(ConeTwistJoint& j) {
     } else {
         index = static_cast<uint32_t>(joints.size());
         joints.emplace_back();
-        jointsToPush.reserve(joints.size());  // the push lists its joints without allocating
+        ReserveAtLeast(jointsToPush, joints.capacity());  // the push lists its joints without allocating
+        ReserveAtLeast(freeJoints, joints.capacity());
     }
     JointSlot& s = joints[index];
     s = JointSlot{};
@@ -298,6 +305,14 @@ void PhysicsWorld::BeforePhysicsStep(float /*dt*/) {
         if (restAll) RestUntouchable();
     }
     timings.pushSeconds = SecondsSince(start);
+}
+
+// A proxy is made for a collider alone or for a body, so there are never more proxies than
+// collider and body slots.
+void PhysicsWorld::KeepPairRoom() {
+    simulation->KeepRoom(colliders.capacity() + bodies.capacity());
+    tracker.KeepRoom();
+    ReserveAtLeast(enteredContacts, 2 * enteredContacts.size());
 }
 
 void PhysicsWorld::PhysicsStep(float dt) {

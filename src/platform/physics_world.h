@@ -240,6 +240,9 @@ private:
     bool HoldsAsMade(const JointSlot& s, const ConeTwistJoint& j) const;
     void ReleaseJoint(JointSlot& s);
     void RetireCollider(uint32_t index);
+    // A collider or body was created, a moment that may allocate: the proxy and pair lists take
+    // room for a busier step.
+    void KeepPairRoom();
     void RestUntouchable();
     void RestAll();
     void RestBody(uint32_t index);

@@ -62,6 +62,11 @@ void SceneObject::SetSceneRecursive(Scene& newScene) {
     for (Transform* child : transform.Children()) child->GetSceneObject().SetSceneRecursive(newScene);
 }
 
+void SceneObject::ReserveChildren(size_t count) {
+    ownedChildren.reserve(count);
+    transform.ReserveChildren(count);
+}
+
 void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPlacement) {
     if (newParent == Parent()) return;
     if (newParent && newParent->GetTransform().IsChildOf(transform)) return;  // no cycles

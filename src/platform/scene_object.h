@@ -40,6 +40,9 @@ public:
     SceneObject& CreateChild(std::string childName);
     // Moves this object under newParent (null: a root of newParent's scene, or of this scene).
     void SetParent(SceneObject* newParent, bool keepWorldPlacement = true);
+    // Room for this many children, taken when the object is made by one that knows more may
+    // join it later (a soldier that arrows stick in), so that joining allocates nothing.
+    void ReserveChildren(size_t count);
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {

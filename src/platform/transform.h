@@ -27,6 +27,7 @@ public:
     const std::vector<Transform*>& Children() const { return children; }
     size_t ChildCount() const { return children.size(); }
     Transform* GetChild(size_t index) const { return children[index]; }
+    void ReserveChildren(size_t count) { children.reserve(count); }
     Transform* Find(const std::string& childName) const;  // a direct child by name, or null
     Transform* Root();
     bool IsChildOf(const Transform& other) const;  // true for itself too

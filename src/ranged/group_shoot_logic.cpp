@@ -21,6 +21,9 @@ LEGION_REGISTER_COMPONENT(GroupShootLogic) {
 
 namespace {
 
+// The legion, and a bot while one plays.
+constexpr size_t kOtherVolleyListeners = 2;
+
 bool IsLegion(const Collider& other) { return other.GetSceneObject().CompareTag("Legion"); }
 
 }  // namespace
@@ -29,6 +32,11 @@ void GroupShootLogic::OnCreated() {
     timerShoot = 0.0f;
     timerIndex = 0;
     timerPercent = 0.0f;
+    // Every archer may hold a target at once; the legion listens to the clock as well.
+    OnPrepare.Reserve(archers.size());
+    OnShoot.Reserve(archers.size() + kOtherVolleyListeners);
+    OnTimerUpdate.Reserve(1);
+    OnUnitsDie.Reserve(1);
     for (const Ref<UnitArcher>& ref : archers) {
         UnitArcher* archer = ref.Get();
         if (!archer) continue;

@@ -23,6 +23,11 @@ namespace {
 constexpr float kGreyingSeconds = 0.3f;
 constexpr float kRemovalDelay = 3.0f;  // a dead soldier lies this long before its object goes
 const glm::vec4 kDeadGrey{0.5f, 0.5f, 0.5f, 1.0f};
+// Those that target a unit (footmen stop at three) and those that own it: the legion or the
+// battle, its archer group, a bot's tally. Subscribing to a death then never allocates.
+constexpr size_t kDieListeners = 6;
+// Arrows that hit stay in the soldier as its children; room for a volley's worth.
+constexpr size_t kStuckArrows = 8;
 }  // namespace
 
 LEGION_REGISTER_COMPONENT(Unit) {
@@ -44,7 +49,12 @@ PhysicsBody* Unit::RBody() {
     return rBody.Get();
 }
 
-void Unit::OnCreated() { ApplyTeamKey(); }
+void Unit::OnCreated() {
+    ApplyTeamKey();
+    OnDie.Reserve(kDieListeners);
+    SceneObject& self = GetSceneObject();
+    self.ReserveChildren(self.GetTransform().ChildCount() + kStuckArrows);
+}
 
 void Unit::SetGroupID(const std::string& group) {
     groupID = group;

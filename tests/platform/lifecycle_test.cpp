@@ -109,6 +109,45 @@ TEST_F(LifecycleTest, InactiveObjectsRunNoHooksUntilActivated) {
     EXPECT_EQ(r.frames, 1);
 }
 
+// Switches another object on or off from its own enable and disable hooks, in the middle of the
+// engine's activation walk.
+class Switcher : public Component {
+public:
+    explicit Switcher(SceneObject& t) : target(t) {}
+    SceneObject& target;
+
+protected:
+    void OnEnabled() override { target.SetActive(true); }
+    void OnDisabled() override { target.SetActive(false); }
+};
+
+// The walk a hook starts must not cut short the walk it was called from (each keeps its own
+// buffers), whichever way the switch goes.
+TEST_F(LifecycleTest, ActivationSwitchedFromAHookLeavesTheOuterWalkWhole) {
+    // The inner walk covers more objects than the outer one has left, so shared buffers would
+    // lose the outer walk's last object.
+    SceneObject& other = scene.CreateObject("other");
+    other.SetActive(false);
+    other.CreateChild("o1").AddComponent<Recorder>(journal, "o1");
+    other.CreateChild("o2").AddComponent<Recorder>(journal, "o2");
+    SceneObject& outer = scene.CreateObject("outer");
+    outer.SetActive(false);
+    outer.CreateChild("first").AddComponent<Recorder>(journal, "a");
+    SceneObject& second = outer.CreateChild("second");  // walked before "first"
+    second.AddComponent<Switcher>(other);
+    second.AddComponent<Recorder>(journal, "b");
+    engine.Tick(kFrame);
+    ASSERT_TRUE(journal.empty());
+
+    outer.SetActive(true);
+    EXPECT_EQ(journal, (Journal{"o2:created", "o2:enabled", "o1:created", "o1:enabled", "b:created", "b:enabled",
+                                "a:created", "a:enabled"}));
+    engine.Tick(kFrame);
+    journal.clear();
+    outer.SetActive(false);
+    EXPECT_EQ(journal, (Journal{"o2:disabled", "o1:disabled", "b:disabled", "a:disabled"}));
+}
+
 TEST_F(LifecycleTest, DisabledComponentSkipsFramesButObjectStaysActive) {
     SceneObject& o = scene.CreateObject("a");
     auto& r = o.AddComponent<Recorder>(journal, "a");

@@ -6,6 +6,7 @@
 #include "platform/bullet/bullet_convert.h"
 #include "platform/bullet/bullet_state.h"
 #include "platform/physics_pair_filter.h"
+#include "platform/reserve_at_least.h"
 
 namespace legion {
 
@@ -328,6 +329,16 @@ void Unplace(BulletWorld::State& s, int32_t index) {
 
 }  // namespace
 
+void BulletWorld::KeepRoom(size_t proxySlots) {
+    State& s = *state;
+    ReserveAtLeast(s.proxies, proxySlots);
+    const size_t slots = s.proxies.capacity();
+    for (std::vector<int32_t>* list : {&s.freeProxies, &s.dynamicProxies, &s.dormantProxies, &s.staleBoxes, &s.placedProxies}) {
+        ReserveAtLeast(*list, slots);
+    }
+    s.pairCache.KeepRoom(slots);
+}
+
 int32_t BulletWorld::CreateProxy(const ProxySetup& setup, std::span<const ShapePart> parts) {
     State& s = *state;
     int32_t index;
@@ -336,7 +347,10 @@ int32_t BulletWorld::CreateProxy(const ProxySetup& setup, std::span<const ShapeP
         s.freeProxies.pop_back();
     } else {
         index = static_cast<int32_t>(s.proxies.size());
+        const size_t before = s.proxies.capacity();
         s.proxies.emplace_back();
+        // Only when more proxies live at once than KeepRoom was told of.
+        if (s.proxies.capacity() != before) KeepRoom(s.proxies.capacity());
     }
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
     p.inUse = true;
@@ -649,6 +663,7 @@ JointHandle BulletWorld::CreateConeTwist(int32_t a, int32_t b, const JointFrames
     } else {
         index = static_cast<int32_t>(s.joints.size());
         s.joints.emplace_back();
+        ReserveAtLeast(s.freeJoints, s.joints.capacity());
     }
     Unplace(s, a);
     if (b >= 0) Unplace(s, b);

@@ -2,7 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/reserve_at_least.h"
+
 namespace legion {
+
+namespace {
+
+// Most proxies meet a handful of others; those in a crowd get more room at the next creation.
+constexpr size_t kPartnerFloor = 8;
+
+}  // namespace
 
 std::vector<btBroadphaseProxy*>& ProxyPairCache::PartnersOf(const btBroadphaseProxy* proxy) {
     const int slot = static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex();
@@ -19,12 +28,31 @@ void ProxyPairCache::Unlink(const btBroadphaseProxy* from, const btBroadphasePro
     list.pop_back();
 }
 
+void ProxyPairCache::KeepRoom(size_t proxySlots) {
+    if (partners.size() < proxySlots) {
+        const size_t first = partners.size();
+        partners.resize(proxySlots);
+        for (size_t i = first; i < proxySlots; ++i) partners[i].reserve(kPartnerFloor);
+    }
+    ReserveAtLeast(scratch, partners.size());
+    // Only a list more than half full needs more; most creations find none.
+    if (!crowded) return;
+    crowded = false;
+    for (std::vector<btBroadphaseProxy*>& list : partners) ReserveAtLeast(list, std::max(kPartnerFloor, 2 * list.size()));
+}
+
+void ProxyPairCache::Link(const btBroadphaseProxy* from, btBroadphaseProxy* partner) {
+    std::vector<btBroadphaseProxy*>& list = PartnersOf(from);
+    list.push_back(partner);
+    if (2 * list.size() > list.capacity()) crowded = true;
+}
+
 btBroadphasePair* ProxyPairCache::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
     const int before = getNumOverlappingPairs();
     btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
     if (getNumOverlappingPairs() > before) {
-        PartnersOf(a).push_back(b);
-        PartnersOf(b).push_back(a);
+        Link(a, b);
+        Link(b, a);
     }
     return pair;
 }

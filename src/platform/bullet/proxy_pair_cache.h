@@ -18,12 +18,19 @@ public:
     void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
     void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
 
+    // Called as a collider or body is created, a moment that may allocate: a list for each of
+    // the proxy slots there may be, and room in every list to double, so that a steady step
+    // meeting more partners than ever allocates nothing.
+    void KeepRoom(size_t proxySlots);
+
 private:
     std::vector<btBroadphaseProxy*>& PartnersOf(const btBroadphaseProxy* proxy);
+    void Link(const btBroadphaseProxy* from, btBroadphaseProxy* partner);
     void Unlink(const btBroadphaseProxy* from, const btBroadphaseProxy* partner);
 
     std::vector<std::vector<btBroadphaseProxy*>> partners;  // by proxy slot
     std::vector<btBroadphaseProxy*> scratch;
+    bool crowded = false;  // some partner list is more than half full
 };
 
 }  // namespace legion
