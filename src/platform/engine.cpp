@@ -167,7 +167,12 @@ void Engine::ForEachActive(uint8_t hook, Fn&& fn) {
         Component* c = active[i].component;
         fn(*c);
         // Unless the hook removed it: slots are not reused before the walk ends.
-        if (active[i].component == c) active[i].emptyHooks = c->emptyHooks;
+        if (active[i].component == c) {
+            active[i].emptyHooks = c->emptyHooks;
+            // Most components (colliders, renderers, relays) have no per-frame hook: once each
+            // walk has found that, they leave the list and no walk reads them again.
+            if (WalksNothing(*c)) RemoveActive(*c);
+        }
     }
     --iterating;
     if (iterating == 0 && activeHoles * kHoleShare > active.size()) CompactActive();
@@ -383,8 +388,14 @@ void Engine::ObjectActivationChanged(SceneObject& root, bool wasActive) {
     --activationDepth;
 }
 
+// Every per-frame hook found to be Component's own: no walk has anything to call.
+bool Engine::WalksNothing(const Component& c) {
+    constexpr uint8_t walked = Component::kFrameHook | Component::kPhysicsStepHook | Component::kLateFrameHook;
+    return (c.emptyHooks & walked) == walked;
+}
+
 void Engine::AddActive(Component& c) {
-    if (c.activeIndex >= 0) return;
+    if (c.activeIndex >= 0 || WalksNothing(c)) return;
     c.activeIndex = static_cast<int32_t>(active.size());
     active.push_back({&c, c.emptyHooks});
 }

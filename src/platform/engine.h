@@ -158,6 +158,7 @@ private:
     template <class Fn>
     void ForEachActive(uint8_t hook, Fn&& fn);
     void CompactActive();
+    static bool WalksNothing(const Component& c);
     void RunDelayedCalls();
     void ProcessDestruction();
 

@@ -90,6 +90,24 @@ TEST_F(LifecycleTest, EachPerFrameHookRunsForTheComponentsThatHaveOne) {
                                 "late-only:late", "c:late"}));
 }
 
+// A component with no per-frame hook of its own leaves the walks once each has found that; the
+// others keep their order, and switching the quiet one off and on again changes nothing.
+class Quiet : public Component {};
+
+TEST_F(LifecycleTest, ComponentsWithoutPerFrameHooksLeaveTheWalks) {
+    scene.CreateObject("a").AddComponent<Recorder>(journal, "a");
+    Quiet& quiet = scene.CreateObject("b").AddComponent<Quiet>();
+    scene.CreateObject("c").AddComponent<Recorder>(journal, "c");
+    for (int i = 0; i < 2; ++i) engine.Tick(kFrame);  // the second runs a physics step
+    EXPECT_EQ(engine.LiveComponentCount(), 2u);
+    quiet.SetEnabled(false);
+    quiet.SetEnabled(true);
+    journal.clear();
+    engine.Tick(kFrame);
+    EXPECT_EQ(engine.LiveComponentCount(), 2u);
+    EXPECT_EQ(journal, (Journal{"a:frame", "c:frame", "a:late", "c:late"}));
+}
+
 TEST_F(LifecycleTest, InactiveObjectsRunNoHooksUntilActivated) {
     SceneObject& parent = scene.CreateObject("parent");
     parent.SetActive(false);
