@@ -116,15 +116,20 @@ struct UnderFire {
         for (int i = 0; i < 30; ++i) engine.Tick(kFrame);
     }
 
-    // What changes when an object came or went; counting additions as well as the living tells
-    // a frame that both spawned and lost an arrow from a steady one.
+    // What changes when an object came or went; counting additions and destructions as well as
+    // the living tells a frame that both spawned and lost an arrow, or lost an arrow stuck in a
+    // soldier (a child, with no per-frame hook), from a steady one.
     struct Population {
         size_t live = 0;
         size_t roots = 0;
         uint64_t added = 0;
+        uint64_t destroyed = 0;
         bool operator==(const Population&) const = default;
     };
-    Population Count() { return {engine.LiveComponentCount(), scene.RootCount(), engine.ComponentsAddedCount()}; }
+    Population Count() {
+        return {engine.LiveComponentCount(), scene.RootCount(), engine.ComponentsAddedCount(),
+                engine.ComponentsDestroyedCount()};
+    }
 };
 
 void Measure(benchmark::State& state, bool marching) {

@@ -486,6 +486,7 @@ void Engine::DestroyObjectTree(SceneObject& root) {
         for (const auto& c : o->components) {
             if (c->destroyed) continue;
             c->destroyed = true;
+            ++componentsDestroyed;
             RemovePending(*c);
             RemoveActive(*c);
             if (c->created) c->OnDestroyed();
@@ -508,6 +509,7 @@ void Engine::DestroyComponent(Component& c) {
     routines.StopOwnedBy(c.GetHandle());
     if (!c.destroyed) {
         c.destroyed = true;
+        ++componentsDestroyed;
         RemovePending(c);
         RemoveActive(c);
         if (c.created) c.OnDestroyed();

@@ -118,6 +118,7 @@ public:
 
     size_t LiveComponentCount() const;  // components taking part in frames
     uint64_t ComponentsAddedCount() const { return componentsAdded; }  // ever, by any object
+    uint64_t ComponentsDestroyedCount() const { return componentsDestroyed; }  // ever, with their objects or alone
 
     // Raised for every component put on an object, as it is put there (before its own hooks,
     // inside batches too): lets a list of some kind of component stay whole without walking
@@ -190,6 +191,7 @@ private:
     };
     std::vector<ActiveEntry> active;  // components whose per-frame hooks run
     uint64_t componentsAdded = 0;
+    uint64_t componentsDestroyed = 0;
     std::vector<Component*> pending;  // components waiting for their first frame; nulls are holes
     int iterating = 0;                // nesting depth of walks over `active`
     size_t activeHoles = 0;           // null entries of `active`, closed once they are many
