@@ -456,29 +456,21 @@ void BulletWorld::SetPose(int32_t index, const glm::vec3& position, const glm::q
 }
 
 void BulletWorld::PlaceAt(int32_t index, const glm::vec3& position, const glm::quat& rotation) {
-    State& s = *state;
-    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
-    const btTransform pose = ToBullet(position, rotation);
+    SetPose(index, position, rotation);
+    // The way travelled starts here.
+    BulletProxy& p = state->proxies[static_cast<size_t>(index)];
     const btVector3 still(0.0f, 0.0f, 0.0f);
     if (p.placed) {
-        p.pose = pose;
-        p.posePrevious = pose;
+        p.posePrevious = p.pose;
         p.poseLinear = still;
         p.poseAngular = still;
     }
-    const btTransform t = p.placed ? pose * p.placement : pose;
-    p.body->setWorldTransform(t);
-    p.body->setInterpolationWorldTransform(t);
+    p.body->setInterpolationWorldTransform(p.body->getWorldTransform());
     p.body->setLinearVelocity(still);
     p.body->setAngularVelocity(still);
     p.body->setInterpolationLinearVelocity(still);
     p.body->setInterpolationAngularVelocity(still);
     p.velocityStale = false;
-    if (p.motion == ProxyMotion::Dynamic) p.body->activate(true);
-    if (!p.boxStale) {
-        p.boxStale = true;
-        s.staleBoxes.push_back(index);
-    }
 }
 
 void BulletWorld::State::RefreshBoxes() {
