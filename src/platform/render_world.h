@@ -82,7 +82,6 @@ public:
         Ref<Renderer> renderer;
         bool mayBeWatched = true;
     };
-    const std::vector<Listed>& Renderers() const { return renderers; }
     // The renderer's object gained or lost a component.
     void ObjectComponentsChanged(const Renderer& renderer);
 
