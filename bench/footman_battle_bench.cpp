@@ -1,10 +1,11 @@
 // The final battle's cost: two armies of footmen from the game's templates, every one of them
 // autonomous, the legion's with detection spheres of radius 25, fighting without anybody falling
 // (life is huge and blows cost the striker nothing), so that every measured frame is a frame of
-// melee. Counters: the touching pairs of the last physics step, the pairs Bullet keeps and tests,
-// the share of footmen that hold a target, and Bullet's own step beside the trigger bookkeeping
-// (pairs gathered and compared, and the hooks), as ratios of the same frames. scripts/bench fits
-// the growth of the cost with N and plots it.
+// melee. Counters: the touching pairs of the last physics step, the pairs Bullet keeps and tests
+// (and of those, the trigger pairs judged on the simulation's own table), the share of footmen
+// that hold a target, and Bullet's own step beside the trigger bookkeeping (pairs gathered and
+// compared, and the hooks), as ratios of the same frames. scripts/bench fits the growth of the
+// cost with N and plots it.
 //
 //   build/release/footman_battle_bench
 #include <algorithm>
@@ -75,6 +76,7 @@ void FinalBattle(benchmark::State& state) {
 
     double pairs = 0.0;
     double candidates = 0.0;
+    double tablePairs = 0.0;
     double frameSeconds = 0.0;
     double simulateSeconds = 0.0;
     double bookkeepingSeconds = 0.0;
@@ -95,6 +97,7 @@ void FinalBattle(benchmark::State& state) {
         }
         pairs += static_cast<double>(battle.engine.Physics().TouchingPairCount());
         candidates += static_cast<double>(battle.engine.Physics().CandidatePairCount());
+        tablePairs += static_cast<double>(battle.engine.Physics().TablePairCount());
         ++frames;
     }
     int engaged = 0;
@@ -102,6 +105,7 @@ void FinalBattle(benchmark::State& state) {
     const double n = static_cast<double>(frames);
     state.counters["touching_pairs"] = pairs / n;
     state.counters["candidate_pairs"] = candidates / n;
+    state.counters["table_pairs"] = tablePairs / n;
     state.counters["frame_us"] = frameSeconds / n * 1e6;
     state.counters["engaged_%"] = 100.0 * engaged / static_cast<double>(battle.footmen.size());
     state.counters["bullet_step_%"] = 100.0 * simulateSeconds / frameSeconds;

@@ -248,6 +248,8 @@ bool PhysicsWorld::AreTouching(const Collider& a, const Collider& b) const {
 
 size_t PhysicsWorld::CandidatePairCount() const { return simulation->CandidatePairCount(); }
 
+size_t PhysicsWorld::TablePairCount() const { return simulation->TablePairCount(); }
+
 bool PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
                            CastHit& hit, TriggerHits triggers) {
     const float length = glm::length(direction);

@@ -84,6 +84,9 @@ public:
     bool AreTouching(const Collider& a, const Collider& b) const;
     // Pairs whose boxes overlap and that the simulation keeps and tests each step.
     size_t CandidatePairCount() const;
+    // Of those, the trigger pairs judged on the simulation's own table: a sphere zone over
+    // capsules that no solver moves (see TriggerPairTable).
+    size_t TablePairCount() const;
 
     void BeforePhysicsStep(float dt) override;
     void PhysicsStep(float dt) override;

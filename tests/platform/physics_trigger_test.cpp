@@ -318,6 +318,39 @@ TEST_F(TriggerDetails, PairsSkippedForTheirTeamAreNeverCandidates) {
     EXPECT_TRUE(Physics().AreTouching(sphere, *crowd.front()));
 }
 
+// A soldier's detect zone over capsules: the pairs where neither side is dynamic are judged on
+// the simulation's own table, the rest by Bullet, and both are heard alike.
+TEST_F(TriggerDetails, AZoneOverCapsulesHearsTheSameWhoeverJudgesThePair) {
+    SceneObject& zone = Object("zone", {0.0f, 0.0f, 0.0f});
+    Sphere(zone, 1.0f, true);
+    auto capsule = [this](const std::string& name, const glm::vec3& at, bool kinematic) -> SceneObject& {
+        SceneObject& o = Object(name, at);
+        Capsule(o, 0.5f, 2.0f);
+        Body(o, kinematic, false);
+        return o;
+    };
+    SceneObject& inside = capsule("inside", {1.4f, 0.0f, 0.0f}, true);
+    SceneObject& edge = capsule("edge", {0.0f, 0.0f, 1.5f}, true);  // the surfaces meet: touching
+    SceneObject& near = capsule("near", {-1.52f, 0.0f, 0.0f}, true);  // boxes overlap, surfaces apart
+    capsule("dynamic", {0.0f, 0.0f, -1.4f}, false);
+    Step();
+    EXPECT_EQ(TakeJournal(), (Journal{"dynamic+zone", "edge+zone", "inside+zone", "zone+dynamic", "zone+edge", "zone+inside"}));
+    EXPECT_EQ(Physics().TablePairCount(), 3u);
+
+    inside.GetTransform().SetPosition({3.0f, 0.0f, 0.0f});
+    near.GetTransform().SetPosition({-1.45f, 0.0f, 0.0f});
+    Step();
+    EXPECT_EQ(TakeJournal(), (Journal{"inside-zone", "near+zone", "zone+near", "zone-inside"}));
+    EXPECT_EQ(Physics().TablePairCount(), 2u);
+
+    // Turned dynamic, the pair goes over to Bullet while it keeps touching: nothing is heard.
+    edge.GetComponent<PhysicsBody>()->kinematic = false;
+    Step();
+    EXPECT_TRUE(TakeJournal().empty());
+    EXPECT_EQ(Physics().TablePairCount(), 1u);
+    EXPECT_EQ(Physics().TouchingPairCount(), 3u);
+}
+
 TEST(TeamKeys, OneKeyPerTextNeverZero) {
     Engine engine;
     PhysicsWorld& physics = engine.Physics();

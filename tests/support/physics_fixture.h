@@ -47,6 +47,14 @@ struct PhysicsFixture {
         return s;
     }
 
+    CollisionCapsule& Capsule(SceneObject& o, float radius, float height, bool trigger = false) {
+        auto& c = o.AddComponent<CollisionCapsule>();
+        c.radius = radius;
+        c.height = height;
+        c.trigger = trigger;
+        return c;
+    }
+
     CollisionBox& Box(SceneObject& o, const glm::vec3& size, bool trigger = false) {
         auto& b = o.AddComponent<CollisionBox>();
         b.size = size;

@@ -67,6 +67,10 @@ void BulletWorld::CollectTouching(std::vector<TouchingPair>& out) const {
             out.push_back({key, static_cast<uint32_t>(i), KindOf(s.filter, a, b), false});
         }
     }
+    for (TouchingPair pair : s.dispatcher.Triggers().Touching()) {
+        pair.kind = KindOf(s.filter, PairFirst(pair.key), PairSecond(pair.key));
+        out.push_back(pair);
+    }
 }
 
 namespace {

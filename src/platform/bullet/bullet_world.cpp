@@ -72,6 +72,7 @@ BulletWorld::State::State(const PairFilter& pairFilter)
       world(&dispatcher, &broadphase, &solver, &configuration),
       broadphaseFilter(*this) {
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    pairCache.SetTriggers(dispatcher.Triggers());
     capsuleSphere.m_swapped = true;
     dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &sphereCapsule);
     dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &capsuleSphere);
@@ -131,6 +132,8 @@ size_t BulletWorld::ProxyCount() const {
 }
 
 size_t BulletWorld::DormantCount() const { return state->dormantProxies.size(); }
+
+size_t BulletWorld::TablePairCount() const { return state->dispatcher.Triggers().PairCount(); }
 
 size_t BulletWorld::CandidatePairCount() const {
     return static_cast<size_t>(state->pairCache.getNumOverlappingPairs());
@@ -337,6 +340,7 @@ void BulletWorld::KeepRoom(size_t proxySlots) {
         ReserveAtLeast(*list, slots);
     }
     s.pairCache.KeepRoom(slots);
+    s.dispatcher.Triggers().KeepRoom(slots);
 }
 
 int32_t BulletWorld::CreateProxy(const ProxySetup& setup, std::span<const ShapePart> parts) {

@@ -143,6 +143,7 @@ public:
     size_t ProxyCount() const;
     size_t DormantCount() const;
     size_t CandidatePairCount() const;
+    size_t TablePairCount() const;
 
     struct State;
 

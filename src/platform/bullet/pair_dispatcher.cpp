@@ -27,7 +27,24 @@ bool OverlapOnly(const btCollisionShape* a, const btCollisionShape* b) {
 }  // namespace
 
 PairDispatcher::PairDispatcher(btCollisionConfiguration* configuration, const BulletWorld::State& owner)
-    : btCollisionDispatcher(configuration), state(owner) {}
+    : btCollisionDispatcher(configuration), state(owner), triggers(owner.proxies) {
+    setNearCallback(&PairDispatcher::NearCallback);
+}
+
+void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
+                                               btDispatcher* dispatcher) {
+    triggers.BeginStep();
+    btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, info, dispatcher);
+}
+
+void PairDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    TriggerPairTable& table = static_cast<PairDispatcher&>(dispatcher).triggers;
+    if (table.Judges(pair, dispatcher)) {
+        table.Judge(pair);
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
 
 bool PairDispatcher::IsTrigger(const btCollisionObjectWrapper* wrapper) const {
     const btCollisionObject* object = wrapper->getCollisionObject();

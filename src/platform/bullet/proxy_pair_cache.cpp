@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/bullet/trigger_pair_table.h"
 #include "platform/reserve_at_least.h"
 
 namespace legion {
@@ -71,6 +72,11 @@ void ProxyPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* pr
     // Each removal edits the list being read.
     scratch = PartnersOf(proxy);
     for (btBroadphaseProxy* partner : scratch) removeOverlappingPair(proxy, partner, dispatcher);
+}
+
+void ProxyPairCache::cleanOverlappingPair(btBroadphasePair& pair, btDispatcher* dispatcher) {
+    if (triggers) triggers->Forget(pair);
+    btHashedOverlappingPairCache::cleanOverlappingPair(pair, dispatcher);
 }
 
 void ProxyPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {

@@ -6,6 +6,8 @@
 
 namespace legion {
 
+class TriggerPairTable;
+
 // Bullet's hashed pair cache that also knows each proxy's partners, so that forgetting the pairs
 // of one proxy (it left the world, was filtered anew, or changed shape) costs its own pairs
 // rather than a walk over every pair in the world. Detect zones switch off and grow back all
@@ -17,6 +19,9 @@ public:
     void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* dispatcher) override;
     void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
     void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    // Every pair cleaned or removed goes through here: the trigger table forgets it too.
+    void cleanOverlappingPair(btBroadphasePair& pair, btDispatcher* dispatcher) override;
+    void SetTriggers(TriggerPairTable& table) { triggers = &table; }
 
     // Called as a collider or body is created, a moment that may allocate: a list for each of
     // the proxy slots there may be, and room in every list to double, so that a steady step
@@ -31,6 +36,7 @@ private:
     std::vector<std::vector<btBroadphaseProxy*>> partners;  // by proxy slot
     std::vector<btBroadphaseProxy*> scratch;
     bool crowded = false;  // some partner list is more than half full
+    TriggerPairTable* triggers = nullptr;
 };
 
 }  // namespace legion

@@ -23,13 +23,11 @@ void SphereCapsuleCollision::processCollision(const btCollisionObjectWrapper* bo
     const btVector3 centre = sphereWrap->getWorldTransform().getOrigin();
     const btTransform& placement = capsuleWrap->getWorldTransform();
     const btVector3 axis = placement.getBasis().getColumn(capsule->getUpAxis());
-    const btScalar halfHeight = capsule->getHalfHeight();
-    const btScalar along = btMax(-halfHeight, btMin(halfHeight, (centre - placement.getOrigin()).dot(axis)));
-    const btVector3 onSegment = placement.getOrigin() + axis * along;
-
-    const btVector3 apart = centre - onSegment;
-    const btScalar distance = apart.length();
-    const btScalar depth = distance - sphere->getRadius() - capsule->getRadius();
+    const SphereCapsuleGap gap = MeasureSphereCapsule(centre, sphere->getRadius(), placement.getOrigin(), axis,
+                                                      capsule->getHalfHeight(), capsule->getRadius());
+    const btVector3& onSegment = gap.onSegment;
+    const btScalar distance = gap.distance;
+    const btScalar depth = gap.depth;
     // Apart: nothing of an earlier step may linger as touching. Touching: the point replaces the
     // nearest kept one, which keeps its warm start for the solver.
     if (depth > result->m_closestPointDistanceThreshold + BreakingThreshold()) {
@@ -43,7 +41,7 @@ void SphereCapsuleCollision::processCollision(const btCollisionObjectWrapper* bo
     // A centre on the segment itself has no side: push out square to the axis.
     btVector3 normal;
     if (distance > SIMD_EPSILON) {
-        normal = apart / distance;
+        normal = gap.apart / distance;
     } else {
         btVector3 unused;
         btPlaneSpace1(axis, normal, unused);

@@ -4,6 +4,27 @@
 
 namespace legion {
 
+// How far apart the surfaces of a sphere and a capsule are (negative when they overlap), from
+// the sphere's centre and the capsule's segment; with the segment's point nearest the centre
+// and the way from there to the centre. Every judge of the pair uses this, so that all agree.
+struct SphereCapsuleGap {
+    btVector3 onSegment;
+    btVector3 apart;
+    btScalar distance;
+    btScalar depth;
+};
+
+inline SphereCapsuleGap MeasureSphereCapsule(const btVector3& centre, btScalar sphereRadius, const btVector3& capsuleOrigin,
+                                             const btVector3& axis, btScalar halfHeight, btScalar capsuleRadius) {
+    SphereCapsuleGap gap;
+    const btScalar along = btMax(-halfHeight, btMin(halfHeight, (centre - capsuleOrigin).dot(axis)));
+    gap.onSegment = capsuleOrigin + axis * along;
+    gap.apart = centre - gap.onSegment;
+    gap.distance = gap.apart.length();
+    gap.depth = gap.distance - sphereRadius - capsuleRadius;
+    return gap;
+}
+
 // Sphere against capsule in closed form: the sphere's centre against the capsule's segment
 // gives the one deepest point exactly. Bullet's general convex path (GJK, then EPA once they
 // overlap) reaches the same point by iteration at several times the cost, and every detect
