@@ -40,6 +40,7 @@ struct BulletProxy {
     bool followed = true;   // while dormant, its poses still arrive and its velocity is kept
     float mass = 0.0f;
     int32_t dynamicIndex = -1;  // slot in State::dynamicProxies
+    int32_t dormantIndex = -1;  // slot in State::dormantProxies
     std::vector<int32_t> joints;  // that hold it
     // While dormant, the kinematic velocity of the last step is worked out only when asked for:
     // from this placement to the one at that step, over its time.

@@ -507,6 +507,7 @@ void BulletWorld::SetDormant(int32_t index, bool dormant, bool followed) {
     s.world.removeRigidBody(p.body.get());
     p.dormant = true;
     p.boxStale = false;
+    p.dormantIndex = static_cast<int32_t>(s.dormantProxies.size());
     s.dormantProxies.push_back(index);
 }
 
@@ -515,7 +516,12 @@ void BulletWorld::State::Wake(int32_t index) {
     if (!p.dormant) return;
     p.Settle();
     p.dormant = false;
-    Unlist(dormantProxies, index);
+    // The last dormant proxy fills the gap, as a search would have left the list.
+    const int32_t moved = dormantProxies.back();
+    dormantProxies[static_cast<size_t>(p.dormantIndex)] = moved;
+    proxies[static_cast<size_t>(moved)].dormantIndex = p.dormantIndex;
+    dormantProxies.pop_back();
+    p.dormantIndex = -1;
     // Adding fits the broadphase box to the pose it followed meanwhile.
     world.addRigidBody(p.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     for (int32_t j : p.joints) {
