@@ -135,6 +135,7 @@ struct BulletWorld::State {
     std::vector<int32_t> freeProxies;
     std::vector<int32_t> dynamicProxies;
     std::vector<int32_t> dormantProxies;
+    int followedDormant = 0;  // of those, the ones followed
     std::vector<int32_t> staleBoxes;
     std::vector<int32_t> placedProxies;
     std::vector<BulletJoint> joints;

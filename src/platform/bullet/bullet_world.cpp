@@ -492,9 +492,14 @@ void BulletWorld::SetDormant(int32_t index, bool dormant, bool followed) {
     State& s = *state;
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
     if (p.motion != ProxyMotion::Kinematic) dormant = false;
+    const int counted = p.dormant && p.followed ? 1 : 0;
     p.followed = followed;
-    if (p.dormant == dormant) return;
+    if (p.dormant == dormant) {
+        s.followedDormant += (p.dormant && p.followed ? 1 : 0) - counted;
+        return;
+    }
     if (!dormant) {
+        s.followedDormant += (p.followed ? 1 : 0) - counted;  // Wake uncounts it by the flag as it is now
         s.Wake(index);
         return;
     }
@@ -509,6 +514,7 @@ void BulletWorld::SetDormant(int32_t index, bool dormant, bool followed) {
     p.boxStale = false;
     p.dormantIndex = static_cast<int32_t>(s.dormantProxies.size());
     s.dormantProxies.push_back(index);
+    if (p.followed) ++s.followedDormant;
 }
 
 void BulletWorld::State::Wake(int32_t index) {
@@ -516,6 +522,7 @@ void BulletWorld::State::Wake(int32_t index) {
     if (!p.dormant) return;
     p.Settle();
     p.dormant = false;
+    if (p.followed) --followedDormant;
     // The last dormant proxy fills the gap, as a search would have left the list.
     const int32_t moved = dormantProxies.back();
     dormantProxies[static_cast<size_t>(p.dormantIndex)] = moved;
@@ -733,8 +740,11 @@ void BulletWorld::Step(float dt) {
     // needs for their velocity from the way travelled, so that one that comes back or turns
     // dynamic keeps it.
     if (!btFuzzyZero(dt)) {
-        for (int32_t index : s.dormantProxies) {
-            BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+        // Most dormant proxies are not followed (every living soldier's bones): the walk over
+        // them all is left out when none is.
+        const size_t walked = s.followedDormant > 0 ? s.dormantProxies.size() : 0;
+        for (size_t k = 0; k < walked; ++k) {
+            BulletProxy& p = s.proxies[static_cast<size_t>(s.dormantProxies[k])];
             if (!p.followed) continue;
             p.settleFrom = p.body->getInterpolationWorldTransform();
             p.body->setInterpolationWorldTransform(p.body->getWorldTransform());
