@@ -2,7 +2,8 @@
 // footman template and ten archer groups (twenty archers) from theirs, either marching with the
 // finger held down or halted in defence. Counters: the frame split by phase (the engine's own
 // phase timing) and the heap allocations of steady frames, counted by the replaced global
-// operator new below. A frame is steady when no object came or went in it (arrows fired or
+// operator new below, and apart from them the blocks the object heap hands out (scene objects,
+// components and the physics library's own, which never pass operator new). A frame is steady when no object came or went in it (arrows fired or
 // spent); a frame that both spawned and lost an arrow is not.
 //
 //   build/release/marching_frame_bench
@@ -20,6 +21,7 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/object_heap.h"
 #include "platform/object_template.h"
 #include "platform/overlay.h"
 #include "platform/physics_world.h"
@@ -149,10 +151,12 @@ void Measure(benchmark::State& state, bool marching) {
     uint64_t steadyFrames = 0;
     uint64_t steadyAllocations = 0;
     uint64_t steadyFramesAllocating = 0;  // a buffer grew to a size it never had
+    uint64_t steadyHeapBlocks = 0;
     uint64_t allFrameAllocations = 0;
     for (auto _ : state) {
         const UnderFire::Population before = level.Count();
         const uint64_t allocated = allocations.load(std::memory_order_relaxed);
+        const uint64_t blocks = legion::ObjectHeap::BlocksHandedOut();
         const auto start = std::chrono::steady_clock::now();
         level.engine.Tick(kFrame);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -164,6 +168,7 @@ void Measure(benchmark::State& state, bool marching) {
             ++steadyFrames;
             steadyAllocations += frameAllocations;
             steadyFramesAllocating += frameAllocations > 0 ? 1 : 0;
+            steadyHeapBlocks += legion::ObjectHeap::BlocksHandedOut() - blocks;
         }
         const Engine::PhaseTimings& t = level.engine.LastPhaseTimings();
         sum.physics += t.physics;
@@ -200,6 +205,8 @@ void Measure(benchmark::State& state, bool marching) {
     state.counters["allocs_per_steady_frame"] =
         steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0.0;
     state.counters["steady_frames_allocating"] = static_cast<double>(steadyFramesAllocating);
+    state.counters["heap_blocks_per_steady_frame"] =
+        steadyFrames ? static_cast<double>(steadyHeapBlocks) / static_cast<double>(steadyFrames) : 0.0;
     state.counters["allocs_per_frame"] = static_cast<double>(allFrameAllocations) / n;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
+
+#include "platform/object_heap.h"
 
 namespace legion {
 
@@ -22,6 +26,14 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+
+    // Scene objects, transforms and components live in the object heap (see there).
+    static void* operator new(size_t bytes) { return ObjectHeap::Allocate(bytes); }
+    static void* operator new(size_t bytes, std::align_val_t alignment) {
+        return ObjectHeap::Allocate(bytes, static_cast<size_t>(alignment));
+    }
+    static void operator delete(void* block) noexcept { ObjectHeap::Release(block); }
+    static void operator delete(void* block, std::align_val_t) noexcept { ObjectHeap::Release(block); }
 
     Handle GetHandle() const { return handle; }
     // True from the destruction request until the object is actually removed.

@@ -5,12 +5,23 @@
 
 #include "platform/bullet/bullet_convert.h"
 #include "platform/bullet/bullet_state.h"
+#include "platform/object_heap.h"
 #include "platform/physics_pair_filter.h"
 #include "platform/reserve_at_least.h"
 
 namespace legion {
 
 namespace {
+
+void* BulletAllocate(size_t bytes, int alignment) { return ObjectHeap::Allocate(bytes, static_cast<size_t>(alignment)); }
+void BulletRelease(void* block) { ObjectHeap::Release(block); }
+
+// Bullet's bodies, shapes, pairs and trees live in the object heap (see there). Set as the
+// program starts, so that nothing Bullet made with its own allocator is ever given back there.
+[[maybe_unused]] const bool kBulletInObjectHeap = [] {
+    btAlignedAllocSetCustomAligned(&BulletAllocate, &BulletRelease);
+    return true;
+}();
 
 constexpr float kBoxMargin = 0.04f;
 constexpr size_t kCompoundTreeAbove = 8;  // children; fewer are cheaper to test one by one
