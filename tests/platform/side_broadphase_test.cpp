@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/bullet/proxy_pair_cache.h"
 #include "platform/bullet/side_broadphase.h"
 
 namespace legion {
@@ -189,6 +190,47 @@ TEST_F(BroadphaseFixture, ACrowdKeepsExactlyThePairsThatMayMeet) {
                 }
             }
         }
+    }
+}
+
+
+// A proxy that meets more partners in a step than its list has room for: the list stops, its
+// pairs are still all forgotten when it leaves, and the next moment that may allocate lists
+// every partner again.
+TEST(ProxyPairCache, AFullPartnerListFallsBackToTheWholePairList) {
+    ProxyPairCache pairs;
+    SideBroadphase broadphase{pairs, [](const btCollisionObject&) { return ProxySide{}; }};
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::vector<btBroadphaseProxy*> proxies;
+    auto add = [&](const btVector3& centre, const btVector3& half) {
+        objects.push_back(std::make_unique<btCollisionObject>());
+        objects.back()->setUserIndex(static_cast<int>(objects.size()) - 1);
+        proxies.push_back(broadphase.createProxy(centre - half, centre + half, BOX_SHAPE_PROXYTYPE, objects.back().get(),
+                                                 btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter, nullptr));
+    };
+    pairs.KeepRoom(64);
+    // Two long zones over a row of twenty boxes apart from each other.
+    add({0, 0, 0}, {20, 0.5f, 0.5f});
+    add({0, 0.2f, 0}, {20, 0.5f, 0.5f});
+    for (int i = 0; i < 20; ++i) add({static_cast<float>(i) * 1.5f - 14.0f, 0, 0}, {0.5f, 0.5f, 0.5f});
+    EXPECT_EQ(pairs.getNumOverlappingPairs(), 41);
+    EXPECT_EQ(pairs.OverflowCount(), 2u);
+
+    auto remove = [&](size_t i) {
+        broadphase.destroyProxy(proxies[i], nullptr);
+        proxies[i] = nullptr;
+    };
+    remove(2);  // one of the row: its pairs with both zones go
+    EXPECT_EQ(pairs.getNumOverlappingPairs(), 39);
+    remove(0);  // a zone whose list is full: its pairs are found in the whole list
+    EXPECT_EQ(pairs.getNumOverlappingPairs(), 19);
+    EXPECT_EQ(pairs.OverflowCount(), 1u);
+    pairs.KeepRoom(64);
+    EXPECT_EQ(pairs.OverflowCount(), 0u);
+    remove(1);  // the other zone, listed whole again
+    EXPECT_EQ(pairs.getNumOverlappingPairs(), 0);
+    for (btBroadphaseProxy* p : proxies) {
+        if (p) broadphase.destroyProxy(p, nullptr);
     }
 }
 

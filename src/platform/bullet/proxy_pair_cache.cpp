@@ -14,11 +14,32 @@ constexpr size_t kPartnerFloor = 8;
 
 }  // namespace
 
-std::vector<btBroadphaseProxy*>& ProxyPairCache::PartnersOf(const btBroadphaseProxy* proxy) {
+size_t ProxyPairCache::SlotOf(const btBroadphaseProxy* proxy) const {
     const int slot = static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex();
-    const auto index = static_cast<size_t>(std::max(slot, 0));
-    if (index >= partners.size()) partners.resize(index + 1);
+    return static_cast<size_t>(std::max(slot, 0));
+}
+
+std::vector<btBroadphaseProxy*>& ProxyPairCache::PartnersOf(const btBroadphaseProxy* proxy) {
+    const size_t index = SlotOf(proxy);
+    if (index >= partners.size()) {
+        partners.resize(index + 1);
+        overflowed.resize(index + 1, 0);
+    }
     return partners[index];
+}
+
+void ProxyPairCache::GatherPartners(const btBroadphaseProxy* proxy) {
+    const size_t slot = SlotOf(proxy);
+    if (slot >= overflowed.size() || !overflowed[slot]) {
+        scratch = PartnersOf(proxy);
+        return;
+    }
+    scratch.clear();
+    const btBroadphasePairArray& array = getOverlappingPairArray();
+    for (int i = 0; i < array.size(); ++i) {
+        if (array[i].m_pProxy0 == proxy) scratch.push_back(array[i].m_pProxy1);
+        if (array[i].m_pProxy1 == proxy) scratch.push_back(array[i].m_pProxy0);
+    }
 }
 
 void ProxyPairCache::Unlink(const btBroadphaseProxy* from, const btBroadphaseProxy* partner) {
@@ -33,9 +54,22 @@ void ProxyPairCache::KeepRoom(size_t proxySlots) {
     if (partners.size() < proxySlots) {
         const size_t first = partners.size();
         partners.resize(proxySlots);
+        overflowed.resize(proxySlots, 0);
         for (size_t i = first; i < proxySlots; ++i) partners[i].reserve(kPartnerFloor);
     }
     ReserveAtLeast(scratch, partners.size());
+    if (overflowCount > 0) {
+        // Listed anew from the pairs, in the order they lie.
+        for (std::vector<btBroadphaseProxy*>& list : partners) list.clear();
+        const btBroadphasePairArray& array = getOverlappingPairArray();
+        for (int i = 0; i < array.size(); ++i) {
+            partners[SlotOf(array[i].m_pProxy0)].push_back(array[i].m_pProxy1);
+            partners[SlotOf(array[i].m_pProxy1)].push_back(array[i].m_pProxy0);
+        }
+        std::fill(overflowed.begin(), overflowed.end(), 0);
+        overflowCount = 0;
+        crowded = true;
+    }
     // Only a list more than half full needs more; most creations find none.
     if (!crowded) return;
     crowded = false;
@@ -44,6 +78,14 @@ void ProxyPairCache::KeepRoom(size_t proxySlots) {
 
 void ProxyPairCache::Link(const btBroadphaseProxy* from, btBroadphaseProxy* partner) {
     std::vector<btBroadphaseProxy*>& list = PartnersOf(from);
+    const size_t slot = SlotOf(from);
+    if (overflowed[slot]) return;
+    if (list.size() == list.capacity()) {
+        overflowed[slot] = 1;
+        ++overflowCount;
+        crowded = true;
+        return;
+    }
     list.push_back(partner);
     if (2 * list.size() > list.capacity()) crowded = true;
 }
@@ -70,8 +112,15 @@ void* ProxyPairCache::removeOverlappingPair(btBroadphaseProxy* a, btBroadphasePr
 
 void ProxyPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
     // Each removal edits the list being read.
-    scratch = PartnersOf(proxy);
+    GatherPartners(proxy);
     for (btBroadphaseProxy* partner : scratch) removeOverlappingPair(proxy, partner, dispatcher);
+    // No pair names it now: its list is whole again.
+    const size_t slot = SlotOf(proxy);
+    if (slot < overflowed.size() && overflowed[slot]) {
+        overflowed[slot] = 0;
+        --overflowCount;
+        partners[slot].clear();
+    }
 }
 
 void ProxyPairCache::cleanOverlappingPair(btBroadphasePair& pair, btDispatcher* dispatcher) {
@@ -80,7 +129,8 @@ void ProxyPairCache::cleanOverlappingPair(btBroadphasePair& pair, btDispatcher* 
 }
 
 void ProxyPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-    for (btBroadphaseProxy* partner : PartnersOf(proxy)) {
+    GatherPartners(proxy);
+    for (btBroadphaseProxy* partner : scratch) {
         if (btBroadphasePair* pair = findPair(proxy, partner)) cleanOverlappingPair(*pair, dispatcher);
     }
 }
