@@ -160,7 +160,8 @@ TEST_F(BroadphaseFixture, QueriesSeeEverySide) {
 }
 
 // A crowd of two teams and their zones wandering: after every step the pairs are exactly the
-// boxes that overlap and whose sides may meet, give or take the margin boxes are kept with.
+// boxes that overlap and whose sides may meet, give or take what boxes are kept with: the margin
+// and three steps of their last move (at most 0.3 on an axis here), twice for the drift inside.
 TEST_F(BroadphaseFixture, ACrowdKeepsExactlyThePairsThatMayMeet) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> place(0.0f, 8.0f);
@@ -183,7 +184,7 @@ TEST_F(BroadphaseFixture, ACrowdKeepsExactlyThePairsThatMayMeet) {
                 const btVector3 gap = (at[i] - at[j]).absolute();
                 const bool mayMeet = kinds[i % 7].MayMeet(kinds[j % 7]);
                 const bool present = found.contains({static_cast<int>(i), static_cast<int>(j)});
-                if (!mayMeet || std::max(gap.x(), gap.z()) > 1.0f + 4 * 0.05f + 1e-4f) {
+                if (!mayMeet || std::max(gap.x(), gap.z()) > 1.0f + 4 * (0.05f + 3 * 0.3f) + 1e-4f) {
                     EXPECT_FALSE(present) << i << " " << j << " at step " << step;
                 } else if (std::max(gap.x(), gap.z()) <= 1.0f) {
                     EXPECT_TRUE(present) << i << " " << j << " at step " << step;

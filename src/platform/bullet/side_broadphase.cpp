@@ -9,6 +9,9 @@ namespace {
 // How far a box may move before it is looked up again: Bullet's own margin for its trees.
 constexpr btScalar kBoxMargin = btScalar(0.05);
 
+// How many steps of its last move a moved box is kept ahead of itself (see setAabb).
+constexpr btScalar kLookAhead = btScalar(3);
+
 // Per step, the share of a tree's leaves put back in better places (as Bullet does, 1 %).
 constexpr int kOptimizePercent = 1;
 
@@ -112,12 +115,16 @@ void SideBroadphase::destroyProxy(btBroadphaseProxy* base, btDispatcher* dispatc
 void SideBroadphase::setAabb(btBroadphaseProxy* base, const btVector3& aabbMin, const btVector3& aabbMax,
                              btDispatcher* /*dispatcher*/) {
     auto* proxy = static_cast<Proxy*>(base);
+    // A box that left its kept box is kept again stretched the way it went, by kLookAhead steps
+    // of that way: one moving steadily (a marching soldier, 0.16 m a step) is looked up again
+    // every few steps instead of at every one, and meets its pairs a little earlier.
+    const btVector3 ahead = ((aabbMin + aabbMax) - (proxy->m_aabbMin + proxy->m_aabbMax)) * (btScalar(0.5) * kLookAhead);
     proxy->m_aabbMin = aabbMin;
     proxy->m_aabbMax = aabbMax;
     btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
     const btDbvtVolume before = proxy->leaf->volume;
-    // Within its margin a box can meet nothing new: whatever came closer moved, and looked.
-    if (!sides[proxy->side]->tree.update(proxy->leaf, volume, kBoxMargin)) return;
+    // Within its kept box a box can meet nothing new: whatever came closer moved, and looked.
+    if (!sides[proxy->side]->tree.update(proxy->leaf, volume, ahead, kBoxMargin)) return;
     FindPairs(*proxy, &before);
 }
 
