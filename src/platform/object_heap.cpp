@@ -70,23 +70,17 @@ public:
         auto* f = static_cast<FreeBlock*>(block);
         f->next = freeLists[h->sizeClass];
         freeLists[h->sizeClass] = f;
-        blockBytes -= h->sizeClass * kGrain;
     }
 
     size_t RegionBytes() {
         std::lock_guard<std::mutex> hold(lock);
         return regionBytes;
     }
-    size_t BlockBytes() {
-        std::lock_guard<std::mutex> hold(lock);
-        return blockBytes;
-    }
 
 private:
     void* Small(size_t sizeClass) {
         const size_t size = sizeClass * kGrain;
         std::lock_guard<std::mutex> hold(lock);
-        blockBytes += size;
         if (FreeBlock* f = freeLists[sizeClass]) {
             freeLists[sizeClass] = f->next;
             (reinterpret_cast<Header*>(f) - 1)->mark = kLive;
@@ -137,7 +131,6 @@ private:
     char* regionNext = nullptr;
     char* regionEnd = nullptr;
     size_t regionBytes = 0;
-    size_t blockBytes = 0;
 };
 
 // Never destroyed: objects may still be released while the process exits.
@@ -164,7 +157,6 @@ void* ObjectHeap::Allocate(size_t bytes, size_t alignment) {
 
 void ObjectHeap::Release(void* block) noexcept { std::free(block); }
 size_t ObjectHeap::RegionBytes() { return 0; }
-size_t ObjectHeap::BlockBytes() { return 0; }
 
 #else
 
@@ -178,7 +170,6 @@ void ObjectHeap::Release(void* block) noexcept {
 }
 
 size_t ObjectHeap::RegionBytes() { return TheHeap().RegionBytes(); }
-size_t ObjectHeap::BlockBytes() { return TheHeap().BlockBytes(); }
 
 #endif
 

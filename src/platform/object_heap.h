@@ -25,10 +25,8 @@ public:
 
     // Every Allocate so far: benchmarks count a frame's allocations with it.
     static uint64_t BlocksHandedOut();
-    // Bytes reserved in regions, and in their blocks handed out and not released; 0 under the
-    // sanitizer.
+    // Bytes reserved in regions; 0 under the sanitizer, where there are none.
     static size_t RegionBytes();
-    static size_t BlockBytes();
 };
 
 }  // namespace legion

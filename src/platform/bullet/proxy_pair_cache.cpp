@@ -19,19 +19,18 @@ size_t ProxyPairCache::SlotOf(const btBroadphaseProxy* proxy) const {
     return static_cast<size_t>(std::max(slot, 0));
 }
 
-std::vector<btBroadphaseProxy*>& ProxyPairCache::PartnersOf(const btBroadphaseProxy* proxy) {
-    const size_t index = SlotOf(proxy);
-    if (index >= partners.size()) {
-        partners.resize(index + 1);
-        overflowed.resize(index + 1, 0);
+std::vector<btBroadphaseProxy*>& ProxyPairCache::PartnersAt(size_t slot) {
+    if (slot >= partners.size()) {
+        partners.resize(slot + 1);
+        overflowed.resize(slot + 1, 0);
     }
-    return partners[index];
+    return partners[slot];
 }
 
 void ProxyPairCache::GatherPartners(const btBroadphaseProxy* proxy) {
     const size_t slot = SlotOf(proxy);
     if (slot >= overflowed.size() || !overflowed[slot]) {
-        scratch = PartnersOf(proxy);
+        scratch = PartnersAt(slot);
         return;
     }
     scratch.clear();
@@ -43,7 +42,7 @@ void ProxyPairCache::GatherPartners(const btBroadphaseProxy* proxy) {
 }
 
 void ProxyPairCache::Unlink(const btBroadphaseProxy* from, const btBroadphaseProxy* partner) {
-    std::vector<btBroadphaseProxy*>& list = PartnersOf(from);
+    std::vector<btBroadphaseProxy*>& list = PartnersAt(SlotOf(from));
     const auto it = std::find(list.begin(), list.end(), partner);
     if (it == list.end()) return;
     *it = list.back();
@@ -63,8 +62,8 @@ void ProxyPairCache::KeepRoom(size_t proxySlots) {
         for (std::vector<btBroadphaseProxy*>& list : partners) list.clear();
         const btBroadphasePairArray& array = getOverlappingPairArray();
         for (int i = 0; i < array.size(); ++i) {
-            partners[SlotOf(array[i].m_pProxy0)].push_back(array[i].m_pProxy1);
-            partners[SlotOf(array[i].m_pProxy1)].push_back(array[i].m_pProxy0);
+            PartnersAt(SlotOf(array[i].m_pProxy0)).push_back(array[i].m_pProxy1);
+            PartnersAt(SlotOf(array[i].m_pProxy1)).push_back(array[i].m_pProxy0);
         }
         std::fill(overflowed.begin(), overflowed.end(), 0);
         overflowCount = 0;
@@ -77,8 +76,8 @@ void ProxyPairCache::KeepRoom(size_t proxySlots) {
 }
 
 void ProxyPairCache::Link(const btBroadphaseProxy* from, btBroadphaseProxy* partner) {
-    std::vector<btBroadphaseProxy*>& list = PartnersOf(from);
     const size_t slot = SlotOf(from);
+    std::vector<btBroadphaseProxy*>& list = PartnersAt(slot);
     if (overflowed[slot]) return;
     if (list.size() == list.capacity()) {
         overflowed[slot] = 1;

@@ -34,7 +34,7 @@ public:
     size_t OverflowCount() const { return overflowCount; }
 
 private:
-    std::vector<btBroadphaseProxy*>& PartnersOf(const btBroadphaseProxy* proxy);
+    std::vector<btBroadphaseProxy*>& PartnersAt(size_t slot);  // growing the lists to reach it
     void Link(const btBroadphaseProxy* from, btBroadphaseProxy* partner);
     void Unlink(const btBroadphaseProxy* from, const btBroadphaseProxy* partner);
     size_t SlotOf(const btBroadphaseProxy* proxy) const;

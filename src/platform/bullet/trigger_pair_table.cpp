@@ -11,11 +11,10 @@ namespace legion {
 
 namespace {
 
-static_assert(sizeof(void*) == sizeof(uint64_t), "a pair's word holds two rows and three marks");
+static_assert(sizeof(void*) == sizeof(uint64_t), "a pair's word holds two rows and two marks");
 
 constexpr uint64_t kJudged = uint64_t{1} << 63;
 constexpr uint64_t kRefused = uint64_t{1} << 62;  // Bullet's own: looked at, and not for the table
-constexpr uint64_t kTouching = uint64_t{1} << 61;
 constexpr int kRowBits = 30;
 constexpr uint64_t kRowMask = (uint64_t{1} << kRowBits) - 1;
 constexpr uint32_t kNoManifold = ~uint32_t{0};
@@ -56,17 +55,14 @@ bool TriggerPairTable::Judges(btBroadphasePair& pair, btCollisionDispatcher& dis
     return true;
 }
 
-void TriggerPairTable::Judge(btBroadphasePair& pair) {
-    uint64_t word = Word(pair);
+void TriggerPairTable::Judge(const btBroadphasePair& pair) {
+    const uint64_t word = Word(pair);
     const Row& sphere = rows[word & kRowMask];
     const Row& capsule = rows[(word >> kRowBits) & kRowMask];
     const SphereCapsuleGap gap =
         MeasureSphereCapsule(sphere.origin, sphere.radius, capsule.origin, capsule.axis, capsule.halfHeight, capsule.radius);
     // As the manifold would say: a point kept at the depth, touching at zero or closer.
-    const bool touches = !(gap.depth > btScalar(0));
-    word = touches ? word | kTouching : word & ~kTouching;
-    SetWord(pair, word);
-    if (touches) touching.push_back({PairKey(sphere.collider, capsule.collider), kNoManifold, PairKind::Trigger, false});
+    if (!(gap.depth > btScalar(0))) touching.push_back({PairKey(sphere.collider, capsule.collider), kNoManifold, PairKind::Trigger, false});
 }
 
 void TriggerPairTable::Forget(btBroadphasePair& pair) {
@@ -78,19 +74,24 @@ void TriggerPairTable::Forget(btBroadphasePair& pair) {
     --pairs;
 }
 
+void TriggerPairTable::Row::Place(const btTransform& t) {
+    origin = t.getOrigin();
+    if (upAxis >= 0) axis = t.getBasis().getColumn(upAxis);
+}
+
 void TriggerPairTable::BeginStep() {
     touching.clear();
-    const size_t n = liveRows.size();
+    // Rows are taken again as they come free, so few of them are free at any time.
     constexpr size_t kAhead = 8;
-    for (size_t k = 0; k < n && k < kAhead; ++k) {
-        __builtin_prefetch(proxies[static_cast<size_t>(rows[liveRows[k]].proxy)].body.get());
-    }
+    const size_t n = rows.size();
+    auto prefetch = [this](size_t k) {
+        if (rows[k].pairs > 0) __builtin_prefetch(proxies[static_cast<size_t>(rows[k].proxy)].body.get());
+    };
+    for (size_t k = 0; k < n && k < kAhead; ++k) prefetch(k);
     for (size_t k = 0; k < n; ++k) {
-        if (k + kAhead < n) __builtin_prefetch(proxies[static_cast<size_t>(rows[liveRows[k + kAhead]].proxy)].body.get());
-        Row& row = rows[liveRows[k]];
-        const btTransform& t = proxies[static_cast<size_t>(row.proxy)].body->getWorldTransform();
-        row.origin = t.getOrigin();
-        if (row.upAxis >= 0) row.axis = t.getBasis().getColumn(row.upAxis);
+        if (k + kAhead < n) prefetch(k + kAhead);
+        Row& row = rows[k];
+        if (row.pairs > 0) row.Place(proxies[static_cast<size_t>(row.proxy)].body->getWorldTransform());
     }
 }
 
@@ -109,7 +110,6 @@ uint32_t TriggerPairTable::Take(const btCollisionObject& object) {
     } else {
         row = static_cast<uint32_t>(rows.size());
         rows.emplace_back();
-        livePlace.push_back(0);
     }
     Row& r = rows[row];
     r = Row{};
@@ -126,12 +126,8 @@ uint32_t TriggerPairTable::Take(const btCollisionObject& object) {
         r.upAxis = -1;
         r.radius = static_cast<const btSphereShape*>(shape)->getRadius();
     }
-    const btTransform& t = object.getWorldTransform();
-    r.origin = t.getOrigin();
-    if (r.upAxis >= 0) r.axis = t.getBasis().getColumn(r.upAxis);
+    r.Place(object.getWorldTransform());
     rowOfProxy[proxy] = static_cast<int32_t>(row);
-    livePlace[row] = static_cast<uint32_t>(liveRows.size());
-    liveRows.push_back(row);
     return row;
 }
 
@@ -139,16 +135,12 @@ void TriggerPairTable::Give(uint32_t row) {
     Row& r = rows[row];
     if (--r.pairs > 0) return;
     rowOfProxy[static_cast<size_t>(r.proxy)] = -1;
-    const uint32_t place = livePlace[row];
-    liveRows[place] = liveRows.back();
-    livePlace[liveRows[place]] = place;
-    liveRows.pop_back();
     freeRows.push_back(row);
 }
 
 void TriggerPairTable::KeepRoom(size_t proxySlots) {
     if (rowOfProxy.size() < proxySlots) rowOfProxy.resize(proxySlots, -1);
-    for (std::vector<uint32_t>* list : {&freeRows, &liveRows, &livePlace}) ReserveAtLeast(*list, proxySlots);
+    ReserveAtLeast(freeRows, proxySlots);
     ReserveAtLeast(rows, proxySlots);
     ReserveAtLeast(touching, std::max(kTouchingFloor, 2 * pairs));
 }

@@ -19,9 +19,8 @@ struct BulletProxy;
 // reaches, by the same arithmetic: touching while the surfaces are zero or less apart.
 //
 // The pair itself says it is judged here, in the word Bullet leaves to its user
-// (m_internalInfo1): which two table rows, and whether it touched at the last step. Bullet
-// cleans a pair whenever either proxy changes (shape, motion, filter) or it leaves; it is then
-// looked at anew.
+// (m_internalInfo1), with the two table rows it is judged from. Bullet cleans a pair whenever
+// either proxy changes (shape, motion, filter) or it leaves; it is then looked at anew.
 class TriggerPairTable {
 public:
     explicit TriggerPairTable(const std::vector<BulletProxy>& proxies) : proxies(proxies) {}
@@ -30,12 +29,12 @@ public:
     // given an algorithm, between single shapes of world proxies, one a trigger sphere and the
     // other a capsule, neither dynamic and one kinematic (so that both are always tested).
     bool Judges(btBroadphasePair& pair, btCollisionDispatcher& dispatcher);
-    // Its verdict for this step, noted in the pair and, when touching, in Touching().
-    void Judge(btBroadphasePair& pair);
+    // Its verdict for this step: when touching, it joins Touching().
+    void Judge(const btBroadphasePair& pair);
     // The pair is cleaned or leaves: the table forgets it.
     void Forget(btBroadphasePair& pair);
 
-    // Before the step's pairs are judged: every row from its proxy's pose, and no pair touching.
+    // Before the step's pairs are judged: every row in use from its proxy's pose, and no pair touching.
     void BeginStep();
     const std::vector<TouchingPair>& Touching() const { return touching; }
 
@@ -54,6 +53,8 @@ private:
         uint32_t collider = 0;
         int32_t proxy = -1;
         uint32_t pairs = 0;  // judged here that name it; the row is free at 0
+
+        void Place(const btTransform& t);  // where the proxy's shape is now
     };
 
     uint32_t Take(const btCollisionObject& object);
@@ -63,8 +64,6 @@ private:
     std::vector<Row> rows;
     std::vector<uint32_t> freeRows;
     std::vector<int32_t> rowOfProxy;  // by proxy slot, -1 for none
-    std::vector<uint32_t> liveRows;    // rows in use, refreshed each step
-    std::vector<uint32_t> livePlace;   // by row: where it is in liveRows
     std::vector<TouchingPair> touching;
     size_t pairs = 0;
 };
