@@ -195,44 +195,74 @@ TEST_F(BroadphaseFixture, ACrowdKeepsExactlyThePairsThatMayMeet) {
 }
 
 
-// A proxy that meets more partners in a step than its list has room for: the list stops, its
-// pairs are still all forgotten when it leaves, and the next moment that may allocate lists
-// every partner again.
-TEST(ProxyPairCache, AFullPartnerListFallsBackToTheWholePairList) {
+// Proxies over one pair cache, each known by its slot as the physics world numbers them.
+struct PairCacheFixture {
     ProxyPairCache pairs;
     SideBroadphase broadphase{pairs, [](const btCollisionObject&) { return ProxySide{}; }};
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::vector<btBroadphaseProxy*> proxies;
-    auto add = [&](const btVector3& centre, const btVector3& half) {
+
+    ~PairCacheFixture() {
+        for (btBroadphaseProxy* p : proxies) {
+            if (p) broadphase.destroyProxy(p, nullptr);
+        }
+    }
+    void Add(const btVector3& centre, const btVector3& half) {
         objects.push_back(std::make_unique<btCollisionObject>());
         objects.back()->setUserIndex(static_cast<int>(objects.size()) - 1);
         proxies.push_back(broadphase.createProxy(centre - half, centre + half, BOX_SHAPE_PROXYTYPE, objects.back().get(),
                                                  btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter, nullptr));
-    };
-    pairs.KeepRoom(64);
-    // Two long zones over a row of twenty boxes apart from each other.
-    add({0, 0, 0}, {20, 0.5f, 0.5f});
-    add({0, 0.2f, 0}, {20, 0.5f, 0.5f});
-    for (int i = 0; i < 20; ++i) add({static_cast<float>(i) * 1.5f - 14.0f, 0, 0}, {0.5f, 0.5f, 0.5f});
-    EXPECT_EQ(pairs.getNumOverlappingPairs(), 41);
-    EXPECT_EQ(pairs.OverflowCount(), 2u);
-
-    auto remove = [&](size_t i) {
+    }
+    void Remove(size_t i) {
         broadphase.destroyProxy(proxies[i], nullptr);
         proxies[i] = nullptr;
-    };
-    remove(2);  // one of the row: its pairs with both zones go
-    EXPECT_EQ(pairs.getNumOverlappingPairs(), 39);
-    remove(0);  // a zone whose list is full: its pairs are found in the whole list
-    EXPECT_EQ(pairs.getNumOverlappingPairs(), 19);
-    EXPECT_EQ(pairs.OverflowCount(), 1u);
-    pairs.KeepRoom(64);
-    EXPECT_EQ(pairs.OverflowCount(), 0u);
-    remove(1);  // the other zone, listed whole again
-    EXPECT_EQ(pairs.getNumOverlappingPairs(), 0);
-    for (btBroadphaseProxy* p : proxies) {
-        if (p) broadphase.destroyProxy(p, nullptr);
     }
+    // Two long zones over each other and a row of twenty boxes apart from each other under both.
+    void ZonesOverARow() {
+        Add({0, 0, 0}, {20, 0.5f, 0.5f});
+        Add({0, 0.2f, 0}, {20, 0.5f, 0.5f});
+        for (int i = 0; i < 20; ++i) Add({static_cast<float>(i) * 1.5f - 14.0f, 0, 0}, {0.5f, 0.5f, 0.5f});
+    }
+};
+
+// Two zones meet twenty-one partners each, far more than one proxy's share of the room: they
+// take what the boxes leave, and every pair is forgotten as either side leaves.
+TEST(ProxyPairCache, ACrowdedProxyTakesTheRoomOthersLeave) {
+    PairCacheFixture f;
+    f.pairs.KeepRoom(64);
+    f.ZonesOverARow();
+    EXPECT_EQ(f.pairs.getNumOverlappingPairs(), 41);
+    EXPECT_EQ(f.pairs.OverflowCount(), 0u);
+    f.Remove(2);  // one of the row: its pairs with both zones go
+    EXPECT_EQ(f.pairs.getNumOverlappingPairs(), 39);
+    f.Remove(0);  // a zone: its twenty pairs go, and its partners' lists lose it
+    EXPECT_EQ(f.pairs.getNumOverlappingPairs(), 19);
+    for (size_t i = 3; i < 12; ++i) f.Remove(i);
+    EXPECT_EQ(f.pairs.getNumOverlappingPairs(), 10);
+    f.Add({0, 0.1f, 0}, {20, 0.5f, 0.5f});  // a zone again, over the other and the ten boxes left
+    EXPECT_EQ(f.pairs.getNumOverlappingPairs(), 21);
+    f.Remove(1);
+    EXPECT_EQ(f.pairs.getNumOverlappingPairs(), 10);
+    EXPECT_EQ(f.pairs.OverflowCount(), 0u);
+}
+
+// With the pool too small for the step's pairs, proxies stop listing: their pairs are still all
+// forgotten when they leave, and the next moment that may allocate lists every partner again.
+TEST(ProxyPairCache, AnEmptyPoolFallsBackToTheWholePairList) {
+    PairCacheFixture f;
+    f.pairs.KeepRoom(4);
+    f.ZonesOverARow();
+    EXPECT_EQ(f.pairs.getNumOverlappingPairs(), 41);
+    const size_t stopped = f.pairs.OverflowCount();
+    EXPECT_GT(stopped, 0u);
+    f.Remove(0);  // a zone, listing or not: its pairs are found either way
+    EXPECT_EQ(f.pairs.getNumOverlappingPairs(), 20);
+    f.Remove(21);  // the last box
+    EXPECT_EQ(f.pairs.getNumOverlappingPairs(), 19);
+    f.pairs.KeepRoom(64);
+    EXPECT_EQ(f.pairs.OverflowCount(), 0u);
+    f.Remove(1);  // the other zone, listed whole again
+    EXPECT_EQ(f.pairs.getNumOverlappingPairs(), 0);
 }
 
 }  // namespace

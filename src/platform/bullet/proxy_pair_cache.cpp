@@ -7,33 +7,28 @@
 
 namespace legion {
 
-namespace {
-
-// Most proxies meet a handful of others; those in a crowd get more room at the next creation.
-constexpr size_t kPartnerFloor = 8;
-
-}  // namespace
-
 size_t ProxyPairCache::SlotOf(const btBroadphaseProxy* proxy) const {
     const int slot = static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex();
     return static_cast<size_t>(std::max(slot, 0));
 }
 
-std::vector<btBroadphaseProxy*>& ProxyPairCache::PartnersAt(size_t slot) {
-    if (slot >= partners.size()) {
-        partners.resize(slot + 1);
+ProxyPairCache::Chain& ProxyPairCache::ChainAt(size_t slot) {
+    if (slot >= chains.size()) {
+        chains.resize(slot + 1);
         overflowed.resize(slot + 1, 0);
     }
-    return partners[slot];
+    return chains[slot];
 }
 
 void ProxyPairCache::GatherPartners(const btBroadphaseProxy* proxy) {
     const size_t slot = SlotOf(proxy);
+    scratch.clear();
     if (slot >= overflowed.size() || !overflowed[slot]) {
-        scratch = PartnersAt(slot);
+        for (uint32_t b = ChainAt(slot).first; b != kNone; b = blocks[b].next) {
+            scratch.insert(scratch.end(), blocks[b].entry, blocks[b].entry + blocks[b].count);
+        }
         return;
     }
-    scratch.clear();
     const btBroadphasePairArray& array = getOverlappingPairArray();
     for (int i = 0; i < array.size(); ++i) {
         if (array[i].m_pProxy0 == proxy) scratch.push_back(array[i].m_pProxy1);
@@ -41,52 +36,102 @@ void ProxyPairCache::GatherPartners(const btBroadphaseProxy* proxy) {
     }
 }
 
-void ProxyPairCache::Unlink(const btBroadphaseProxy* from, const btBroadphaseProxy* partner) {
-    std::vector<btBroadphaseProxy*>& list = PartnersAt(SlotOf(from));
-    const auto it = std::find(list.begin(), list.end(), partner);
-    if (it == list.end()) return;
-    *it = list.back();
-    list.pop_back();
+void ProxyPairCache::GrowPool(size_t blockCount) {
+    const size_t first = blocks.size();
+    if (blockCount <= first) return;
+    blocks.resize(blockCount);
+    // Taken from the front first, so a chain's blocks tend to lie in the order it grew.
+    for (size_t i = blockCount; i-- > first;) {
+        blocks[i].next = freeBlock;
+        freeBlock = static_cast<uint32_t>(i);
+    }
+}
+
+void ProxyPairCache::Release(Chain& chain) {
+    for (uint32_t b = chain.first; b != kNone;) {
+        const uint32_t next = blocks[b].next;
+        blocks[b].next = freeBlock;
+        freeBlock = b;
+        --blocksInUse;
+        b = next;
+    }
+    chain = Chain{};
 }
 
 void ProxyPairCache::KeepRoom(size_t proxySlots) {
-    if (partners.size() < proxySlots) {
-        const size_t first = partners.size();
-        partners.resize(proxySlots);
+    if (chains.size() < proxySlots) {
+        chains.resize(proxySlots);
         overflowed.resize(proxySlots, 0);
-        for (size_t i = first; i < proxySlots; ++i) partners[i].reserve(kPartnerFloor);
     }
-    ReserveAtLeast(scratch, partners.size());
-    if (overflowCount > 0) {
-        // Listed anew from the pairs, in the order they lie.
-        for (std::vector<btBroadphaseProxy*>& list : partners) list.clear();
-        const btBroadphasePairArray& array = getOverlappingPairArray();
-        for (int i = 0; i < array.size(); ++i) {
-            PartnersAt(SlotOf(array[i].m_pProxy0)).push_back(array[i].m_pProxy1);
-            PartnersAt(SlotOf(array[i].m_pProxy1)).push_back(array[i].m_pProxy0);
-        }
-        std::fill(overflowed.begin(), overflowed.end(), 0);
-        overflowCount = 0;
-        crowded = true;
+    // A proxy's partners are other proxies, so no gathering holds more than there are slots.
+    ReserveAtLeast(scratch, chains.size());
+    const size_t pairs = static_cast<size_t>(getNumOverlappingPairs());
+    // Room for every pair to be listed twice over on both sides, and a block more for each slot.
+    GrowPool(2 * std::max(blocksInUse, 2 * pairs / kBlockEntries) + chains.size() / 2 + 16);
+    if (overflowCount == 0) return;
+    // Listed anew from the pairs, in the order they lie.
+    for (Chain& chain : chains) Release(chain);
+    std::fill(overflowed.begin(), overflowed.end(), 0);
+    overflowCount = 0;
+    const btBroadphasePairArray& array = getOverlappingPairArray();
+    for (int i = 0; i < array.size(); ++i) {
+        Link(array[i].m_pProxy0, array[i].m_pProxy1);
+        Link(array[i].m_pProxy1, array[i].m_pProxy0);
     }
-    // Only a list more than half full needs more; most creations find none.
-    if (!crowded) return;
-    crowded = false;
-    for (std::vector<btBroadphaseProxy*>& list : partners) ReserveAtLeast(list, std::max(kPartnerFloor, 2 * list.size()));
 }
 
 void ProxyPairCache::Link(const btBroadphaseProxy* from, btBroadphaseProxy* partner) {
     const size_t slot = SlotOf(from);
-    std::vector<btBroadphaseProxy*>& list = PartnersAt(slot);
+    Chain& chain = ChainAt(slot);
     if (overflowed[slot]) return;
-    if (list.size() == list.capacity()) {
-        overflowed[slot] = 1;
-        ++overflowCount;
-        crowded = true;
+    if (chain.last == kNone || blocks[chain.last].count == kBlockEntries) {
+        if (freeBlock == kNone) {
+            overflowed[slot] = 1;
+            ++overflowCount;
+            return;
+        }
+        const uint32_t b = freeBlock;
+        Block& block = blocks[b];
+        freeBlock = block.next;
+        ++blocksInUse;
+        block.prev = chain.last;
+        block.next = kNone;
+        block.count = 0;
+        if (chain.last == kNone) {
+            chain.first = b;
+        } else {
+            blocks[chain.last].next = b;
+        }
+        chain.last = b;
+    }
+    Block& last = blocks[chain.last];
+    last.entry[last.count++] = partner;
+}
+
+// The last partner listed takes the removed one's place, as in a list that swaps out from its end.
+void ProxyPairCache::Unlink(const btBroadphaseProxy* from, const btBroadphaseProxy* partner) {
+    Chain& chain = ChainAt(SlotOf(from));
+    for (uint32_t b = chain.first; b != kNone; b = blocks[b].next) {
+        Block& block = blocks[b];
+        btBroadphaseProxy** const end = block.entry + block.count;
+        btBroadphaseProxy** const it = std::find(block.entry, end, partner);
+        if (it == end) continue;
+        Block& last = blocks[chain.last];
+        *it = last.entry[--last.count];
+        if (last.count == 0) {
+            const uint32_t emptied = chain.last;
+            chain.last = last.prev;
+            if (chain.last == kNone) {
+                chain.first = kNone;
+            } else {
+                blocks[chain.last].next = kNone;
+            }
+            last.next = freeBlock;
+            freeBlock = emptied;
+            --blocksInUse;
+        }
         return;
     }
-    list.push_back(partner);
-    if (2 * list.size() > list.capacity()) crowded = true;
 }
 
 btBroadphasePair* ProxyPairCache::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
@@ -110,15 +155,15 @@ void* ProxyPairCache::removeOverlappingPair(btBroadphaseProxy* a, btBroadphasePr
 }
 
 void ProxyPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-    // Each removal edits the list being read.
+    // Each removal edits the chain being read.
     GatherPartners(proxy);
     for (btBroadphaseProxy* partner : scratch) removeOverlappingPair(proxy, partner, dispatcher);
-    // No pair names it now: its list is whole again.
+    // No pair names it now: it may list again.
     const size_t slot = SlotOf(proxy);
     if (slot < overflowed.size() && overflowed[slot]) {
         overflowed[slot] = 0;
         --overflowCount;
-        partners[slot].clear();
+        Release(chains[slot]);
     }
 }
 

@@ -13,9 +13,11 @@ class TriggerPairTable;
 // of one proxy (it left the world, was filtered anew, or changed shape) costs its own pairs
 // rather than a walk over every pair in the world. Detect zones switch off and grow back all
 // battle long; with the walk, each switch cost the whole battle's pairs.
-// Proxies are known by their collision object's user index, the proxy slot. A list never grows
-// in a step: one that is full stops listing, and its proxy's pairs are found by a walk over all
-// pairs until the next moment that may allocate lists it anew.
+// Proxies are known by their collision object's user index, the proxy slot. A proxy's partners
+// lie in a chain of blocks from one pool that every proxy shares, so a crowded proxy takes the
+// room that the others leave. The pool grows only in KeepRoom; a proxy that finds it empty in a
+// step stops listing, and its pairs are found by a walk over all pairs until the next KeepRoom
+// lists it anew.
 class ProxyPairCache final : public btHashedOverlappingPairCache {
 public:
     btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override;
@@ -26,26 +28,44 @@ public:
     void cleanOverlappingPair(btBroadphasePair& pair, btDispatcher* dispatcher) override;
     void SetTriggers(TriggerPairTable& table) { triggers = &table; }
 
-    // Called as a collider or body is created, a moment that may allocate: a list for each of
-    // the proxy slots there may be, room in every list to double, and the lists that filled up
-    // made whole again.
+    // Called as a collider or body is created, a moment that may allocate: a chain for each of
+    // the proxy slots there may be, room in the pool for the pairs to double, and the proxies
+    // that stopped listing listed whole again.
     void KeepRoom(size_t proxySlots);
-    // Proxy slots whose list filled up since the last KeepRoom (for tests).
+    // Proxy slots that stopped listing since the last KeepRoom (for tests).
     size_t OverflowCount() const { return overflowCount; }
 
 private:
-    std::vector<btBroadphaseProxy*>& PartnersAt(size_t slot);  // growing the lists to reach it
+    static constexpr uint32_t kNone = ~uint32_t{0};
+    static constexpr uint32_t kBlockEntries = 6;
+    // One cache line: six partners and the links of the chain.
+    struct alignas(64) Block {
+        btBroadphaseProxy* entry[kBlockEntries];
+        uint32_t prev;
+        uint32_t next;
+        uint32_t count;
+    };
+    struct Chain {
+        uint32_t first = kNone;
+        uint32_t last = kNone;
+    };
+
+    Chain& ChainAt(size_t slot);  // growing the chains to reach it
     void Link(const btBroadphaseProxy* from, btBroadphaseProxy* partner);
     void Unlink(const btBroadphaseProxy* from, const btBroadphaseProxy* partner);
+    void Release(Chain& chain);
+    void GrowPool(size_t blockCount);
     size_t SlotOf(const btBroadphaseProxy* proxy) const;
-    // Into scratch: the proxy's partners, from its list or, once that filled up, from every pair.
+    // Into scratch: the proxy's partners, from its chain or, once it stopped listing, from every pair.
     void GatherPartners(const btBroadphaseProxy* proxy);
 
-    std::vector<std::vector<btBroadphaseProxy*>> partners;  // by proxy slot
+    std::vector<Chain> chains;  // by proxy slot
+    std::vector<Block> blocks;
+    uint32_t freeBlock = kNone;  // the free blocks, chained through next
+    size_t blocksInUse = 0;
     std::vector<btBroadphaseProxy*> scratch;
-    std::vector<uint8_t> overflowed;  // by proxy slot: its list filled up and lists only some
+    std::vector<uint8_t> overflowed;  // by proxy slot: it found the pool empty and lists only some
     size_t overflowCount = 0;
-    bool crowded = false;  // some partner list is more than half full
     TriggerPairTable* triggers = nullptr;
 };
 
