@@ -47,6 +47,11 @@ public:
         return slot.generation == h.generation ? slot.target : nullptr;
     }
 
+    // Asks for the handle table's entry of h ahead of a Resolve of it (a sweep over many).
+    static void PrefetchEntry(Handle h) {
+        if (h.index < slotCount) __builtin_prefetch(&slots[h.index]);
+    }
+
     // One entry of the handle table.
     struct HandleSlot {
         Object* target = nullptr;

@@ -136,6 +136,10 @@ private:
         Handle object;
         uint64_t version = ~uint64_t{0};
         int32_t proxy = -1;
+        // Read with the above in every step's sweeps over colliders and joints: kept together.
+        bool dormant = false;     // put to rest by the last RestUntouchable
+        bool unfollowed = false;  // resting, and its transform not read since it came to rest
+        uint64_t epoch = 0;       // changes whenever the proxy is made anew
         bool used = false;
         bool live = false;
         bool dead = false;
@@ -154,9 +158,6 @@ private:
         float angularDamping = 0.0f;
         glm::bvec3 freezePosition{false};
         glm::bvec3 freezeRotation{false};
-        uint64_t epoch = 0;  // changes whenever the proxy is made anew
-        bool dormant = false;     // put to rest by the last RestUntouchable
-        bool unfollowed = false;  // resting, and its transform not read since it came to rest
         std::vector<uint32_t> parts;  // colliders InBody
         PendingPush pending[4];
         glm::vec3 pendingVelocity{0.0f};
@@ -239,6 +240,7 @@ private:
     void FollowRestingFor(uint32_t layerMask);
     void PushJoints(bool skipResting);
     bool RestsHeld(const JointSlot& s) const;
+    void PrefetchRestOf(const JointSlot& s) const;
     void PushJoint(uint32_t index, ConeTwistJoint* j);
     bool HoldsAsMade(const JointSlot& s, const ConeTwistJoint& j) const;
     void ReleaseJoint(JointSlot& s);

@@ -17,6 +17,7 @@
 #include "platform/physics_collision_sphere.h"
 #include "platform/physics_cone_twist_joint.h"
 #include "platform/physics_world.h"
+#include "platform/prefetch.h"
 #include "platform/scene_object.h"
 
 namespace legion {
@@ -54,30 +55,35 @@ glm::quat JointBasis(const glm::vec3& twistAxis, const glm::vec3& swingAxis) {
 // The colliders' fields: the largest of the shapes.
 constexpr size_t kColliderBytes = std::max({sizeof(CollisionBox), sizeof(CollisionCapsule), sizeof(CollisionSphere)});
 
-// Asks for the memory at p ahead of its use. The slots' components and objects lie all over the
-// heap; read one slot at a time, a push waits on each of them in turn, while the requests of a
-// sweep ahead of it overlap. A sweep covers few enough slots for their memory to stay in the
-// near caches until they are read.
-constexpr uint32_t kSweep = 128;
+// A sweep reads each slot, then the handle table's entry of its component, then the component,
+// then what the component points at: four loads that each wait on the one before, for slots and
+// objects that lie all over the heap. So each slot goes through four stages a few slots apart,
+// each asking for what the next stage reads, and the work meets memory that has come.
+constexpr uint32_t kStageGap = 6;
+constexpr uint32_t kRing = 16;  // holds the components resolved and not yet worked on
+static_assert(kRing > 2 * kStageGap);
 
-void Prefetch(const void* p, size_t bytes) {
-    const char* first = static_cast<const char*>(p);
-    for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(first + offset);
-}
-
-// Walks slots a sweep at a time: resolves each slot's component (asking for its memory), then
-// asks for what the work reads next through it, then does the work, slot by slot in order.
-template <class T, class Resolve, class Ahead, class Work>
-void SweepSlots(uint32_t count, Resolve resolve, Ahead ahead, Work work) {
-    std::array<T*, kSweep> found;
-    for (uint32_t first = 0; first < count; first += kSweep) {
-        const uint32_t n = std::min(kSweep, count - first);
-        for (uint32_t k = 0; k < n; ++k) found[k] = resolve(first + k);
-        for (uint32_t k = 0; k < n; ++k) {
-            if (found[k]) ahead(*found[k]);
+template <class T, class SlotAhead, class EntryAhead, class Resolve, class Ahead, class Work>
+void SweepSlots(uint32_t count, SlotAhead slotAhead, EntryAhead entryAhead, Resolve resolve, Ahead ahead, Work work) {
+    constexpr uint32_t kGap = kStageGap;
+    std::array<T*, kRing> found{};
+    // k is the slot the first stage takes; the others take the slots 1 to 4 gaps behind it.
+    auto run = [&](uint32_t k, auto takes) {
+        if (takes(k, 0)) slotAhead(k);
+        if (takes(k, 1)) entryAhead(k - kGap);
+        if (takes(k, 2)) found[(k - 2 * kGap) % kRing] = resolve(k - 2 * kGap);
+        if (takes(k, 3)) {
+            if (T* t = found[(k - 3 * kGap) % kRing]) ahead(*t);
         }
-        for (uint32_t k = 0; k < n; ++k) work(first + k, found[k]);
-    }
+        if (takes(k, 4)) work(k - 4 * kGap, found[(k - 4 * kGap) % kRing]);
+    };
+    const auto inRange = [count](uint32_t k, uint32_t stage) { return k >= stage * kGap && k - stage * kGap < count; };
+    const auto always = [](uint32_t, uint32_t) { return true; };
+    const uint32_t end = count + 4 * kGap;
+    uint32_t k = 0;
+    for (; k < std::min(4 * kGap, end); ++k) run(k, inRange);
+    for (; k < count; ++k) run(k, always);  // every stage has a slot: no checks
+    for (; k < end; ++k) run(k, inRange);
 }
 
 ConeLimits LimitsOf(const glm::vec3& degrees) {
@@ -106,15 +112,16 @@ void PhysicsWorld::Push() {
 
 void PhysicsWorld::PushBodies() {
     SweepSlots<PhysicsBody>(
-        static_cast<uint32_t>(bodies.size()),
+        static_cast<uint32_t>(bodies.size()), [this](uint32_t i) { PrefetchBytes(&bodies[i], sizeof(BodySlot)); },
+        [this](uint32_t i) { Object::PrefetchEntry(bodies[i].body.GetHandle()); },
         [this](uint32_t i) {
             const BodySlot& s = bodies[i];
             PhysicsBody* b = s.used ? s.body.Get() : nullptr;
-            if (b) Prefetch(b, sizeof(PhysicsBody));
+            if (b) PrefetchBytes(b, sizeof(PhysicsBody));
             return b;
         },
         [this](const PhysicsBody& b) {
-            if (!bodies[static_cast<size_t>(b.worldSlot)].dormant) Prefetch(&b.GetTransform(), sizeof(Transform));
+            if (!bodies[static_cast<size_t>(b.worldSlot)].dormant) PrefetchBytes(&b.GetTransform(), sizeof(Transform));
         },
         [this](uint32_t i, PhysicsBody* b) {
             if (bodies[i].used) PushBodyChanges(i, b);
@@ -335,15 +342,24 @@ void PhysicsWorld::GatherParts(const BodySlot& s) {
 
 void PhysicsWorld::PushColliders() {
     SweepSlots<Collider>(
-        static_cast<uint32_t>(colliders.size()),
+        static_cast<uint32_t>(colliders.size()), [this](uint32_t i) { PrefetchBytes(&colliders[i], sizeof(ColliderSlot)); },
+        [this](uint32_t i) { Object::PrefetchEntry(colliders[i].collider.GetHandle()); },
         [this](uint32_t i) {
             const ColliderSlot& s = colliders[i];
             Collider* c = s.used && !s.retired ? s.collider.Get() : nullptr;
-            if (c) Prefetch(c, kColliderBytes);
-            if (s.body >= 0) Prefetch(&bodies[static_cast<size_t>(s.body)], sizeof(BodySlot));
+            if (c) PrefetchBytes(c, kColliderBytes);
+            if (s.body >= 0) {
+                // All the collider's push reads of its body's slot lie about the epoch.
+                __builtin_prefetch(&bodies[static_cast<size_t>(s.body)].epoch);
+            }
             return c;
         },
-        [](const Collider& c) { Prefetch(&c.GetSceneObject(), sizeof(SceneObject)); },
+        [](const Collider& c) {
+            // Its object's handle and layer lie in the first lines, the transform's version with its pose.
+            const SceneObject& object = c.GetSceneObject();
+            PrefetchBytes(&object, 128);
+            object.GetTransform().PrefetchPose();
+        },
         [this](uint32_t i, Collider* c) {
             const ColliderSlot& s = colliders[i];
             if (s.used && !s.retired) PushColliderChanges(i, c);
@@ -629,23 +645,35 @@ uint32_t PhysicsWorld::ReachableLayers() const {
 // joint's component is never touched (every living soldier's ragdoll joints, every step).
 void PhysicsWorld::PushJoints(bool skipResting) {
     jointsToPush.clear();
+    constexpr uint32_t kAhead = 8;
     for (uint32_t i = 0; i < joints.size(); ++i) {
+        if (i + kAhead < joints.size()) PrefetchRestOf(joints[i + kAhead]);
         const JointSlot& s = joints[i];
         if (!s.used) continue;
         if (!(skipResting && RestsHeld(s))) jointsToPush.push_back(i);
     }
     SweepSlots<ConeTwistJoint>(
         static_cast<uint32_t>(jointsToPush.size()),
+        [this](uint32_t k) { PrefetchBytes(&joints[jointsToPush[k]], sizeof(JointSlot)); },
+        [this](uint32_t k) { Object::PrefetchEntry(joints[jointsToPush[k]].joint.GetHandle()); },
         [this](uint32_t k) {
             const JointSlot& s = joints[jointsToPush[k]];
             ConeTwistJoint* j = s.joint.Get();
-            if (j) Prefetch(j, sizeof(ConeTwistJoint));
-            if (s.slotA >= 0) Prefetch(&bodies[static_cast<size_t>(s.slotA)], sizeof(BodySlot));
-            if (s.slotB >= 0) Prefetch(&bodies[static_cast<size_t>(s.slotB)], sizeof(BodySlot));
+            if (j) PrefetchBytes(j, sizeof(ConeTwistJoint));
+            if (s.slotA >= 0) PrefetchBytes(&bodies[static_cast<size_t>(s.slotA)], sizeof(BodySlot));
+            if (s.slotB >= 0) PrefetchBytes(&bodies[static_cast<size_t>(s.slotB)], sizeof(BodySlot));
             return j;
         },
         [](const ConeTwistJoint&) {},
         [this](uint32_t k, ConeTwistJoint* j) { PushJoint(jointsToPush[k], j); });
+}
+
+// The fields of the joint's bodies' slots that RestsHeld reads.
+void PhysicsWorld::PrefetchRestOf(const JointSlot& s) const {
+    for (const int32_t slot : {s.slotA, s.slotB}) {
+        if (slot < 0) continue;
+        __builtin_prefetch(&bodies[static_cast<size_t>(slot)].epoch);
+    }
 }
 
 bool PhysicsWorld::RestsHeld(const JointSlot& s) const {

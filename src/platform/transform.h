@@ -78,6 +78,11 @@ public:
 
     // Bumped whenever the world placement of this transform changes; physics compares it.
     uint64_t Version() const { return version; }
+    // Asks for what writing a pose reads and writes, ahead of a sweep over many bones.
+    void PrefetchPose() const {
+        __builtin_prefetch(&localPosition);
+        __builtin_prefetch(&version);
+    }
 
     // Euler conversion with this engine's convention, exposed for loaders and tests.
     static glm::quat FromEuler(const glm::vec3& degrees);
@@ -98,14 +103,15 @@ private:
     SceneObject& owner;
     Transform* parent = nullptr;
     std::vector<Transform*> children;
+    // What a pose writes and what that moves on lie together, the world placement after them.
     glm::vec3 localPosition{0.0f};
     glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale{1.0f};
+    mutable bool dirty = true;
+    uint64_t version = 0;
     mutable glm::mat4 world{1.0f};
     mutable glm::quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScale{1.0f};
-    mutable bool dirty = true;
-    uint64_t version = 0;
 };
 
 }  // namespace legion
