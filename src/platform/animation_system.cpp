@@ -5,6 +5,7 @@
 #include "platform/animator.h"
 #include "platform/call_list.h"
 #include "platform/clip_player.h"
+#include "platform/prefetch.h"
 #include "platform/scene_object.h"
 
 namespace legion {
@@ -31,8 +32,26 @@ void AnimationSystem::Remove(ClipPlayer& player) { RemoveFrom(clipPlayers, playe
 void AnimationSystem::Animate(float dt) {
     fired.clear();
     // Evaluation calls out to nobody, so the lists cannot change under these loops.
-    for (const Ref<Animator>& a : animators) {
-        if (Animator* animator = a.Get()) animator->Evaluate(dt, fired);
+    // Each animator's object, lists and bones lie apart on the heap, found one through the
+    // other: each is asked for some animators ahead, once what leads to it has come.
+    constexpr int64_t kGap = 2;
+    const int64_t count = static_cast<int64_t>(animators.size());
+    for (int64_t i = -5 * kGap; i < count; ++i) {
+        if (const int64_t k = i + 5 * kGap; k >= 0 && k < count) Object::PrefetchEntry(animators[k].GetHandle());
+        if (const int64_t k = i + 4 * kGap; k >= 0 && k < count) {
+            if (const Animator* a = animators[k].Get()) PrefetchBytes(a, sizeof(Animator));
+        }
+        if (const int64_t k = i + 3 * kGap; k >= 0 && k < count) {
+            if (const Animator* a = animators[k].Get()) a->PrefetchLists();
+        }
+        if (const int64_t k = i + 2 * kGap; k >= 0 && k < count) {
+            if (const Animator* a = animators[k].Get()) a->PrefetchBoneEntries();
+        }
+        if (const int64_t k = i + kGap; k >= 0 && k < count) {
+            if (const Animator* a = animators[k].Get()) a->PrefetchBones();
+        }
+        if (i < 0) continue;
+        if (Animator* animator = animators[i].Get()) animator->Evaluate(dt, fired, poseScratch);
     }
     for (const Ref<ClipPlayer>& p : clipPlayers) {
         if (ClipPlayer* player = p.Get()) player->Evaluate(dt, fired);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/animation_event_call.h"
+#include "platform/bone_pose.h"
 #include "platform/engine_module.h"
 #include "platform/ref.h"
 
@@ -36,6 +37,7 @@ private:
     std::vector<Ref<Animator>> animators;
     std::vector<Ref<ClipPlayer>> clipPlayers;
     std::vector<AnimationEventCall> fired;
+    PoseScratch poseScratch;  // every animator's pose in turn
 };
 
 }  // namespace legion

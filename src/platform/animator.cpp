@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/pose_writer.h"
+#include "platform/prefetch.h"
 #include "platform/registration.h"
 #include "platform/scene_object.h"
 #include "platform/transform_path.h"
@@ -104,9 +105,6 @@ void Animator::BindBones() {
             }
         }
     }
-    pose.resize(bones.size());
-    layerPose.resize(bones.size());
-    fadePose.resize(bones.size());
 }
 
 int Animator::BoneFor(const std::string& path, std::vector<std::string>& paths) {
@@ -317,11 +315,29 @@ void Animator::Enter(size_t layer, int state, float normalizedTime, float fade) 
     p.time = static_cast<double>(normalizedTime) * StateLength(s);
 }
 
-void Animator::Evaluate(float dt, std::vector<AnimationEventCall>& fired) {
+void Animator::Evaluate(float dt, std::vector<AnimationEventCall>& fired, PoseScratch& scratch) {
     if (!EnsureBound()) return;
     const float step = std::max(0.0f, dt * speed);
     for (size_t l = 0; l < playback.size(); ++l) AdvanceLayer(l, step, fired);
-    ApplyPose();
+    ApplyPose(scratch);
+}
+
+void Animator::PrefetchLists() const {
+    PrefetchList(playback);
+    PrefetchList(bones);
+    PrefetchList(bindPose);
+    PrefetchList(trackBones);
+    PrefetchList(firstTrack);
+}
+
+void Animator::PrefetchBoneEntries() const {
+    for (const Bone& bone : bones) Object::PrefetchEntry(bone.transform.GetHandle());
+}
+
+void Animator::PrefetchBones() const {
+    for (const Bone& bone : bones) {
+        if (const Transform* t = bone.transform.Get()) t->PrefetchPose();
+    }
 }
 
 void Animator::AdvanceLayer(size_t layer, float step, std::vector<AnimationEventCall>& fired) {
@@ -430,14 +446,14 @@ void Animator::SampleState(size_t layer, int state, double time, std::vector<Bon
     }
 }
 
-void Animator::SampleLayer(size_t layer, std::vector<BonePose>& out) {
+void Animator::SampleLayer(size_t layer, std::vector<BonePose>& out, std::vector<BonePose>& fade) {
     const LayerPlayback& p = playback[layer];
     SampleState(layer, p.state, p.time, out);
     if (p.fromState < 0) return;
-    SampleState(layer, p.fromState, p.fromTime, fadePose);
+    SampleState(layer, p.fromState, p.fromTime, fade);
     const float w = std::clamp(p.fadeElapsed / p.fadeDuration, 0.0f, 1.0f);
     for (size_t b = 0; b < bones.size(); ++b) {
-        const BonePose& from = fadePose[b];
+        const BonePose& from = fade[b];
         BonePose& to = out[b];
         // A channel neither state keys keeps its bind value; nothing reads a blend of it.
         const uint8_t keyed = from.keyed | to.keyed;
@@ -448,12 +464,19 @@ void Animator::SampleLayer(size_t layer, std::vector<BonePose>& out) {
     }
 }
 
-void Animator::ApplyPose() {
+void Animator::ApplyPose(PoseScratch& scratch) {
     if (!bonesBound) BindBones();
     if (bones.empty()) return;
+    // Every buffer holds a pose of the largest skeleton so far; this one's uses its first bones.
+    if (scratch.pose.size() < bones.size()) {
+        scratch.pose.resize(bones.size());
+        scratch.layer.resize(bones.size());
+        scratch.fade.resize(bones.size());
+    }
+    std::vector<BonePose>& pose = scratch.pose;
     // The base layer counts fully and starts from the bind pose, as its own sample does.
     if (!playback.empty() && playback[0].state >= 0) {
-        SampleLayer(0, pose);
+        SampleLayer(0, pose, scratch.fade);
     } else {
         ResetPose(pose);
     }
@@ -462,9 +485,9 @@ void Animator::ApplyPose() {
         // Higher layers override what they key, by their weight.
         const float w = p.weight;
         if (p.state < 0 || w <= 0.0f) continue;
-        SampleLayer(l, layerPose);
+        SampleLayer(l, scratch.layer, scratch.fade);
         for (size_t b = 0; b < bones.size(); ++b) {
-            const BonePose& over = layerPose[b];
+            const BonePose& over = scratch.layer[b];
             BonePose& base = pose[b];
             if (w >= 1.0f) {
                 if (over.keyed & kPosition) base.position = over.position;

@@ -12,6 +12,7 @@
 #include "platform/animation_controller.h"
 #include "platform/animation_event_call.h"
 #include "platform/animator_parameter.h"
+#include "platform/bone_pose.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 #include "platform/transform.h"
@@ -60,8 +61,14 @@ public:
     // Looks the bones up again (after the hierarchy changed) and restarts from the defaults.
     void BindAgain();
 
-    // Advances by dt seconds, poses the bones and appends the events whose moments passed.
-    void Evaluate(float dt, std::vector<AnimationEventCall>& fired);
+    // Advances by dt seconds, poses the bones (building the pose in scratch) and appends the
+    // events whose moments passed.
+    void Evaluate(float dt, std::vector<AnimationEventCall>& fired, PoseScratch& scratch);
+    // Ask for what Evaluate reads, so that it arrives while earlier animators are evaluated:
+    // the lists first, then (once those are in) the bones' handle entries, then their transforms.
+    void PrefetchLists() const;
+    void PrefetchBoneEntries() const;
+    void PrefetchBones() const;
 
 protected:
     void OnEnabled() override;
@@ -78,12 +85,6 @@ private:
     struct Bone {
         Ref<Transform> transform;
         uint8_t channels = 0;  // what any clip of the controller keys; written every frame
-    };
-    struct BonePose {
-        glm::vec3 position{0.0f};
-        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-        glm::vec3 scale{1.0f};
-        uint8_t keyed = 0;
     };
     struct LayerPlayback {
         int state = -1;
@@ -112,10 +113,10 @@ private:
     void Enter(size_t layer, int state, float normalizedTime, float fade);
     float StartPhase(const Controller::State& state) const;
 
-    void ApplyPose();
+    void ApplyPose(PoseScratch& scratch);
     void ResetPose(std::vector<BonePose>& buffer) const;
     void SampleState(size_t layer, int state, double time, std::vector<BonePose>& out) const;
-    void SampleLayer(size_t layer, std::vector<BonePose>& out);
+    void SampleLayer(size_t layer, std::vector<BonePose>& out, std::vector<BonePose>& fade);
 
     std::shared_ptr<const AnimationController> bound;  // what the values and playback were made for
     uint32_t bindings = 0;  // how often it bound a controller (or none): parameter slots compare it
@@ -127,9 +128,6 @@ private:
     std::vector<size_t> firstTrack;  // per state of every layer in order: its first slot in trackBones
     std::vector<size_t> firstState;  // per layer: its first state in firstTrack
     std::vector<int> trackBones;     // per clip track: the bone it moves, or -1
-    std::vector<BonePose> pose;       // the base layer samples straight into it
-    std::vector<BonePose> layerPose;  // a higher layer's, before it is laid over the pose
-    std::vector<BonePose> fadePose;
     std::vector<std::string> warned;
 };
 
