@@ -14,6 +14,7 @@
 #include "platform/overlay.h"
 #include "platform/particle_simulation.h"
 #include "platform/physics_world.h"
+#include "platform/prefetch.h"
 #include "platform/render_world.h"
 #include "platform/reserve_at_least.h"
 #include "platform/scene.h"
@@ -158,11 +159,24 @@ void Engine::RunPhysics() {
     if (time.physicsAccumulator < 0.0) time.physicsAccumulator = 0.0;
 }
 
+// Components and their objects lie all over the heap: the ones a walk will call are asked for a
+// few entries ahead, the object once its component has come.
+void Engine::PrefetchAhead(uint8_t hook, size_t i) const {
+    constexpr size_t kAhead = 4;
+    if (i + 2 * kAhead < active.size() && !(active[i + 2 * kAhead].emptyHooks & hook)) {
+        PrefetchBytes(active[i + 2 * kAhead].component, 128);
+    }
+    if (i + kAhead < active.size() && !(active[i + kAhead].emptyHooks & hook)) {
+        PrefetchBytes(&active[i + kAhead].component->GetSceneObject(), 192);
+    }
+}
+
 template <class Fn>
 void Engine::ForEachActive(uint8_t hook, Fn&& fn) {
     ++iterating;
     // Index-based: hooks may enable components, which appends to the list.
     for (size_t i = 0; i < active.size(); ++i) {
+        PrefetchAhead(hook, i);
         if (active[i].emptyHooks & hook) continue;  // holes included
         Component* c = active[i].component;
         fn(*c);

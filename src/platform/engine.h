@@ -156,6 +156,7 @@ private:
     void StartPending();
     void RunPhysics();
     void MarkPhase(double PhaseTimings::*bucket);
+    void PrefetchAhead(uint8_t hook, size_t i) const;
     template <class Fn>
     void ForEachActive(uint8_t hook, Fn&& fn);
     void CompactActive();

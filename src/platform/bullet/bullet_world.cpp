@@ -7,6 +7,7 @@
 #include "platform/bullet/bullet_state.h"
 #include "platform/object_heap.h"
 #include "platform/physics_pair_filter.h"
+#include "platform/prefetch.h"
 #include "platform/reserve_at_least.h"
 
 namespace legion {
@@ -763,8 +764,16 @@ void BulletWorld::Step(float dt) {
             p.velocityStale = true;
         }
         // As the world does for the body, for the pose of a proxy whose shape sits off it.
-        for (int32_t index : s.placedProxies) {
-            BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+        // The proxies lie far apart in their list: each is asked for some entries ahead.
+        constexpr size_t kAhead = 8;
+        const std::vector<int32_t>& placed = s.placedProxies;
+        for (size_t k = 0; k < placed.size(); ++k) {
+            if (k + kAhead < placed.size()) {
+                const BulletProxy& next = s.proxies[static_cast<size_t>(placed[k + kAhead])];
+                const char* from = reinterpret_cast<const char*>(&next.pose);
+                PrefetchBytes(from, static_cast<size_t>(reinterpret_cast<const char*>(&next.motion) - from) + 1);
+            }
+            BulletProxy& p = s.proxies[static_cast<size_t>(placed[k])];
             if (p.motion != ProxyMotion::Kinematic) continue;
             btTransformUtil::calculateVelocity(p.posePrevious, p.pose, dt, p.poseLinear, p.poseAngular);
             p.posePrevious = p.pose;

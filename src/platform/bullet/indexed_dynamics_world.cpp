@@ -1,10 +1,15 @@
 #include "platform/bullet/indexed_dynamics_world.h"
 
+#include "platform/prefetch.h"
+
 namespace legion {
 
 namespace {
 
 constexpr int kNotListed = -1;
+
+// A body's transforms, flags and velocities: what saving its kinematic state reads and writes.
+constexpr size_t kKinematicStateBytes = 464;
 
 }  // namespace
 
@@ -50,7 +55,11 @@ void IndexedDynamicsWorld::removeRigidBody(btRigidBody* body) {
 
 // As Bullet's own, which walks every object (bodies may turn kinematic after they were added).
 void IndexedDynamicsWorld::saveKinematicState(btScalar timeStep) {
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    // The bodies lie apart on the heap: each is asked for some entries ahead of its turn.
+    constexpr int kAhead = 8;
+    const int count = m_collisionObjects.size();
+    for (int i = 0; i < count; ++i) {
+        if (i + kAhead < count) PrefetchBytes(m_collisionObjects[i + kAhead], kKinematicStateBytes);
         btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
         if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
         if (deferTrigger && !body->hasContactResponse()) {
