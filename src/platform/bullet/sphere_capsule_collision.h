@@ -25,6 +25,20 @@ inline SphereCapsuleGap MeasureSphereCapsule(const btVector3& centre, btScalar s
     return gap;
 }
 
+// Whether they touch (at zero gap or closer), exactly as MeasureSphereCapsule's depth says; its
+// square root is taken only for a pair within a hair of touching. A trigger needs no more, and a
+// battle's zones judge thousands of pairs a step.
+inline bool SphereCapsuleTouch(const btVector3& centre, btScalar sphereRadius, const btVector3& capsuleOrigin,
+                               const btVector3& axis, btScalar halfHeight, btScalar capsuleRadius) {
+    const btScalar along = btMax(-halfHeight, btMin(halfHeight, (centre - capsuleOrigin).dot(axis)));
+    const btScalar squared = (centre - (capsuleOrigin + axis * along)).length2();
+    const btScalar reach = sphereRadius + capsuleRadius;
+    // Far wider than the rounding of a root and two subtractions, so the verdict is the same.
+    if (squared > reach * reach * btScalar(1.001)) return false;
+    if (squared < reach * reach * btScalar(0.999)) return true;
+    return !(MeasureSphereCapsule(centre, sphereRadius, capsuleOrigin, axis, halfHeight, capsuleRadius).depth > btScalar(0));
+}
+
 // Sphere against capsule in closed form: the sphere's centre against the capsule's segment
 // gives the one deepest point exactly. Bullet's general convex path (GJK, then EPA once they
 // overlap) reaches the same point by iteration at several times the cost, and every detect

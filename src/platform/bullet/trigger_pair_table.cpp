@@ -59,10 +59,10 @@ void TriggerPairTable::Judge(const btBroadphasePair& pair) {
     const uint64_t word = Word(pair);
     const Row& sphere = rows[word & kRowMask];
     const Row& capsule = rows[(word >> kRowBits) & kRowMask];
-    const SphereCapsuleGap gap =
-        MeasureSphereCapsule(sphere.origin, sphere.radius, capsule.origin, capsule.axis, capsule.halfHeight, capsule.radius);
     // As the manifold would say: a point kept at the depth, touching at zero or closer.
-    if (!(gap.depth > btScalar(0))) touching.push_back({PairKey(sphere.collider, capsule.collider), kNoManifold, PairKind::Trigger, false});
+    if (SphereCapsuleTouch(sphere.origin, sphere.radius, capsule.origin, capsule.axis, capsule.halfHeight, capsule.radius)) {
+        touching.push_back({PairKey(sphere.collider, capsule.collider), kNoManifold, PairKind::Trigger, false});
+    }
 }
 
 void TriggerPairTable::Forget(btBroadphasePair& pair) {
