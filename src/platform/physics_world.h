@@ -87,6 +87,9 @@ public:
     // Of those, the trigger pairs judged on the simulation's own table: a sphere zone over
     // capsules that no solver moves (see TriggerPairTable).
     size_t TablePairCount() const;
+    // Called by SceneObject::SetLayer. The colliders of a resting body are not read while it
+    // rests; a layer may make one touchable, so after this every collider is read once.
+    void NoteObjectLayerChanged() { objectLayersChanged = true; }
 
     void BeforePhysicsStep(float dt) override;
     void PhysicsStep(float dt) override;
@@ -240,6 +243,7 @@ private:
     void FollowRestingFor(uint32_t layerMask);
     void PushJoints(bool skipResting);
     bool RestsHeld(const JointSlot& s) const;
+    bool RestsWithBody(const ColliderSlot& s) const;
     void PrefetchRestOf(const JointSlot& s) const;
     void PushJoint(uint32_t index, ConeTwistJoint* j);
     bool HoldsAsMade(const JointSlot& s, const ConeTwistJoint& j) const;
@@ -292,6 +296,7 @@ private:
     uint64_t nextEpoch = 1;
     uint64_t pushedLayersVersion = 0;
     bool resolveAll = false;  // the set of bodies changed: every collider looks for its body again
+    bool objectLayersChanged = false;  // an object's layer was set since the last push
 
     std::unordered_map<std::string, uint32_t> teamKeys;
 

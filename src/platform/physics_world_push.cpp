@@ -340,12 +340,26 @@ void PhysicsWorld::GatherParts(const BodySlot& s) {
 
 // ---------------------------------------------------------------------------------- colliders
 
+// A solid collider on the object of a body that rests unfollowed (a living soldier's bones): like
+// the body, nothing can touch it, so neither its component nor its object is read while the body
+// rests. Its fields are read again once the body comes back, and what changed meanwhile is handed
+// over then; the layers of objects are announced (NoteObjectLayerChanged), since a layer could
+// make the body touchable.
+bool PhysicsWorld::RestsWithBody(const ColliderSlot& s) const {
+    if (s.place != Place::InBody || s.body < 0 || s.refilter || !s.live || s.dead) return false;
+    const BodySlot& body = bodies[static_cast<size_t>(s.body)];
+    return body.unfollowed && body.object.index == s.entry.objectKey;
+}
+
 void PhysicsWorld::PushColliders() {
+    const bool skipResting = !resolveAll && !objectLayersChanged;
+    objectLayersChanged = false;
     SweepSlots<Collider>(
         static_cast<uint32_t>(colliders.size()), [this](uint32_t i) { PrefetchBytes(&colliders[i], sizeof(ColliderSlot)); },
         [this](uint32_t i) { Object::PrefetchEntry(colliders[i].collider.GetHandle()); },
-        [this](uint32_t i) {
+        [this, skipResting](uint32_t i) {
             const ColliderSlot& s = colliders[i];
+            if (skipResting && RestsWithBody(s)) return static_cast<Collider*>(nullptr);
             Collider* c = s.used && !s.retired ? s.collider.Get() : nullptr;
             if (c) PrefetchBytes(c, kColliderBytes);
             if (s.body >= 0) {
@@ -360,9 +374,9 @@ void PhysicsWorld::PushColliders() {
             PrefetchBytes(&object, 128);
             object.GetTransform().PrefetchPose();
         },
-        [this](uint32_t i, Collider* c) {
+        [this, skipResting](uint32_t i, Collider* c) {
             const ColliderSlot& s = colliders[i];
-            if (s.used && !s.retired) PushColliderChanges(i, c);
+            if (s.used && !s.retired && !(skipResting && RestsWithBody(s))) PushColliderChanges(i, c);
         });
 }
 

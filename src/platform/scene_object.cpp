@@ -3,12 +3,19 @@
 #include <algorithm>
 
 #include "platform/engine.h"
+#include "platform/physics_world.h"
 #include "platform/scene.h"
 
 namespace legion {
 
 SceneObject::SceneObject(Scene& owner, std::string objectName)
     : scene(&owner), name(std::move(objectName)), transform(*this) {}
+
+void SceneObject::SetLayer(int value) {
+    if (layer == value) return;
+    layer = value;
+    scene->GetEngine().Physics().NoteObjectLayerChanged();
+}
 
 SceneObject::~SceneObject() {
     // Children first, then components, so that nothing outlives what it belongs to.
