@@ -52,6 +52,12 @@ glm::quat JointBasis(const glm::vec3& twistAxis, const glm::vec3& swingAxis) {
     return glm::normalize(glm::quat_cast(glm::mat3(x, y, glm::cross(x, y))));
 }
 
+// What every push reads of every body and collider slot lies in its first line or two (see
+// BodySlot); the rest only for slots with something to hand over.
+constexpr size_t kSlotFront = 64;
+// A physics body's fields up to kinematic, all that the push reads of a resting one.
+constexpr size_t kBodyFront = 56;
+
 // The colliders' fields: the largest of the shapes.
 constexpr size_t kColliderBytes = std::max({sizeof(CollisionBox), sizeof(CollisionCapsule), sizeof(CollisionSphere)});
 
@@ -73,7 +79,7 @@ void SweepSlots(uint32_t count, SlotAhead slotAhead, EntryAhead entryAhead, Reso
         if (takes(k, 1)) entryAhead(k - kGap);
         if (takes(k, 2)) found[(k - 2 * kGap) % kRing] = resolve(k - 2 * kGap);
         if (takes(k, 3)) {
-            if (T* t = found[(k - 3 * kGap) % kRing]) ahead(*t);
+            if (T* t = found[(k - 3 * kGap) % kRing]) ahead(k - 3 * kGap, *t);
         }
         if (takes(k, 4)) work(k - 4 * kGap, found[(k - 4 * kGap) % kRing]);
     };
@@ -112,16 +118,23 @@ void PhysicsWorld::Push() {
 
 void PhysicsWorld::PushBodies() {
     SweepSlots<PhysicsBody>(
-        static_cast<uint32_t>(bodies.size()), [this](uint32_t i) { PrefetchBytes(&bodies[i], sizeof(BodySlot)); },
+        static_cast<uint32_t>(bodies.size()), [this](uint32_t i) { PrefetchBytes(&bodies[i], kSlotFront); },
         [this](uint32_t i) { Object::PrefetchEntry(bodies[i].body.GetHandle()); },
         [this](uint32_t i) {
             const BodySlot& s = bodies[i];
             PhysicsBody* b = s.used ? s.body.Get() : nullptr;
-            if (b) PrefetchBytes(b, sizeof(PhysicsBody));
+            if (!b) return b;
+            // A resting kinematic body is asked only whether it still is kinematic.
+            if (s.dormant && s.kinematic) {
+                PrefetchBytes(b, kBodyFront);
+            } else {
+                PrefetchBytes(&s, sizeof(BodySlot));
+                PrefetchBytes(b, sizeof(PhysicsBody));
+            }
             return b;
         },
-        [this](const PhysicsBody& b) {
-            if (!bodies[static_cast<size_t>(b.worldSlot)].dormant) PrefetchBytes(&b.GetTransform(), sizeof(Transform));
+        [this](uint32_t i, const PhysicsBody& b) {
+            if (!bodies[i].dormant) PrefetchBytes(&b.GetTransform(), sizeof(Transform));
         },
         [this](uint32_t i, PhysicsBody* b) {
             if (bodies[i].used) PushBodyChanges(i, b);
@@ -355,20 +368,24 @@ void PhysicsWorld::PushColliders() {
     const bool skipResting = !resolveAll && !objectLayersChanged;
     objectLayersChanged = false;
     SweepSlots<Collider>(
-        static_cast<uint32_t>(colliders.size()), [this](uint32_t i) { PrefetchBytes(&colliders[i], sizeof(ColliderSlot)); },
-        [this](uint32_t i) { Object::PrefetchEntry(colliders[i].collider.GetHandle()); },
+        static_cast<uint32_t>(colliders.size()), [this](uint32_t i) { PrefetchBytes(&colliders[i], kSlotFront); },
+        [this](uint32_t i) {
+            const ColliderSlot& s = colliders[i];
+            // All the collider's push (and RestsWithBody) reads of its body's slot lie at its front.
+            if (s.body >= 0) PrefetchBytes(&bodies[static_cast<size_t>(s.body)], kSlotFront);
+            Object::PrefetchEntry(s.collider.GetHandle());
+        },
         [this, skipResting](uint32_t i) {
             const ColliderSlot& s = colliders[i];
             if (skipResting && RestsWithBody(s)) return static_cast<Collider*>(nullptr);
             Collider* c = s.used && !s.retired ? s.collider.Get() : nullptr;
-            if (c) PrefetchBytes(c, kColliderBytes);
-            if (s.body >= 0) {
-                // All the collider's push reads of its body's slot lie about the epoch.
-                __builtin_prefetch(&bodies[static_cast<size_t>(s.body)].epoch);
+            if (c) {
+                PrefetchBytes(&s, sizeof(ColliderSlot));
+                PrefetchBytes(c, kColliderBytes);
             }
             return c;
         },
-        [](const Collider& c) {
+        [](uint32_t, const Collider& c) {
             // Its object's handle and layer lie in the first lines, the transform's version with its pose.
             const SceneObject& object = c.GetSceneObject();
             PrefetchBytes(&object, 128);
@@ -678,7 +695,7 @@ void PhysicsWorld::PushJoints(bool skipResting) {
             if (s.slotB >= 0) PrefetchBytes(&bodies[static_cast<size_t>(s.slotB)], sizeof(BodySlot));
             return j;
         },
-        [](const ConeTwistJoint&) {},
+        [](uint32_t, const ConeTwistJoint&) {},
         [this](uint32_t k, ConeTwistJoint* j) { PushJoint(jointsToPush[k], j); });
 }
 
