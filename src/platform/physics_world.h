@@ -177,6 +177,13 @@ private:
         int32_t slotB = -1;
         int32_t handleIndex = -1;
         uint32_t handleGeneration = 0;
+        // With the above, what every push reads of every joint: kept in its first line.
+        bool used = false;
+        bool live = false;
+        bool dead = false;
+        bool collideConnected = false;
+        bool framesReady = false;
+        bool warned = false;
         // The joint's frame in each body's frame, kept from its first hold.
         glm::vec3 framePositionA{0.0f};
         glm::quat frameRotationA{1.0f, 0.0f, 0.0f, 0.0f};
@@ -186,12 +193,6 @@ private:
         glm::vec3 twistAxis{0.0f};
         glm::vec3 swingAxis{0.0f};
         glm::vec3 limits{0.0f};
-        bool collideConnected = false;
-        bool framesReady = false;
-        bool used = false;
-        bool live = false;
-        bool dead = false;
-        bool warned = false;
     };
 
     struct BodyOfObject {

@@ -155,15 +155,16 @@ void* ProxyPairCache::removeOverlappingPair(btBroadphaseProxy* a, btBroadphasePr
 }
 
 void ProxyPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-    // Each removal edits the chain being read.
     GatherPartners(proxy);
+    // Every pair of it goes, so its own chain is let go at once rather than searched for each
+    // partner in turn (a detect zone's has dozens); only the partners' chains lose it one by one.
+    const size_t slot = SlotOf(proxy);
+    Release(ChainAt(slot));
     for (btBroadphaseProxy* partner : scratch) removeOverlappingPair(proxy, partner, dispatcher);
     // No pair names it now: it may list again.
-    const size_t slot = SlotOf(proxy);
-    if (slot < overflowed.size() && overflowed[slot]) {
+    if (overflowed[slot]) {
         overflowed[slot] = 0;
         --overflowCount;
-        Release(chains[slot]);
     }
 }
 
