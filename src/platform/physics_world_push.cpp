@@ -393,7 +393,10 @@ void PhysicsWorld::PushColliders() {
         },
         [this, skipResting](uint32_t i, Collider* c) {
             const ColliderSlot& s = colliders[i];
-            if (s.used && !s.retired && !(skipResting && RestsWithBody(s))) PushColliderChanges(i, c);
+            if (!s.used || s.retired || (skipResting && RestsWithBody(s))) return;
+            // Only its own Ref says a collider is gone: a slot the resolve stage skipped as
+            // resting is never taken for one whose component went.
+            PushColliderChanges(i, c ? c : s.collider.Get());
         });
 }
 
