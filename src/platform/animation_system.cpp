@@ -1,6 +1,7 @@
 #include "platform/animation_system.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/animator.h"
 #include "platform/call_list.h"
@@ -33,25 +34,25 @@ void AnimationSystem::Animate(float dt) {
     fired.clear();
     // Evaluation calls out to nobody, so the lists cannot change under these loops.
     // Each animator's object, lists and bones lie apart on the heap, found one through the
-    // other: each is asked for some animators ahead, once what leads to it has come.
+    // other: each is asked for some animators ahead, once what leads to it has come. An
+    // animator is resolved once, as its object is asked for, and kept until it is evaluated.
     constexpr int64_t kGap = 2;
+    constexpr int64_t kRing = 16;  // holds an animator from its resolving (4 gaps ahead) to its turn
+    static_assert(kRing > 4 * kGap);  // its entry is not taken again before its turn
+    std::array<Animator*, kRing> resolved{};
     const int64_t count = static_cast<int64_t>(animators.size());
+    auto at = [&resolved](int64_t k) { return resolved[static_cast<size_t>(k % kRing)]; };
     for (int64_t i = -5 * kGap; i < count; ++i) {
         if (const int64_t k = i + 5 * kGap; k >= 0 && k < count) Object::PrefetchEntry(animators[k].GetHandle());
         if (const int64_t k = i + 4 * kGap; k >= 0 && k < count) {
-            if (const Animator* a = animators[k].Get()) PrefetchBytes(a, sizeof(Animator));
+            Animator* a = animators[k].Get();
+            resolved[static_cast<size_t>(k % kRing)] = a;
+            if (a) PrefetchBytes(a, sizeof(Animator));
         }
-        if (const int64_t k = i + 3 * kGap; k >= 0 && k < count) {
-            if (const Animator* a = animators[k].Get()) a->PrefetchLists();
-        }
-        if (const int64_t k = i + 2 * kGap; k >= 0 && k < count) {
-            if (const Animator* a = animators[k].Get()) a->PrefetchBoneEntries();
-        }
-        if (const int64_t k = i + kGap; k >= 0 && k < count) {
-            if (const Animator* a = animators[k].Get()) a->PrefetchBones();
-        }
-        if (i < 0) continue;
-        if (Animator* animator = animators[i].Get()) animator->Evaluate(dt, fired, poseScratch);
+        if (const int64_t k = i + 3 * kGap; k >= 0 && k < count && at(k)) at(k)->PrefetchLists();
+        if (const int64_t k = i + 2 * kGap; k >= 0 && k < count && at(k)) at(k)->PrefetchBoneEntries();
+        if (const int64_t k = i + kGap; k >= 0 && k < count && at(k)) at(k)->PrefetchBones();
+        if (i >= 0 && at(i)) at(i)->Evaluate(dt, fired, poseScratch);
     }
     for (const Ref<ClipPlayer>& p : clipPlayers) {
         if (ClipPlayer* player = p.Get()) player->Evaluate(dt, fired);

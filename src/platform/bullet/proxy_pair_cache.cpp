@@ -47,12 +47,16 @@ void ProxyPairCache::GrowPool(size_t blockCount) {
     }
 }
 
+void ProxyPairCache::GiveBack(uint32_t block) {
+    blocks[block].next = freeBlock;
+    freeBlock = block;
+    --blocksInUse;
+}
+
 void ProxyPairCache::Release(Chain& chain) {
     for (uint32_t b = chain.first; b != kNone;) {
         const uint32_t next = blocks[b].next;
-        blocks[b].next = freeBlock;
-        freeBlock = b;
-        --blocksInUse;
+        GiveBack(b);
         b = next;
     }
     chain = Chain{};
@@ -66,7 +70,7 @@ void ProxyPairCache::KeepRoom(size_t proxySlots) {
     // A proxy's partners are other proxies, so no gathering holds more than there are slots.
     ReserveAtLeast(scratch, chains.size());
     const size_t pairs = static_cast<size_t>(getNumOverlappingPairs());
-    // Room for every pair to be listed twice over on both sides, and a block more for each slot.
+    // Room for the pairs (each listed on both sides) to double, and half a block more a slot.
     GrowPool(2 * std::max(blocksInUse, 2 * pairs / kBlockEntries) + chains.size() / 2 + 16);
     if (overflowCount == 0) return;
     // Listed anew from the pairs, in the order they lie.
@@ -126,9 +130,7 @@ void ProxyPairCache::Unlink(const btBroadphaseProxy* from, const btBroadphasePro
             } else {
                 blocks[chain.last].next = kNone;
             }
-            last.next = freeBlock;
-            freeBlock = emptied;
-            --blocksInUse;
+            GiveBack(emptied);
         }
         return;
     }

@@ -53,6 +53,7 @@ private:
     Chain& ChainAt(size_t slot);  // growing the chains to reach it
     void Link(const btBroadphaseProxy* from, btBroadphaseProxy* partner);
     void Unlink(const btBroadphaseProxy* from, const btBroadphaseProxy* partner);
+    void GiveBack(uint32_t block);  // to the free blocks
     void Release(Chain& chain);
     void GrowPool(size_t blockCount);
     size_t SlotOf(const btBroadphaseProxy* proxy) const;

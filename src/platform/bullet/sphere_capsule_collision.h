@@ -14,11 +14,17 @@ struct SphereCapsuleGap {
     btScalar depth;
 };
 
+// The point of the capsule's segment nearest the centre.
+inline btVector3 NearestOnSegment(const btVector3& centre, const btVector3& capsuleOrigin, const btVector3& axis,
+                                  btScalar halfHeight) {
+    const btScalar along = btMax(-halfHeight, btMin(halfHeight, (centre - capsuleOrigin).dot(axis)));
+    return capsuleOrigin + axis * along;
+}
+
 inline SphereCapsuleGap MeasureSphereCapsule(const btVector3& centre, btScalar sphereRadius, const btVector3& capsuleOrigin,
                                              const btVector3& axis, btScalar halfHeight, btScalar capsuleRadius) {
     SphereCapsuleGap gap;
-    const btScalar along = btMax(-halfHeight, btMin(halfHeight, (centre - capsuleOrigin).dot(axis)));
-    gap.onSegment = capsuleOrigin + axis * along;
+    gap.onSegment = NearestOnSegment(centre, capsuleOrigin, axis, halfHeight);
     gap.apart = centre - gap.onSegment;
     gap.distance = gap.apart.length();
     gap.depth = gap.distance - sphereRadius - capsuleRadius;
@@ -30,8 +36,7 @@ inline SphereCapsuleGap MeasureSphereCapsule(const btVector3& centre, btScalar s
 // battle's zones judge thousands of pairs a step.
 inline bool SphereCapsuleTouch(const btVector3& centre, btScalar sphereRadius, const btVector3& capsuleOrigin,
                                const btVector3& axis, btScalar halfHeight, btScalar capsuleRadius) {
-    const btScalar along = btMax(-halfHeight, btMin(halfHeight, (centre - capsuleOrigin).dot(axis)));
-    const btScalar squared = (centre - (capsuleOrigin + axis * along)).length2();
+    const btScalar squared = (centre - NearestOnSegment(centre, capsuleOrigin, axis, halfHeight)).length2();
     const btScalar reach = sphereRadius + capsuleRadius;
     // Far wider than the rounding of a root and two subtractions, so the verdict is the same.
     if (squared > reach * reach * btScalar(1.001)) return false;
