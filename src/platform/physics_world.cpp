@@ -66,9 +66,12 @@ uint32_t PhysicsWorld::SlotOf(Collider& c) {
     } else {
         index = static_cast<uint32_t>(colliders.size());
         colliders.emplace_back();
+        colliderRest.push_back(kPushAlways);
         ReserveAtLeast(freeColliders, colliders.capacity());
         ReserveAtLeast(retiredColliders, colliders.capacity());
+        ReserveAtLeast(collidersToPush, colliders.capacity());
     }
+    NoteColliderChanged(index);
     ColliderSlot& s = colliders[index];
     s = ColliderSlot{};
     s.collider = Ref<Collider>(&c);
@@ -80,11 +83,16 @@ uint32_t PhysicsWorld::SlotOf(Collider& c) {
 
 void PhysicsWorld::AddCollider(Collider& c) { SlotOf(c); }
 
-void PhysicsWorld::SetColliderLive(Collider& c, bool live) { colliders[SlotOf(c)].live = live; }
+void PhysicsWorld::SetColliderLive(Collider& c, bool live) {
+    const uint32_t index = SlotOf(c);
+    colliders[index].live = live;
+    NoteColliderChanged(index);
+}
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
     if (c.worldSlot < 0) return;
     colliders[static_cast<size_t>(c.worldSlot)].dead = true;
+    NoteColliderChanged(static_cast<uint32_t>(c.worldSlot));
     c.worldSlot = -1;
 }
 
@@ -97,8 +105,11 @@ int32_t PhysicsWorld::SlotOf(PhysicsBody& b) {
     } else {
         index = static_cast<uint32_t>(bodies.size());
         bodies.emplace_back();
+        unfollowed.push_back(0);
         ReserveAtLeast(freeBodies, bodies.capacity());
+        ReserveAtLeast(bodiesToBuild, bodies.capacity());
     }
+    unfollowed[index] = 0;
     BodySlot& s = bodies[index];
     s = BodySlot{};
     s.body = Ref<PhysicsBody>(&b);
@@ -160,7 +171,7 @@ glm::vec3 PhysicsWorld::BodyVelocity(const PhysicsBody& b) const {
     if (b.worldSlot < 0) return glm::vec3(0.0f);
     const BodySlot& s = bodies[static_cast<size_t>(b.worldSlot)];
     if (s.setVelocity) return s.pendingVelocity;
-    if (s.unfollowed) return glm::vec3(0.0f);
+    if (unfollowed[static_cast<size_t>(b.worldSlot)]) return glm::vec3(0.0f);
     return s.proxy >= 0 ? simulation->LinearVelocity(s.proxy) : glm::vec3(0.0f);
 }
 
@@ -168,7 +179,7 @@ glm::vec3 PhysicsWorld::BodyAngularVelocity(const PhysicsBody& b) const {
     if (b.worldSlot < 0) return glm::vec3(0.0f);
     const BodySlot& s = bodies[static_cast<size_t>(b.worldSlot)];
     if (s.setAngularVelocity) return s.pendingAngularVelocity;
-    if (s.unfollowed) return glm::vec3(0.0f);
+    if (unfollowed[static_cast<size_t>(b.worldSlot)]) return glm::vec3(0.0f);
     return s.proxy >= 0 ? simulation->AngularVelocity(s.proxy) : glm::vec3(0.0f);
 }
 
@@ -225,6 +236,8 @@ void PhysicsWorld::SetPairIgnored(Collider& a, Collider& b, bool ignored) {
     filter.SetIgnored(sa, sb, ignored);
     colliders[sa].refilter = true;
     colliders[sb].refilter = true;
+    NoteColliderChanged(sa);
+    NoteColliderChanged(sb);
 }
 
 bool PhysicsWorld::IsPairIgnored(const Collider& a, const Collider& b) const {

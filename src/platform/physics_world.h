@@ -139,16 +139,16 @@ private:
         Handle object;
         uint64_t version = ~uint64_t{0};
         int32_t proxy = -1;
-        // Read with the above in every step's sweeps over colliders and joints: kept together.
-        bool dormant = false;     // put to rest by the last RestUntouchable
-        bool unfollowed = false;  // resting, and its transform not read since it came to rest
-        uint64_t epoch = 0;       // changes whenever the proxy is made anew
+        // Read with the above in every step's sweeps over joints: kept together.
+        bool dormant = false;  // put to rest by the last RestUntouchable
+        uint64_t epoch = 0;    // changes whenever the proxy is made anew
         bool used = false;
         bool live = false;
         bool dead = false;
         bool mapped = false;  // the body of its object
         bool partsDirty = false;
         bool refilter = false;
+        bool listedToBuild = false;  // in bodiesToBuild
         bool hasPending = false;
         bool setVelocity = false;
         bool setAngularVelocity = false;
@@ -240,11 +240,11 @@ private:
     void LeavePlace(uint32_t index);
     void EnterPlace(uint32_t index, Place place);
     void BuildBodies();
-    void FollowAgain(BodySlot& s, const Transform& t);
+    void FollowAgain(uint32_t index, const Transform& t);
     void FollowRestingFor(uint32_t layerMask);
     void PushJoints(bool skipResting);
     bool RestsHeld(const JointSlot& s) const;
-    bool RestsWithBody(const ColliderSlot& s) const;
+    int32_t RestOf(const ColliderSlot& s) const;
     void PrefetchRestOf(const JointSlot& s) const;
     void PushJoint(uint32_t index, ConeTwistJoint* j);
     bool HoldsAsMade(const JointSlot& s, const ConeTwistJoint& j) const;
@@ -261,6 +261,13 @@ private:
     void RecountActive(uint32_t collider);
     uint32_t ReachableLayers() const;
     void NoteRestBody(uint32_t index) { restBodies.push_back(index); }
+    void NoteBuild(uint32_t index) {
+        if (bodies[index].listedToBuild) return;
+        bodies[index].listedToBuild = true;
+        bodiesToBuild.push_back(index);
+    }
+    // The collider's slot must be read at the next push, whatever its body does (see colliderRest).
+    void NoteColliderChanged(uint32_t index) { colliderRest[index] = kPushAlways; }
     void NoteRestCollider(uint32_t index) { restColliders.push_back(index); }
     void RetireBody(uint32_t index);
     void DropBodyProxy(uint32_t index);
@@ -288,7 +295,19 @@ private:
     std::vector<ColliderSlot> colliders;
     std::vector<uint32_t> freeColliders;
     std::vector<uint32_t> retiredColliders;  // free once the next step has forgotten their pairs
+    // By collider slot, what the push needs to know before reading the slot: kNotPushed for a
+    // slot without a collider, kPushAlways, or the body slot whose rest it shares (it rests while
+    // that body rests unfollowed; see RestOf). Dense, so that a push over thousands of
+    // resting bones' colliders reads a few lines instead of three per collider.
+    static constexpr int32_t kNotPushed = -2;
+    static constexpr int32_t kPushAlways = -1;
+    std::vector<int32_t> colliderRest;
+    std::vector<uint32_t> collidersToPush;  // this push's collider slots, those resting with their body left out
     std::vector<BodySlot> bodies;
+    // By body slot: resting, and its transform not read since it came to rest. Dense for the
+    // colliders' push, which asks it of every resting bone.
+    std::vector<uint8_t> unfollowed;
+    std::vector<uint32_t> bodiesToBuild;  // slots whose proxy or parts may need making (BuildBodies)
     std::vector<uint32_t> freeBodies;
     std::vector<JointSlot> joints;
     std::vector<uint32_t> freeJoints;

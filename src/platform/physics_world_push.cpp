@@ -160,7 +160,7 @@ void PhysicsWorld::PushBodyChanges(uint32_t index, PhysicsBody* b) {
     // it is put where the transform is then once it comes back (RestBody, FollowRestingFor, or
     // here when it turns dynamic), at rest. Living soldiers' ragdoll bones rest all their lives.
     if (s.dormant && kinematic && s.kinematic) {
-        s.unfollowed = true;
+        unfollowed[index] = 1;
         return;
     }
     const float mass = UsableMass(b->mass);
@@ -173,8 +173,8 @@ void PhysicsWorld::PushBodyChanges(uint32_t index, PhysicsBody* b) {
     }
     ApplyBodySettings(s, *b, false);
     Transform& t = b->GetSceneObject().GetTransform();
-    if (s.unfollowed) {
-        FollowAgain(s, t);
+    if (unfollowed[index]) {
+        FollowAgain(index, t);
     } else if (t.Version() != s.version) {
         simulation->SetPose(s.proxy, t.Position(), t.Rotation());
         s.version = t.Version();
@@ -182,21 +182,23 @@ void PhysicsWorld::PushBodyChanges(uint32_t index, PhysicsBody* b) {
     if (s.hasPending && !s.kinematic) ApplyPending(s);
 }
 
-void PhysicsWorld::FollowAgain(BodySlot& s, const Transform& t) {
+void PhysicsWorld::FollowAgain(uint32_t index, const Transform& t) {
+    BodySlot& s = bodies[index];
     simulation->PlaceAt(s.proxy, t.Position(), t.Rotation());
     s.version = t.Version();
-    s.unfollowed = false;
+    unfollowed[index] = 0;
 }
 
 // A query sees every resting body it could meet where its transform is now.
 void PhysicsWorld::FollowRestingFor(uint32_t layerMask) {
     if ((restingLayers & layerMask) == 0) return;
-    for (BodySlot& s : bodies) {
-        if (!s.unfollowed) continue;
+    for (uint32_t i = 0; i < bodies.size(); ++i) {
+        if (!unfollowed[i]) continue;
+        const BodySlot& s = bodies[i];
         const bool seen = std::any_of(s.parts.begin(), s.parts.end(),
                                       [&](uint32_t part) { return ((layerMask >> colliders[part].entry.layer) & 1u) != 0; });
         if (!seen) continue;
-        if (PhysicsBody* b = s.body.Get()) FollowAgain(s, b->GetTransform());
+        if (PhysicsBody* b = s.body.Get()) FollowAgain(i, b->GetTransform());
     }
 }
 
@@ -250,6 +252,7 @@ void PhysicsWorld::MapBody(uint32_t index, const SceneObject& object) {
     s.object = h;
     s.mapped = true;
     resolveAll = true;
+    NoteBuild(index);
 }
 
 void PhysicsWorld::UnmapBody(uint32_t index) {
@@ -268,12 +271,13 @@ void PhysicsWorld::DropBodyProxy(uint32_t index) {
         s.proxy = -1;
     }
     s.dormant = false;
-    s.unfollowed = false;
+    unfollowed[index] = 0;
     NoteRestBody(index);
     for (uint32_t part : s.parts) {
         colliders[part].place = Place::None;
         colliders[part].body = -1;
         NoteRestCollider(part);
+        NoteColliderChanged(part);
     }
     s.parts.clear();
     s.partsDirty = false;
@@ -297,9 +301,13 @@ int32_t PhysicsWorld::ResolveBody(const SceneObject& object) const {
     return -1;
 }
 
+// Only the slots noted since the last build (mapped, parts or filter changed), in slot order.
 void PhysicsWorld::BuildBodies() {
-    for (uint32_t i = 0; i < bodies.size(); ++i) {
+    std::sort(bodiesToBuild.begin(), bodiesToBuild.end());
+    bodiesToBuild.erase(std::unique(bodiesToBuild.begin(), bodiesToBuild.end()), bodiesToBuild.end());
+    for (const uint32_t i : bodiesToBuild) {
         BodySlot& s = bodies[i];
+        s.listedToBuild = false;
         if (!s.used || s.dead || !s.live || !s.mapped) continue;
         if (s.proxy >= 0 && !s.partsDirty && !s.refilter) continue;
         PhysicsBody* b = s.body.Get();
@@ -321,7 +329,7 @@ void PhysicsWorld::BuildBodies() {
             setup.rotation = t.Rotation();
             s.proxy = simulation->CreateProxy(setup, partScratch);
             s.dormant = false;
-            s.unfollowed = false;
+            unfollowed[i] = 0;
             s.version = t.Version();
             s.epoch = nextEpoch++;
             s.partsDirty = false;
@@ -341,6 +349,7 @@ void PhysicsWorld::BuildBodies() {
             s.refilter = false;
         }
     }
+    bodiesToBuild.clear();
 }
 
 void PhysicsWorld::GatherParts(const BodySlot& s) {
@@ -354,31 +363,38 @@ void PhysicsWorld::GatherParts(const BodySlot& s) {
 // ---------------------------------------------------------------------------------- colliders
 
 // A solid collider on the object of a body that rests unfollowed (a living soldier's bones): like
-// the body, nothing can touch it, so neither its component nor its object is read while the body
-// rests. Its fields are read again once the body comes back, and what changed meanwhile is handed
-// over then; the layers of objects are announced (NoteObjectLayerChanged), since a layer could
-// make the body touchable.
-bool PhysicsWorld::RestsWithBody(const ColliderSlot& s) const {
-    if (s.place != Place::InBody || s.body < 0 || s.refilter || !s.live || s.dead) return false;
-    const BodySlot& body = bodies[static_cast<size_t>(s.body)];
-    return body.unfollowed && body.object.index == s.entry.objectKey;
+// the body, nothing can touch it, so neither its slot, its component nor its object is read while
+// the body rests. Its fields are read again once the body comes back, and what changed meanwhile
+// is handed over then; the layers of objects are announced (NoteObjectLayerChanged), since a layer
+// could make the body touchable, and so are the collider's own switches, removal and ignored pairs
+// (NoteColliderChanged). What a slot shares its rest with is known from its last push.
+int32_t PhysicsWorld::RestOf(const ColliderSlot& s) const {
+    if (!s.used || s.retired) return kNotPushed;
+    if (s.place != Place::InBody || s.body < 0 || s.refilter || !s.live || s.dead) return kPushAlways;
+    return bodies[static_cast<size_t>(s.body)].object.index == s.entry.objectKey ? s.body : kPushAlways;
 }
 
 void PhysicsWorld::PushColliders() {
     const bool skipResting = !resolveAll && !objectLayersChanged;
     objectLayersChanged = false;
+    collidersToPush.clear();
+    for (uint32_t i = 0; i < colliderRest.size(); ++i) {
+        const int32_t rest = colliderRest[i];
+        if (rest == kNotPushed || (skipResting && rest >= 0 && unfollowed[static_cast<size_t>(rest)])) continue;
+        collidersToPush.push_back(i);
+    }
     SweepSlots<Collider>(
-        static_cast<uint32_t>(colliders.size()), [this](uint32_t i) { PrefetchBytes(&colliders[i], kSlotFront); },
-        [this](uint32_t i) {
-            const ColliderSlot& s = colliders[i];
-            // All the collider's push (and RestsWithBody) reads of its body's slot lie at its front.
+        static_cast<uint32_t>(collidersToPush.size()),
+        [this](uint32_t k) { PrefetchBytes(&colliders[collidersToPush[k]], kSlotFront); },
+        [this](uint32_t k) {
+            const ColliderSlot& s = colliders[collidersToPush[k]];
+            // All the collider's push reads of its body's slot lies at its front.
             if (s.body >= 0) PrefetchBytes(&bodies[static_cast<size_t>(s.body)], kSlotFront);
             Object::PrefetchEntry(s.collider.GetHandle());
         },
-        [this, skipResting](uint32_t i) {
-            const ColliderSlot& s = colliders[i];
-            if (skipResting && RestsWithBody(s)) return static_cast<Collider*>(nullptr);
-            Collider* c = s.used && !s.retired ? s.collider.Get() : nullptr;
+        [this](uint32_t k) {
+            const ColliderSlot& s = colliders[collidersToPush[k]];
+            Collider* c = s.collider.Get();
             if (c) {
                 PrefetchBytes(&s, sizeof(ColliderSlot));
                 PrefetchBytes(c, kColliderBytes);
@@ -391,12 +407,10 @@ void PhysicsWorld::PushColliders() {
             PrefetchBytes(&object, 128);
             object.GetTransform().PrefetchPose();
         },
-        [this, skipResting](uint32_t i, Collider* c) {
-            const ColliderSlot& s = colliders[i];
-            if (!s.used || s.retired || (skipResting && RestsWithBody(s))) return;
-            // Only its own Ref says a collider is gone: a slot the resolve stage skipped as
-            // resting is never taken for one whose component went.
-            PushColliderChanges(i, c ? c : s.collider.Get());
+        [this](uint32_t k, Collider* c) {
+            const uint32_t i = collidersToPush[k];
+            PushColliderChanges(i, c);
+            colliderRest[i] = RestOf(colliders[i]);
         });
 }
 
@@ -423,7 +437,7 @@ void PhysicsWorld::PushColliderChanges(uint32_t index, Collider* c) {
     const bool onOwnBody = s.place == Place::InBody && s.body >= 0 &&
                            bodies[static_cast<size_t>(s.body)].object == object.GetHandle();
     // With its body resting and unfollowed, it is read again when the body comes back.
-    const bool bodyUnfollowed = onOwnBody && bodies[static_cast<size_t>(s.body)].unfollowed;
+    const bool bodyUnfollowed = onOwnBody && unfollowed[static_cast<size_t>(s.body)];
     if ((moved && !bodyUnfollowed) || !(geometry == s.geometry)) {
         const glm::vec3 scale = t.LossyScale();
         placementKept = geometry == s.geometry && scale == s.scale;
@@ -485,14 +499,21 @@ void PhysicsWorld::PushColliderChanges(uint32_t index, Collider* c) {
         if (shapeChanged) {
             PlaceInBody(s);
             owner.partsDirty = true;
+            NoteBuild(static_cast<uint32_t>(s.body));
         } else if (poseChanged && !(placementKept && owner.object == object.GetHandle())) {
             // A collider on its body's own object keeps its place in the body however both move.
             const glm::vec3 offset = s.bodyOffset;
             const glm::quat rotation = s.bodyRotation;
             PlaceInBody(s);
-            if (!SamePlacement(offset, rotation, s.bodyOffset, s.bodyRotation)) owner.partsDirty = true;
+            if (!SamePlacement(offset, rotation, s.bodyOffset, s.bodyRotation)) {
+                owner.partsDirty = true;
+                NoteBuild(static_cast<uint32_t>(s.body));
+            }
         }
-        if (s.refilter) owner.refilter = true;
+        if (s.refilter) {
+            owner.refilter = true;
+            NoteBuild(static_cast<uint32_t>(s.body));
+        }
     }
     s.refilter = false;
 }
@@ -535,6 +556,7 @@ void PhysicsWorld::LeavePlace(uint32_t index) {
         if (it != owner.parts.end()) {
             owner.parts.erase(it);
             owner.partsDirty = true;
+            NoteBuild(static_cast<uint32_t>(s.body));
         }
     }
     s.place = Place::None;
@@ -560,6 +582,7 @@ void PhysicsWorld::EnterPlace(uint32_t index, Place place) {
         BodySlot& owner = bodies[static_cast<size_t>(s.body)];
         owner.parts.push_back(index);
         owner.partsDirty = true;
+        NoteBuild(static_cast<uint32_t>(s.body));
     }
 }
 
@@ -570,6 +593,7 @@ void PhysicsWorld::RetireCollider(uint32_t index) {
     s.collider.Reset();
     s.dead = true;
     s.retired = true;
+    colliderRest[index] = kNotPushed;
     retiredColliders.push_back(index);
 }
 
@@ -631,8 +655,8 @@ void PhysicsWorld::RestBody(uint32_t index) {
     }
     bool touchable = index < pinnedScratch.size() && pinnedScratch[index] != 0;
     for (uint32_t part : s.parts) touchable = touchable || ((restedReachable >> colliders[part].entry.layer) & 1u) != 0;
-    if (touchable && s.unfollowed) {
-        if (PhysicsBody* b = s.body.Get()) FollowAgain(s, b->GetTransform());
+    if (touchable && unfollowed[index]) {
+        if (PhysicsBody* b = s.body.Get()) FollowAgain(index, b->GetTransform());
     }
     simulation->SetDormant(s.proxy, !touchable, false);
     if (s.dormant && touchable) restWoke = true;

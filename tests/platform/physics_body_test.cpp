@@ -75,6 +75,37 @@ TEST_F(Bodies, ABodyAddedLaterTakesOverItsObjectsCollidersAndLetsGoWhenDestroyed
     EXPECT_NEAR(hit.point.y, 1.5f, 0.03f);
 }
 
+// Colliders that join, move in or leave a body already simulated change its shape at the next step.
+TEST_F(Bodies, AColliderJoiningMovingInOrLeavingASimulatedBodyReshapesItAtTheNextStep) {
+    Ground();
+    SceneObject& crate = Object("crate", {0.0f, 0.5f, 0.0f}, false);
+    Box(crate, glm::vec3(1.0f));
+    Body(crate, false);
+    Step(50);
+    auto topAt = [&](float x) {
+        CastHit hit;
+        if (!Physics().CastRay({x, 5.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 10.0f, kAllLayers, hit)) return -1.0f;
+        return hit.point.y;
+    };
+    ASSERT_NEAR(topAt(2.0f), 0.0f, 0.03f);  // only the ground beside the crate
+
+    SceneObject& arm = crate.CreateChild("arm");
+    arm.GetTransform().SetLocalPosition({2.0f, 0.0f, 0.0f});
+    CollisionBox& armBox = Box(arm, glm::vec3(0.5f));
+    Step();
+    EXPECT_EQ(armBox.AttachedBody(), crate.GetComponent<PhysicsBody>());
+    EXPECT_NEAR(topAt(2.0f), 0.75f, 0.05f);
+
+    arm.GetTransform().SetLocalPosition({-2.0f, 0.0f, 0.0f});
+    Step();
+    EXPECT_NEAR(topAt(2.0f), 0.0f, 0.05f);
+    EXPECT_NEAR(topAt(-2.0f), 0.75f, 0.05f);
+
+    engine.DestroyNow(armBox);
+    Step();
+    EXPECT_NEAR(topAt(-2.0f), 0.0f, 0.05f);
+}
+
 TEST_F(Bodies, GravityCanBeSwitchedOffPerBody) {
     SceneObject& a = Object("a", {0.0f, 0.0f, 0.0f}, false);
     Sphere(a, 0.5f, false);

@@ -67,6 +67,35 @@ TEST(PhysicsRest, ATriggerThatCouldTouchItBringsItBackAtOnce) {
     EXPECT_EQ(w.TakeJournal(), std::vector<std::string>{"zone+bone"});
 }
 
+// A resting body's own colliders are not read while it rests; switching one off, back on, or
+// removing it counts at the next step all the same.
+TEST(PhysicsRest, AColliderSwitchedOrRemovedWhileItsBodyRestsCountsAtTheNextStep) {
+    const uint32_t boneLayer = 1u << 2;
+    auto seen = [&](RestWorld& w) {
+        CastHit hit;
+        const glm::vec3 at = w.bone.GetTransform().Position();
+        return w.Physics().CastRay(at + glm::vec3(0.0f, 5.0f, 0.0f), {0.0f, -1.0f, 0.0f}, 10.0f, boneLayer, hit);
+    };
+    for (const bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "removed" : "switched off");
+        RestWorld w;
+        w.March(5);
+        ASSERT_EQ(w.Physics().LastStepTimings().restingProxies, 1u);
+        CollisionBox& box = *w.bone.GetComponent<CollisionBox>();
+        if (remove) {
+            w.engine.DestroyNow(box);
+        } else {
+            box.SetEnabled(false);
+        }
+        w.March(1);
+        EXPECT_FALSE(seen(w));
+        if (remove) continue;
+        box.SetEnabled(true);
+        w.March(2);
+        EXPECT_TRUE(seen(w));
+    }
+}
+
 // The broadphase files a proxy by its colliders' team when it enters: a key changed while the
 // proxy rests must count when it comes back, and one changed after that at once.
 TEST(PhysicsRest, ATeamKeyChangedWhileRestingCountsWhenTheBodyComesBack) {
