@@ -190,7 +190,7 @@ void BM_FinalBattle(benchmark::State& state) {
             auto& capsule = fighter.AddComponent<CollisionCapsule>();
             capsule.radius = 0.4f;
             capsule.height = 1.8f;
-            fighter.AddComponent<PhysicsBody>().kinematic = true;
+            fighter.AddComponent<PhysicsBody>().SetKinematic(true);
             SceneObject& detect = fighter.CreateChild("detect");
             detect.SetLayer(kZoneLayer);
             auto& zone = detect.AddComponent<CollisionSphere>();

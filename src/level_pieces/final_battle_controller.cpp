@@ -116,7 +116,7 @@ void FinalBattleController::MakeSolidBody(UnitFootman& footman) {
     if (Collider* collider = body->GetSceneObject().GetComponent<Collider>()) collider->trigger = false;
     body->freezePosition = {false, true, false};
     body->freezeRotation = {true, false, true};
-    body->kinematic = false;
+    body->SetKinematic(false);
     // Frozen on the vertical axis a fighter never presses on the ground, so nothing rubs away
     // the speed a shove gives it: undamped, fighters slid off out of each other's reach and
     // the battle never ended. Full damping keeps the shove's separation and drops its speed.

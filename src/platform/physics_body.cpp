@@ -19,6 +19,12 @@ LEGION_REGISTER_COMPONENT(PhysicsBody) {
     type.Field("freezeRotation", &PhysicsBody::freezeRotation);
 }
 
+void PhysicsBody::SetKinematic(bool value) {
+    if (value == kinematic) return;
+    kinematic = value;
+    if (worldSlot >= 0) GetEngine().Physics().NoteBodyChanged(*this);
+}
+
 glm::vec3 PhysicsBody::Velocity() const { return GetEngine().Physics().BodyVelocity(*this); }
 
 void PhysicsBody::SetVelocity(const glm::vec3& velocity) { GetEngine().Physics().SetBodyVelocity(*this, velocity); }

@@ -6,6 +6,7 @@
 
 #include "platform/component.h"
 #include "platform/physics_types.h"
+#include "platform/registry_access.h"
 
 namespace legion {
 
@@ -16,13 +17,17 @@ namespace legion {
 // object's origin. Field changes take effect at the next physics step.
 class PhysicsBody final : public Component {
 public:
-    bool kinematic = false;
     float mass = 1.0f;
     bool affectedByGravity = true;
     float linearDamping = 0.0f;   // fraction of speed lost per second, 0 to 1
     float angularDamping = 0.05f;
     glm::bvec3 freezePosition{false};  // world axes the body cannot move along
     glm::bvec3 freezeRotation{false};  // world axes the body cannot turn about
+
+    // Kinematic or dynamic, from the next physics step. A setter, not a field: the physics leaves
+    // resting kinematic bodies (every living soldier's bones) unread and must hear of a change.
+    bool IsKinematic() const { return kinematic; }
+    void SetKinematic(bool value);
 
     // Metres per second, world axes.
     glm::vec3 Velocity() const;
@@ -42,12 +47,14 @@ public:
 
 private:
     friend class PhysicsWorld;
+    LEGION_REGISTRY_ACCESS(PhysicsBody);
 
     void OnCreated() final;
     void OnEnabled() final;
     void OnDisabled() final;
     void OnDestroyed() final;
 
+    bool kinematic = false;
     int32_t worldSlot = -1;
 };
 

@@ -106,10 +106,13 @@ int32_t PhysicsWorld::SlotOf(PhysicsBody& b) {
         index = static_cast<uint32_t>(bodies.size());
         bodies.emplace_back();
         unfollowed.push_back(0);
+        bodyNoted.push_back(0);
         ReserveAtLeast(freeBodies, bodies.capacity());
         ReserveAtLeast(bodiesToBuild, bodies.capacity());
+        ReserveAtLeast(bodiesToPush, bodies.capacity());
     }
     unfollowed[index] = 0;
+    NoteBodyChanged(index);
     BodySlot& s = bodies[index];
     s = BodySlot{};
     s.body = Ref<PhysicsBody>(&b);
@@ -121,11 +124,20 @@ int32_t PhysicsWorld::SlotOf(PhysicsBody& b) {
 
 void PhysicsWorld::AddBody(PhysicsBody& b) { SlotOf(b); }
 
-void PhysicsWorld::SetBodyLive(PhysicsBody& b, bool live) { bodies[static_cast<size_t>(SlotOf(b))].live = live; }
+void PhysicsWorld::SetBodyLive(PhysicsBody& b, bool live) {
+    const auto index = static_cast<uint32_t>(SlotOf(b));
+    bodies[index].live = live;
+    NoteBodyChanged(index);
+}
+
+void PhysicsWorld::NoteBodyChanged(const PhysicsBody& b) {
+    if (b.worldSlot >= 0) NoteBodyChanged(static_cast<uint32_t>(b.worldSlot));
+}
 
 void PhysicsWorld::RemoveBody(PhysicsBody& b) {
     if (b.worldSlot < 0) return;
     bodies[static_cast<size_t>(b.worldSlot)].dead = true;
+    NoteBodyChanged(static_cast<uint32_t>(b.worldSlot));
     b.worldSlot = -1;
 }
 

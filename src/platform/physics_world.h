@@ -268,6 +268,9 @@ private:
     }
     // The collider's slot must be read at the next push, whatever its body does (see colliderRest).
     void NoteColliderChanged(uint32_t index) { colliderRest[index] = kPushAlways; }
+    // Called by PhysicsBody::SetKinematic: a body resting unfollowed is read again only when told.
+    void NoteBodyChanged(const PhysicsBody& b);
+    void NoteBodyChanged(uint32_t index) { bodyNoted[index] = 1; }
     void NoteRestCollider(uint32_t index) { restColliders.push_back(index); }
     void RetireBody(uint32_t index);
     void DropBodyProxy(uint32_t index);
@@ -307,6 +310,8 @@ private:
     // By body slot: resting, and its transform not read since it came to rest. Dense for the
     // colliders' push, which asks it of every resting bone.
     std::vector<uint8_t> unfollowed;
+    std::vector<uint8_t> bodyNoted;       // by body slot: its hooks or motion changed since its last push
+    std::vector<uint32_t> bodiesToPush;   // this push's body slots, those resting unfollowed left out
     std::vector<uint32_t> bodiesToBuild;  // slots whose proxy or parts may need making (BuildBodies)
     std::vector<uint32_t> freeBodies;
     std::vector<JointSlot> joints;

@@ -55,8 +55,6 @@ glm::quat JointBasis(const glm::vec3& twistAxis, const glm::vec3& swingAxis) {
 // What every push reads of every body and collider slot lies in its first line or two (see
 // BodySlot); the rest only for slots with something to hand over.
 constexpr size_t kSlotFront = 64;
-// A physics body's fields up to kinematic, all that the push reads of a resting one.
-constexpr size_t kBodyFront = 56;
 
 // The colliders' fields: the largest of the shapes.
 constexpr size_t kColliderBytes = std::max({sizeof(CollisionBox), sizeof(CollisionCapsule), sizeof(CollisionSphere)});
@@ -116,27 +114,32 @@ void PhysicsWorld::Push() {
 
 // ---------------------------------------------------------------------------------- bodies
 
+// A body resting unfollowed has nothing to hand over until it comes back (RestBody, a query) or
+// is told of (NoteBodyChanged: switched, removed, its motion set), so its slot is not read.
 void PhysicsWorld::PushBodies() {
+    bodiesToPush.clear();
+    for (uint32_t i = 0; i < bodies.size(); ++i) {
+        if (!unfollowed[i] || bodyNoted[i]) bodiesToPush.push_back(i);
+    }
     SweepSlots<PhysicsBody>(
-        static_cast<uint32_t>(bodies.size()), [this](uint32_t i) { PrefetchBytes(&bodies[i], kSlotFront); },
-        [this](uint32_t i) { Object::PrefetchEntry(bodies[i].body.GetHandle()); },
-        [this](uint32_t i) {
-            const BodySlot& s = bodies[i];
+        static_cast<uint32_t>(bodiesToPush.size()),
+        [this](uint32_t k) { PrefetchBytes(&bodies[bodiesToPush[k]], kSlotFront); },
+        [this](uint32_t k) { Object::PrefetchEntry(bodies[bodiesToPush[k]].body.GetHandle()); },
+        [this](uint32_t k) {
+            const BodySlot& s = bodies[bodiesToPush[k]];
             PhysicsBody* b = s.used ? s.body.Get() : nullptr;
-            if (!b) return b;
-            // A resting kinematic body is asked only whether it still is kinematic.
-            if (s.dormant && s.kinematic) {
-                PrefetchBytes(b, kBodyFront);
-            } else {
+            if (b) {
                 PrefetchBytes(&s, sizeof(BodySlot));
                 PrefetchBytes(b, sizeof(PhysicsBody));
             }
             return b;
         },
-        [this](uint32_t i, const PhysicsBody& b) {
-            if (!bodies[i].dormant) PrefetchBytes(&b.GetTransform(), sizeof(Transform));
+        [this](uint32_t k, const PhysicsBody& b) {
+            if (!bodies[bodiesToPush[k]].dormant) PrefetchBytes(&b.GetTransform(), sizeof(Transform));
         },
-        [this](uint32_t i, PhysicsBody* b) {
+        [this](uint32_t k, PhysicsBody* b) {
+            const uint32_t i = bodiesToPush[k];
+            bodyNoted[i] = 0;
             if (bodies[i].used) PushBodyChanges(i, b);
         });
 }
@@ -656,7 +659,11 @@ void PhysicsWorld::RestBody(uint32_t index) {
     bool touchable = index < pinnedScratch.size() && pinnedScratch[index] != 0;
     for (uint32_t part : s.parts) touchable = touchable || ((restedReachable >> colliders[part].entry.layer) & 1u) != 0;
     if (touchable && unfollowed[index]) {
-        if (PhysicsBody* b = s.body.Get()) FollowAgain(index, b->GetTransform());
+        if (PhysicsBody* b = s.body.Get()) {
+            FollowAgain(index, b->GetTransform());
+        } else {
+            unfollowed[index] = 0;  // the next push retires it
+        }
     }
     simulation->SetDormant(s.proxy, !touchable, false);
     if (s.dormant && touchable) restWoke = true;

@@ -94,7 +94,7 @@ void Unit::ActivateRagdoll() {
     std::vector<PhysicsBody*> bodies;
     skeleton->GetSceneObject().GetComponentsInChildren(bodies);
     for (PhysicsBody* body : bodies) {
-        body->kinematic = false;
+        body->SetKinematic(false);
         body->SetVelocity(carried);
     }
 }

@@ -101,7 +101,7 @@ TEST(FinalBattle, EnemiesAreSetUpBlindOneSecondAfterTheFirstFrame) {
         EXPECT_EQ(enemy->life, 3);
         EXPECT_EQ(enemy->attackRange, 4.0f);
         EXPECT_FALSE(enemy->detectZone->Collider()->Enabled());
-        EXPECT_FALSE(enemy->RBody()->kinematic);
+        EXPECT_FALSE(enemy->RBody()->IsKinematic());
     }
 }
 

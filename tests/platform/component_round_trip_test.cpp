@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                           R"({"kinematic": true, "mass": 3, "affectedByGravity": false, "linearDamping": 0.25,
                               "angularDamping": 0.5, "freezePosition": [true, false, true], "freezeRotation": [false, true, false]})",
                           [](const PhysicsBody& b, const Loaded&) {
-                              EXPECT_TRUE(b.kinematic);
+                              EXPECT_TRUE(b.IsKinematic());
                               EXPECT_FLOAT_EQ(b.mass, 3.0f);
                               EXPECT_FALSE(b.affectedByGravity);
                               EXPECT_FLOAT_EQ(b.linearDamping, 0.25f);

@@ -46,7 +46,7 @@ TEST_F(Bodies, AKinematicBodyFollowsItsTransformUntilItTurnsDynamic) {
     crate.GetTransform().SetPosition({1.0f, 2.0f, 0.0f});
     Step(5);
     EXPECT_FLOAT_EQ(crate.GetTransform().Position().y, 2.0f);
-    body.kinematic = false;
+    body.SetKinematic(false);
     Step(150);
     EXPECT_NEAR(crate.GetTransform().Position().y, 0.5f, 0.03f);
     EXPECT_NEAR(crate.GetTransform().Position().x, 1.0f, 0.03f);
@@ -157,7 +157,7 @@ TEST_F(Bodies, APushOnABodyTurnedDynamicThisFrameIsKept) {
     Sphere(hips, 0.3f, false);
     PhysicsBody& body = Body(hips, true, false);
     Step(2);
-    body.kinematic = false;
+    body.SetKinematic(false);
     body.AddForce({0.0f, 0.0f, 4.0f}, ForceKind::Impulse);
     Step();
     EXPECT_NEAR(body.Velocity().z, 4.0f, 1e-4f);
@@ -228,7 +228,7 @@ TEST_F(Bodies, AJointedChainTurnedDynamicFallsAndRestsOnTheGround) {
     Step(10);
     for (SceneObject* o : objects) EXPECT_FLOAT_EQ(o->GetTransform().Position().y, 3.0f);
 
-    for (PhysicsBody* b : links) b->kinematic = false;
+    for (PhysicsBody* b : links) b->SetKinematic(false);
     float lowest = 10.0f;
     for (int i = 0; i < 400; ++i) {
         Step();

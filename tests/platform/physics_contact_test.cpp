@@ -97,7 +97,7 @@ TEST_F(ContactEvents, AKinematicBodyTurnedDynamicMeetsTheSolidItOverlaps) {
     Box(wall, glm::vec3(1.0f));
     Step(2);
     EXPECT_EQ(Physics().CandidatePairCount(), 0u);
-    body.kinematic = false;
+    body.SetKinematic(false);
     body.affectedByGravity = false;
     Step();
     EXPECT_EQ(TakeJournal(), (Journal{"crate*wall", "wall*crate"}));

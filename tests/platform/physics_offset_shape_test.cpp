@@ -68,7 +68,7 @@ TEST(PhysicsOffsetShape, TheBodyReportsTheSpeedOfItsOriginAndKeepsItWhenItTurnsD
     EXPECT_NEAR(w.body.AngularVelocity().y, OffsetWorld::kTurn, 1e-3f);
 
     const glm::vec3 before = w.soldier.GetTransform().Position();
-    w.body.kinematic = false;
+    w.body.SetKinematic(false);
     w.body.affectedByGravity = false;
     w.Step();
     EXPECT_NEAR(w.body.Velocity().x, OffsetWorld::kSpeed, 0.01f);

@@ -96,6 +96,28 @@ TEST(PhysicsRest, AColliderSwitchedOrRemovedWhileItsBodyRestsCountsAtTheNextStep
     }
 }
 
+// Nor is the resting body itself read; switched off or removed, it lets go of its collider at the
+// next step.
+TEST(PhysicsRest, ABodySwitchedOffOrRemovedWhileItRestsLetsGoOfItsColliderAtTheNextStep) {
+    for (const bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "removed" : "switched off");
+        RestWorld w;
+        w.March(5);
+        ASSERT_EQ(w.Physics().LastStepTimings().restingProxies, 1u);
+        const CollisionBox& box = *w.bone.GetComponent<CollisionBox>();
+        ASSERT_EQ(box.AttachedBody(), &w.boneBody);
+        if (remove) {
+            w.engine.DestroyNow(w.boneBody);
+        } else {
+            w.boneBody.SetEnabled(false);
+        }
+        w.March(1);
+        EXPECT_EQ(box.AttachedBody(), nullptr);
+        // The box stands alone, a plain collider that has not moved yet: nothing rests.
+        EXPECT_EQ(w.Physics().LastStepTimings().restingProxies, 0u);
+    }
+}
+
 // The broadphase files a proxy by its colliders' team when it enters: a key changed while the
 // proxy rests must count when it comes back, and one changed after that at once.
 TEST(PhysicsRest, ATeamKeyChangedWhileRestingCountsWhenTheBodyComesBack) {
@@ -129,7 +151,7 @@ TEST(PhysicsRest, ARestingBodyTurnedDynamicStartsWhereItIsAtRestAndLands) {
     RestWorld w;
     w.March(10);
     EXPECT_EQ(w.boneBody.Velocity(), glm::vec3(0.0f));
-    w.boneBody.kinematic = false;
+    w.boneBody.SetKinematic(false);
     w.boneBody.affectedByGravity = false;
     w.Step();
     EXPECT_NEAR(w.bone.GetTransform().Position().x, 10 * RestWorld::kSpeed * w.kStep, 1e-4f);
@@ -173,7 +195,7 @@ TEST(PhysicsRest, AJointChangedWhileBothBodiesRestHoldsWhenTheyComeBack) {
 
     joint.connectedBody = &otherBody;
     w.Step();
-    handBody.kinematic = false;
+    handBody.SetKinematic(false);
     handBody.affectedByGravity = false;
     for (int i = 0; i < 30; ++i) {
         other.GetTransform().SetPosition(other.GetTransform().Position() + glm::vec3(0.05f, 0.0f, 0.0f));

@@ -344,7 +344,7 @@ TEST_F(TriggerDetails, AZoneOverCapsulesHearsTheSameWhoeverJudgesThePair) {
     EXPECT_EQ(Physics().TablePairCount(), 2u);
 
     // Turned dynamic, the pair goes over to Bullet while it keeps touching: nothing is heard.
-    edge.GetComponent<PhysicsBody>()->kinematic = false;
+    edge.GetComponent<PhysicsBody>()->SetKinematic(false);
     Step();
     EXPECT_TRUE(TakeJournal().empty());
     EXPECT_EQ(Physics().TablePairCount(), 1u);

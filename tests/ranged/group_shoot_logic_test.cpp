@@ -34,7 +34,7 @@ struct GroupFixture : RangedRig, ::testing::Test {
         sphere.trigger = true;
         sphere.radius = 0.5f;
         sphere.center = {0.0f, 1.0f, 0.0f};
-        trigger.AddComponent<PhysicsBody>().kinematic = true;
+        trigger.AddComponent<PhysicsBody>().SetKinematic(true);
         return trigger;
     }
 };

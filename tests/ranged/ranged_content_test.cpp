@@ -85,7 +85,7 @@ TEST_F(ContentFixture, ADeadArchersLimbsFallAndStayJoined) {
         const std::string& name = limbs[i]->GetSceneObject().Name();
         const PhysicsBody* body = limbs[i]->GetSceneObject().GetComponent<PhysicsBody>();
         ASSERT_NE(body, nullptr) << name << " has no body of its own";
-        EXPECT_FALSE(body->kinematic) << name;
+        EXPECT_FALSE(body->IsKinematic()) << name;
         EXPECT_LT(limbs[i]->Position().y, standing[i] - 0.3f) << name;
         EXPECT_GT(limbs[i]->Position().y, -0.2f) << name << " went through the ground";
         EXPECT_LT(glm::distance(limbs[i]->Position(), spine.Position()), 1.2f) << name << " came loose";

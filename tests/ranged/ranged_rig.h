@@ -44,7 +44,7 @@ struct RangedRig : FootmanRig {
         sphere.trigger = true;
         sphere.radius = 0.1f;
         sphere.SetEnabled(false);
-        root.AddComponent<PhysicsBody>().kinematic = true;
+        root.AddComponent<PhysicsBody>().SetKinematic(true);
         auto& projectile = root.AddComponent<Projectile>();
         projectile.Trajectory = plan.trajectory;
         projectile.ExcludeID = plan.exclude;
@@ -70,7 +70,7 @@ struct RangedRig : FootmanRig {
         archer.groupID = plan.group;
         archer.life = plan.life;
         root.AddComponent<CollisionCapsule>().center = {0.0f, 0.9f, 0.0f};
-        root.AddComponent<PhysicsBody>().kinematic = true;
+        root.AddComponent<PhysicsBody>().SetKinematic(true);
         SceneObject& zone = Child(root, "DetectZone");
         zone.SetLayer(Layer("Trigger"));
         auto& sphere = zone.AddComponent<CollisionSphere>();

@@ -64,7 +64,7 @@ struct PhysicsFixture {
 
     PhysicsBody& Body(SceneObject& o, bool kinematic, bool gravity = true) {
         auto& b = o.AddComponent<PhysicsBody>();
-        b.kinematic = kinematic;
+        b.SetKinematic(kinematic);
         b.affectedByGravity = gravity;
         return b;
     }

@@ -94,7 +94,7 @@ struct FootmanRig {
         bone.SetLayer(Layer("Ragdoll"));
         bone.AddComponent<CollisionBox>().size = size;
         auto& body = bone.AddComponent<PhysicsBody>();
-        body.kinematic = true;
+        body.SetKinematic(true);
         body.mass = mass;
         return body;
     }
@@ -110,7 +110,7 @@ struct FootmanRig {
         footman.AIMode = plan.aiMode;
         auto& capsule = root.AddComponent<CollisionCapsule>();
         capsule.center = {0.0f, 0.9f, 0.0f};
-        root.AddComponent<PhysicsBody>().kinematic = true;
+        root.AddComponent<PhysicsBody>().SetKinematic(true);
 
         SceneObject& model = Child(root, "Model");
         model.AddComponent<Animator>().controller = GameController();

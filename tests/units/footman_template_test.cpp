@@ -109,7 +109,7 @@ TEST_P(FootmanTemplate, PlacesTheSoldierItsSideExpects) {
     EXPECT_EQ(footman.pilum->GetTransform().Parent()->GetSceneObject().Name(), "hand_r");
     EXPECT_EQ(footman.sword->GetTransform().Parent()->GetSceneObject().Name(), "hand_r");
     EXPECT_TRUE(footman.fxShadow);
-    EXPECT_TRUE(root.GetComponent<PhysicsBody>()->kinematic);
+    EXPECT_TRUE(root.GetComponent<PhysicsBody>()->IsKinematic());
     EXPECT_TRUE(root.GetComponent<Collider>()->Enabled());
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
 }
@@ -157,7 +157,7 @@ TEST_P(FootmanTemplate, SkeletonRenderersAndRagdollFollowTheClipsBones) {
     model.GetSceneObject().GetComponentsInChildren(bones);
     EXPECT_EQ(bones.size(), 7u);
     for (PhysicsBody* body : bones) {
-        EXPECT_TRUE(body->kinematic) << body->GetSceneObject().Name();
+        EXPECT_TRUE(body->IsKinematic()) << body->GetSceneObject().Name();
         EXPECT_EQ(body->GetSceneObject().Layer(), world.Layer("Ragdoll")) << body->GetSceneObject().Name();
         EXPECT_NE(body->GetSceneObject().GetComponent<Collider>(), nullptr) << body->GetSceneObject().Name();
     }

@@ -142,7 +142,7 @@ TEST_F(UnitDeath, SubscribersSeeTheDeadUnitBeforeItsOwnCleanUp) {
     std::vector<Seen> seen;
     footman.OnDie.Add([&](Unit& dying) {
         seen.push_back({dying.IsDead(), dying.TargetedCount(), footman.GetAnimator()->Enabled(),
-                        footman.rBodyHips->kinematic, footman.GetSceneObject().GetComponent<Collider>()->Enabled(),
+                        footman.rBodyHips->IsKinematic(), footman.GetSceneObject().GetComponent<Collider>()->Enabled(),
                         footman.hitZone->GetSceneObject().ActiveSelf(), dying.TargetUnit(), target.TargetedCount()});
     });
     footman.TakeDamage(1, glm::vec3(0.0f), {0.0f, 0.0f, 1.0f}, false);
@@ -159,7 +159,7 @@ TEST_F(UnitDeath, SubscribersSeeTheDeadUnitBeforeItsOwnCleanUp) {
     EXPECT_EQ(attacker.TargetUnit(), nullptr);  // the attacker heard the death too
 
     EXPECT_FALSE(footman.GetAnimator()->Enabled());
-    EXPECT_FALSE(footman.rBodyHips->kinematic);
+    EXPECT_FALSE(footman.rBodyHips->IsKinematic());
     EXPECT_FALSE(footman.GetSceneObject().GetComponent<Collider>()->Enabled());
     EXPECT_FALSE(footman.hitZone->GetSceneObject().ActiveSelf());
     EXPECT_FALSE(footman.detectZone->GetSceneObject().ActiveSelf());
@@ -245,9 +245,9 @@ TEST_F(UnitDeath, RagdollWakesOnlyTheActiveSkeleton) {
     PhysicsBody& inactive = Bone(inactiveBone, 1.0f, glm::vec3(0.1f));
     inactiveBone.SetActive(false);
     footman.ActivateRagdoll();
-    EXPECT_TRUE(root.GetComponent<PhysicsBody>()->kinematic);  // outside the animator's object
-    EXPECT_FALSE(footman.rBodyHips->kinematic);
-    EXPECT_TRUE(inactive.kinematic);
+    EXPECT_TRUE(root.GetComponent<PhysicsBody>()->IsKinematic());  // outside the animator's object
+    EXPECT_FALSE(footman.rBodyHips->IsKinematic());
+    EXPECT_TRUE(inactive.IsKinematic());
 }
 
 }  // namespace
