@@ -107,11 +107,13 @@ int32_t PhysicsWorld::SlotOf(PhysicsBody& b) {
         bodies.emplace_back();
         unfollowed.push_back(0);
         bodyNoted.push_back(0);
+        restEpoch.push_back(0);
         ReserveAtLeast(freeBodies, bodies.capacity());
         ReserveAtLeast(bodiesToBuild, bodies.capacity());
         ReserveAtLeast(bodiesToPush, bodies.capacity());
     }
     unfollowed[index] = 0;
+    restEpoch[index] = 0;
     NoteBodyChanged(index);
     BodySlot& s = bodies[index];
     s = BodySlot{};
@@ -150,6 +152,7 @@ void PhysicsWorld::AddJoint(ConeTwistJoint& j) {
     } else {
         index = static_cast<uint32_t>(joints.size());
         joints.emplace_back();
+        jointRest.emplace_back();
         ReserveAtLeast(jointsToPush, joints.capacity());  // the push lists its joints without allocating
         ReserveAtLeast(freeJoints, joints.capacity());
     }
@@ -157,17 +160,20 @@ void PhysicsWorld::AddJoint(ConeTwistJoint& j) {
     s = JointSlot{};
     s.joint = Ref<ConeTwistJoint>(&j);
     s.used = true;
+    NoteJointChanged(index);
     j.worldSlot = static_cast<int32_t>(index);
 }
 
 void PhysicsWorld::SetJointLive(ConeTwistJoint& j, bool live) {
     AddJoint(j);
     joints[static_cast<size_t>(j.worldSlot)].live = live;
+    NoteJointChanged(static_cast<uint32_t>(j.worldSlot));
 }
 
 void PhysicsWorld::RemoveJoint(ConeTwistJoint& j) {
     if (j.worldSlot < 0) return;
     joints[static_cast<size_t>(j.worldSlot)].dead = true;
+    NoteJointChanged(static_cast<uint32_t>(j.worldSlot));
     j.worldSlot = -1;
 }
 

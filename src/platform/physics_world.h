@@ -195,6 +195,19 @@ private:
         glm::vec3 limits{0.0f};
     };
 
+    // Marks of the dense arrays that let a push leave resting slots out unread.
+    static constexpr int32_t kNotPushed = -2;
+    static constexpr int32_t kPushAlways = -1;
+
+    // What a joint's last push found (jointRest): a joint held between two bodies rests while both
+    // rest with the proxies it was made between (see RestsHeld). Dense, as colliderRest.
+    struct JointRest {
+        int32_t slotA = kPushAlways;  // kNotPushed for a slot without a joint
+        int32_t slotB = kPushAlways;
+        uint64_t epochA = 0;
+        uint64_t epochB = 0;
+    };
+
     struct BodyOfObject {
         uint32_t generation = 0;
         int32_t body = -1;
@@ -243,9 +256,9 @@ private:
     void FollowAgain(uint32_t index, const Transform& t);
     void FollowRestingFor(uint32_t layerMask);
     void PushJoints(bool skipResting);
-    bool RestsHeld(const JointSlot& s) const;
+    JointRest RestOf(const JointSlot& s) const;
+    bool RestsHeld(const JointRest& r) const;
     int32_t RestOf(const ColliderSlot& s) const;
-    void PrefetchRestOf(const JointSlot& s) const;
     void PushJoint(uint32_t index, ConeTwistJoint* j);
     bool HoldsAsMade(const JointSlot& s, const ConeTwistJoint& j) const;
     void ReleaseJoint(JointSlot& s);
@@ -271,6 +284,7 @@ private:
     // Called by PhysicsBody::SetKinematic: a body resting unfollowed is read again only when told.
     void NoteBodyChanged(const PhysicsBody& b);
     void NoteBodyChanged(uint32_t index) { bodyNoted[index] = 1; }
+    void NoteJointChanged(uint32_t index) { jointRest[index] = JointRest{}; }
     void NoteRestCollider(uint32_t index) { restColliders.push_back(index); }
     void RetireBody(uint32_t index);
     void DropBodyProxy(uint32_t index);
@@ -302,8 +316,6 @@ private:
     // slot without a collider, kPushAlways, or the body slot whose rest it shares (it rests while
     // that body rests unfollowed; see RestOf). Dense, so that a push over thousands of
     // resting bones' colliders reads a few lines instead of three per collider.
-    static constexpr int32_t kNotPushed = -2;
-    static constexpr int32_t kPushAlways = -1;
     std::vector<int32_t> colliderRest;
     std::vector<uint32_t> collidersToPush;  // this push's collider slots, those resting with their body left out
     std::vector<BodySlot> bodies;
@@ -314,6 +326,9 @@ private:
     std::vector<uint32_t> bodiesToPush;   // this push's body slots, those resting unfollowed left out
     std::vector<uint32_t> bodiesToBuild;  // slots whose proxy or parts may need making (BuildBodies)
     std::vector<uint32_t> freeBodies;
+    // By body slot: the epoch of its proxy while it rests, 0 while it does not.
+    std::vector<uint64_t> restEpoch;
+    std::vector<JointRest> jointRest;  // by joint slot
     std::vector<JointSlot> joints;
     std::vector<uint32_t> freeJoints;
     std::vector<uint32_t> jointsToPush;  // this push's joint slots, those between resting bodies left out

@@ -275,6 +275,7 @@ void PhysicsWorld::DropBodyProxy(uint32_t index) {
     }
     s.dormant = false;
     unfollowed[index] = 0;
+    restEpoch[index] = 0;
     NoteRestBody(index);
     for (uint32_t part : s.parts) {
         colliders[part].place = Place::None;
@@ -333,6 +334,7 @@ void PhysicsWorld::BuildBodies() {
             s.proxy = simulation->CreateProxy(setup, partScratch);
             s.dormant = false;
             unfollowed[i] = 0;
+            restEpoch[i] = 0;
             s.version = t.Version();
             s.epoch = nextEpoch++;
             s.partsDirty = false;
@@ -654,6 +656,7 @@ void PhysicsWorld::RestBody(uint32_t index) {
     BodySlot& s = bodies[index];
     if (!s.used || s.proxy < 0 || !s.kinematic) {
         s.dormant = false;
+        restEpoch[index] = 0;
         return;
     }
     bool touchable = index < pinnedScratch.size() && pinnedScratch[index] != 0;
@@ -668,6 +671,7 @@ void PhysicsWorld::RestBody(uint32_t index) {
     simulation->SetDormant(s.proxy, !touchable, false);
     if (s.dormant && touchable) restWoke = true;
     s.dormant = !touchable;
+    restEpoch[index] = s.dormant ? s.epoch : 0;
     if (s.dormant) {
         for (uint32_t part : s.parts) restingLayers |= 1u << colliders[part].entry.layer;
     }
@@ -710,12 +714,10 @@ uint32_t PhysicsWorld::ReachableLayers() const {
 // joint's component is never touched (every living soldier's ragdoll joints, every step).
 void PhysicsWorld::PushJoints(bool skipResting) {
     jointsToPush.clear();
-    constexpr uint32_t kAhead = 8;
-    for (uint32_t i = 0; i < joints.size(); ++i) {
-        if (i + kAhead < joints.size()) PrefetchRestOf(joints[i + kAhead]);
-        const JointSlot& s = joints[i];
-        if (!s.used) continue;
-        if (!(skipResting && RestsHeld(s))) jointsToPush.push_back(i);
+    for (uint32_t i = 0; i < jointRest.size(); ++i) {
+        const JointRest& r = jointRest[i];
+        if (r.slotA == kNotPushed || (skipResting && RestsHeld(r))) continue;
+        jointsToPush.push_back(i);
     }
     SweepSlots<ConeTwistJoint>(
         static_cast<uint32_t>(jointsToPush.size()),
@@ -730,22 +732,27 @@ void PhysicsWorld::PushJoints(bool skipResting) {
             return j;
         },
         [](uint32_t, const ConeTwistJoint&) {},
-        [this](uint32_t k, ConeTwistJoint* j) { PushJoint(jointsToPush[k], j); });
+        [this](uint32_t k, ConeTwistJoint* j) {
+            const uint32_t i = jointsToPush[k];
+            PushJoint(i, j);
+            jointRest[i] = RestOf(joints[i]);
+        });
 }
 
-// The fields of the joint's bodies' slots that RestsHeld reads.
-void PhysicsWorld::PrefetchRestOf(const JointSlot& s) const {
-    for (const int32_t slot : {s.slotA, s.slotB}) {
-        if (slot < 0) continue;
-        __builtin_prefetch(&bodies[static_cast<size_t>(slot)].epoch);
+// A held joint between two bodies, as its push left it.
+PhysicsWorld::JointRest PhysicsWorld::RestOf(const JointSlot& s) const {
+    JointRest r;
+    if (!s.used) {
+        r.slotA = kNotPushed;
+    } else if (s.live && !s.dead && s.handleIndex >= 0 && s.slotA >= 0 && s.slotB >= 0) {
+        r = {s.slotA, s.slotB, s.epochA, s.epochB};
     }
+    return r;
 }
 
-bool PhysicsWorld::RestsHeld(const JointSlot& s) const {
-    if (!s.live || s.dead || s.handleIndex < 0 || s.slotA < 0 || s.slotB < 0) return false;
-    const BodySlot& a = bodies[static_cast<size_t>(s.slotA)];
-    const BodySlot& b = bodies[static_cast<size_t>(s.slotB)];
-    return a.dormant && b.dormant && a.proxy >= 0 && b.proxy >= 0 && a.epoch == s.epochA && b.epoch == s.epochB;
+bool PhysicsWorld::RestsHeld(const JointRest& r) const {
+    return r.slotA >= 0 && restEpoch[static_cast<size_t>(r.slotA)] == r.epochA &&
+           restEpoch[static_cast<size_t>(r.slotB)] == r.epochB;
 }
 
 void PhysicsWorld::PushJoint(uint32_t index, ConeTwistJoint* j) {

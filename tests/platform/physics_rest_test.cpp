@@ -204,5 +204,31 @@ TEST(PhysicsRest, AJointChangedWhileBothBodiesRestHoldsWhenTheyComeBack) {
     EXPECT_NEAR(hand.GetTransform().Position().x, 1.5f, 0.1f);  // as far as the other went
 }
 
+// Switched off or removed while both its bodies rest, a joint holds nothing once they come back.
+TEST(PhysicsRest, AJointSwitchedOffOrRemovedWhileBothBodiesRestHoldsNothingAfter) {
+    for (const bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "removed" : "switched off");
+        RestWorld w;
+        SceneObject& hand = w.Object("hand", {0.0f, 1.0f, 0.0f}, false);
+        hand.SetLayer(2);
+        w.Box(hand, glm::vec3(0.2f));
+        PhysicsBody& handBody = w.Body(hand, true);
+        auto& joint = hand.AddComponent<ConeTwistJoint>();
+        joint.connectedBody = &w.boneBody;
+        w.March(5);
+        ASSERT_EQ(w.Physics().LastStepTimings().restingProxies, 2u);
+        if (remove) {
+            w.engine.DestroyNow(joint);
+        } else {
+            joint.SetEnabled(false);
+        }
+        w.Step();
+        handBody.SetKinematic(false);
+        handBody.affectedByGravity = false;
+        w.March(30);  // the bone goes on along x
+        EXPECT_NEAR(hand.GetTransform().Position().x, 0.0f, 0.05f);  // left where it was
+    }
+}
+
 }  // namespace
 }  // namespace legion
