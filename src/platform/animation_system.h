@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/animation_event_call.h"
+#include "platform/bone_binding.h"
 #include "platform/bone_pose.h"
 #include "platform/engine_module.h"
 #include "platform/ref.h"
@@ -30,6 +31,7 @@ public:
 
     size_t AnimatorCount() const { return animators.size(); }
     size_t ClipPlayerCount() const { return clipPlayers.size(); }
+    BoneBindings& Bindings() { return bindings; }
 
 private:
     void Deliver(const AnimationEventCall& call);
@@ -38,6 +40,7 @@ private:
     std::vector<Ref<ClipPlayer>> clipPlayers;
     std::vector<AnimationEventCall> fired;
     PoseScratch poseScratch;  // every animator's pose in turn
+    BoneBindings bindings;
 };
 
 }  // namespace legion

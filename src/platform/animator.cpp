@@ -84,19 +84,16 @@ bool Animator::EnsureBound() {
 void Animator::BindBones() {
     bonesBound = true;
     bones.clear();
-    bindPose.clear();
-    firstTrack.clear();
-    firstState.clear();
-    trackBones.clear();
+    BoneBinding made;
     std::vector<std::string> paths;
     for (const Controller::Layer& layer : bound->layers) {
-        firstState.push_back(firstTrack.size());
+        made.firstState.push_back(made.firstTrack.size());
         for (const Controller::State& state : layer.states) {
-            firstTrack.push_back(trackBones.size());
+            made.firstTrack.push_back(made.trackBones.size());
             if (!state.clip) continue;
             for (const MotionClip::Track& track : state.clip->tracks) {
-                const int bone = BoneFor(track.path, paths);
-                trackBones.push_back(bone);
+                const int bone = BoneFor(track.path, paths, made.bindPose);
+                made.trackBones.push_back(bone);
                 if (bone >= 0) {
                     bones[static_cast<size_t>(bone)].channels |= ChannelsOf(track);
                 } else {
@@ -105,9 +102,10 @@ void Animator::BindBones() {
             }
         }
     }
+    binding = GetEngine().Animation().Bindings().Share(std::move(made));
 }
 
-int Animator::BoneFor(const std::string& path, std::vector<std::string>& paths) {
+int Animator::BoneFor(const std::string& path, std::vector<std::string>& paths, std::vector<BonePose>& bindPose) {
     for (size_t i = 0; i < paths.size(); ++i) {
         if (paths[i] == path) return bones[i].transform ? static_cast<int>(i) : -1;
     }
@@ -325,9 +323,6 @@ void Animator::Evaluate(float dt, std::vector<AnimationEventCall>& fired, PoseSc
 void Animator::PrefetchLists() const {
     PrefetchList(playback);
     PrefetchList(bones);
-    PrefetchList(bindPose);
-    PrefetchList(trackBones);
-    PrefetchList(firstTrack);
 }
 
 void Animator::PrefetchBoneEntries() const {
@@ -425,7 +420,7 @@ void Animator::Take(size_t layer, const Controller::Transition& t) {
 
 void Animator::ResetPose(std::vector<BonePose>& buffer) const {
     // A plain copy: building each pose in place stalled on store forwarding, a third of the pass.
-    std::copy(bindPose.begin(), bindPose.end(), buffer.begin());
+    std::copy(binding->bindPose.begin(), binding->bindPose.end(), buffer.begin());
 }
 
 void Animator::SampleState(size_t layer, int state, double time, std::vector<BonePose>& out) const {
@@ -433,9 +428,9 @@ void Animator::SampleState(size_t layer, int state, double time, std::vector<Bon
     const Controller::State& s = bound->layers[layer].states[static_cast<size_t>(state)];
     if (!s.clip) return;
     const float local = s.clip->LocalTime(time);
-    const size_t first = firstTrack[firstState[layer] + static_cast<size_t>(state)];
+    const size_t first = binding->firstTrack[binding->firstState[layer] + static_cast<size_t>(state)];
     for (size_t i = 0; i < s.clip->tracks.size(); ++i) {
-        const int bone = trackBones[first + i];
+        const int bone = binding->trackBones[first + i];
         if (bone < 0) continue;
         const MotionClip::Track& track = s.clip->tracks[i];
         BonePose& bp = out[static_cast<size_t>(bone)];

@@ -12,6 +12,7 @@
 #include "platform/animation_controller.h"
 #include "platform/animation_event_call.h"
 #include "platform/animator_parameter.h"
+#include "platform/bone_binding.h"
 #include "platform/bone_pose.h"
 #include "platform/component.h"
 #include "platform/ref.h"
@@ -98,7 +99,7 @@ private:
 
     bool EnsureBound();
     void BindBones();
-    int BoneFor(const std::string& path, std::vector<std::string>& paths);
+    int BoneFor(const std::string& path, std::vector<std::string>& paths, std::vector<BonePose>& bindPose);
     int LookUp(const std::string& name, ParameterKind kind, bool triggerToo = false);
     int LookUp(AnimatorParameter& parameter, ParameterKind kind);
     void WarnOnce(const std::string& message);
@@ -124,10 +125,7 @@ private:
     std::vector<Value> values;
     std::vector<LayerPlayback> playback;
     std::vector<Bone> bones;
-    std::vector<BonePose> bindPose;  // per bone: its placement when bound, nothing keyed
-    std::vector<size_t> firstTrack;  // per state of every layer in order: its first slot in trackBones
-    std::vector<size_t> firstState;  // per layer: its first state in firstTrack
-    std::vector<int> trackBones;     // per clip track: the bone it moves, or -1
+    std::shared_ptr<const BoneBinding> binding;  // shared with every animator bound alike
     std::vector<std::string> warned;
 };
 

@@ -14,6 +14,8 @@ struct BonePose {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
     uint8_t keyed = 0;
+
+    bool operator==(const BonePose&) const = default;
 };
 
 // The poses an animator's evaluation builds, which nothing keeps from one evaluation to the next.

@@ -284,6 +284,38 @@ TEST_F(AnimatorTest, BoneTheCurrentStateDoesNotKeyReturnsToItsBindPose) {
     EXPECT_NEAR(YawOf(spine.LocalRotation()), 70.0f, 1e-3f);
 }
 
+// Copies of a rig share one binding; a rig placed otherwise has its own, and each returns to its
+// own bind pose. A binding nobody uses is let go.
+TEST_F(AnimatorTest, RigsBoundAlikeShareABindingAndEachReturnsToItsOwnBindPose) {
+    Base().states = {State("Hips", PoseClip("h", "hips", 50.0f)), State("Spine", PoseClip("s", "hips/spine", 70.0f))};
+    struct Rig {
+        SceneObject* root;
+        Transform* hips;
+    };
+    auto rigAt = [&](const std::string& name, float hipsYaw) {
+        SceneObject& root = scene.CreateObject(name);
+        SceneObject& h = root.CreateChild("hips");
+        h.CreateChild("spine");
+        h.GetTransform().SetLocalRotation(Transform::FromEuler({0, hipsYaw, 0}));
+        root.AddComponent<Animator>().controller = controller;
+        return Rig{&root, &h.GetTransform()};
+    };
+    const std::vector<Rig> rigs = {rigAt("A", 10.0f), rigAt("B", 10.0f), rigAt("C", 20.0f)};
+    Run(kFrame);
+    const BoneBindings& bindings = engine.Animation().Bindings();
+    EXPECT_EQ(bindings.Count(), 2u);
+    for (const Rig& r : rigs) r.root->GetComponent<Animator>()->Play("Spine");
+    Run(kFrame);
+    EXPECT_NEAR(YawOf(rigs[0].hips->LocalRotation()), 10.0f, 1e-3f);
+    EXPECT_NEAR(YawOf(rigs[1].hips->LocalRotation()), 10.0f, 1e-3f);
+    EXPECT_NEAR(YawOf(rigs[2].hips->LocalRotation()), 20.0f, 1e-3f);
+
+    engine.DestroyNow(*rigs[2].root);
+    rigAt("D", 30.0f);
+    Run(kFrame);
+    EXPECT_EQ(bindings.Count(), 2u);  // A and B's, and D's
+}
+
 TEST_F(AnimatorTest, RotationKeysSlerpAndPositionKeysLerp) {
     auto clip = std::make_shared<MotionClip>();
     clip->length = 1.0f;
