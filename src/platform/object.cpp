@@ -1,11 +1,14 @@
 #include "platform/object.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace legion {
 
 namespace {
 
 // The one handle table of the process. Slots are reused with a new generation, so old handles
-// to a reused slot read as null.
+// to a reused slot read as null; a slot whose generations are used up is not reused at all.
 struct HandleTable {
     std::vector<Object::HandleSlot> slots;
     std::vector<uint32_t> freeSlots;
@@ -19,16 +22,23 @@ struct HandleTable {
             index = static_cast<uint32_t>(slots.size());
             slots.push_back({});
         }
-        slots[index].target = target;
-        return {index, slots[index].generation};
+        const auto address = reinterpret_cast<uintptr_t>(target);
+        if (address > Object::kAddressMask) {
+            std::fprintf(stderr, "handle table: object at %p lies beyond the addresses a handle can hold\n",
+                         static_cast<void*>(target));
+            std::abort();
+        }
+        Object::HandleSlot& slot = slots[index];
+        const uint32_t generation = slot.Generation();
+        slot.bits = (uint64_t{generation} << Object::kGenerationShift) | address;
+        return {index, generation};
     }
 
     void Release(Handle h) {
         Object::HandleSlot& slot = slots[h.index];
-        slot.target = nullptr;
-        ++slot.generation;
-        if (slot.generation == 0) slot.generation = 1;
-        freeSlots.push_back(h.index);
+        const uint32_t next = slot.Generation() + 1;
+        slot.bits = uint64_t{next} << Object::kGenerationShift;  // no target
+        if (next < Object::kLastGeneration) freeSlots.push_back(h.index);
     }
 };
 

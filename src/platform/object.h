@@ -43,8 +43,8 @@ public:
     // comes through here, thousands of times a step.
     static Object* Resolve(Handle h) {
         if (h.index >= slotCount) return nullptr;
-        const HandleSlot& slot = slots[h.index];
-        return slot.generation == h.generation ? slot.target : nullptr;
+        const uint64_t bits = slots[h.index].bits;
+        return (bits >> kGenerationShift) == h.generation ? reinterpret_cast<Object*>(bits & kAddressMask) : nullptr;
     }
 
     // Asks for the handle table's entry of h ahead of a Resolve of it (a sweep over many).
@@ -52,11 +52,20 @@ public:
         if (h.index < slotCount) __builtin_prefetch(&slots[h.index]);
     }
 
-    // One entry of the handle table.
+    // One entry of the handle table, eight bytes: the target's address in the low 48 bits (all
+    // that a user-space address uses) and the slot's generation above them. A battle's table is
+    // half the cache lines it was with a pointer and a 32-bit generation side by side. A slot
+    // serves kLastGeneration - 1 generations and is then left unused, so that a generation never
+    // comes round again.
+    static constexpr int kGenerationShift = 48;
+    static constexpr uint64_t kAddressMask = (uint64_t{1} << kGenerationShift) - 1;
+    static constexpr uint32_t kLastGeneration = 0xFFFF;
     struct HandleSlot {
-        Object* target = nullptr;
-        uint32_t generation = 1;
+        uint64_t bits = uint64_t{1} << kGenerationShift;  // no target, generation 1
+
+        uint32_t Generation() const { return static_cast<uint32_t>(bits >> kGenerationShift); }
     };
+    static_assert(sizeof(void*) == 8 && sizeof(HandleSlot) == 8);
 
 private:
     friend class Engine;

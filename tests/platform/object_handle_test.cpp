@@ -33,5 +33,24 @@ TEST(ObjectHandle, RefsReadTheirTargetsWhileTheTableGrowsAndNullOnceTheyAreGone)
     EXPECT_EQ(Object::Resolve(Handle{1u << 30, 1}), nullptr);
 }
 
+// A slot comes back with a new generation each time, until its generations are used up: then it
+// is left unused, and a handle to it never reads another object.
+TEST(ObjectHandle, AReusedSlotNeverComesBackToAnOldHandlesGeneration) {
+    auto first = std::make_unique<Probe>();
+    const Ref<Probe> old(first.get());
+    const uint32_t index = first->GetHandle().index;
+    first.reset();
+    bool retired = false;
+    for (uint32_t i = 0; i < Object::kLastGeneration + 10 && !retired; ++i) {
+        Probe again;
+        EXPECT_EQ(old.Get(), nullptr);
+        retired = again.GetHandle().index != index;
+        if (!retired) {
+            ASSERT_GT(again.GetHandle().generation, old.GetHandle().generation);
+        }
+    }
+    EXPECT_TRUE(retired);
+}
+
 }  // namespace
 }  // namespace legion
