@@ -139,9 +139,7 @@ private:
         Handle object;
         uint64_t version = ~uint64_t{0};
         int32_t proxy = -1;
-        // Read with the above in every step's sweeps over joints: kept together.
-        bool dormant = false;  // put to rest by the last RestUntouchable
-        uint64_t epoch = 0;    // changes whenever the proxy is made anew
+        uint64_t epoch = 0;  // changes whenever the proxy is made anew
         bool used = false;
         bool live = false;
         bool dead = false;
@@ -274,6 +272,7 @@ private:
     void RecountActive(uint32_t collider);
     uint32_t ReachableLayers() const;
     void NoteRestBody(uint32_t index) { restBodies.push_back(index); }
+    bool Dormant(uint32_t body) const { return restEpoch[body] != 0; }
     void NoteBuild(uint32_t index) {
         if (bodies[index].listedToBuild) return;
         bodies[index].listedToBuild = true;
@@ -326,7 +325,8 @@ private:
     std::vector<uint32_t> bodiesToPush;   // this push's body slots, those resting unfollowed left out
     std::vector<uint32_t> bodiesToBuild;  // slots whose proxy or parts may need making (BuildBodies)
     std::vector<uint32_t> freeBodies;
-    // By body slot: the epoch of its proxy while it rests, 0 while it does not.
+    // By body slot: the epoch of its proxy while the last RestUntouchable put it to rest (it is
+    // dormant), 0 while it is not. Epochs start at 1.
     std::vector<uint64_t> restEpoch;
     std::vector<JointRest> jointRest;  // by joint slot
     std::vector<JointSlot> joints;

@@ -135,7 +135,7 @@ void PhysicsWorld::PushBodies() {
             return b;
         },
         [this](uint32_t k, const PhysicsBody& b) {
-            if (!bodies[bodiesToPush[k]].dormant) PrefetchBytes(&b.GetTransform(), sizeof(Transform));
+            if (!Dormant(bodiesToPush[k])) PrefetchBytes(&b.GetTransform(), sizeof(Transform));
         },
         [this](uint32_t k, PhysicsBody* b) {
             const uint32_t i = bodiesToPush[k];
@@ -162,7 +162,7 @@ void PhysicsWorld::PushBodyChanges(uint32_t index, PhysicsBody* b) {
     // Nothing can touch a resting kinematic body, so its transform is not read while it rests:
     // it is put where the transform is then once it comes back (RestBody, FollowRestingFor, or
     // here when it turns dynamic), at rest. Living soldiers' ragdoll bones rest all their lives.
-    if (s.dormant && kinematic && s.kinematic) {
+    if (Dormant(index) && kinematic && s.kinematic) {
         unfollowed[index] = 1;
         return;
     }
@@ -273,7 +273,6 @@ void PhysicsWorld::DropBodyProxy(uint32_t index) {
         simulation->DestroyProxy(s.proxy);
         s.proxy = -1;
     }
-    s.dormant = false;
     unfollowed[index] = 0;
     restEpoch[index] = 0;
     NoteRestBody(index);
@@ -332,7 +331,6 @@ void PhysicsWorld::BuildBodies() {
             setup.position = t.Position();
             setup.rotation = t.Rotation();
             s.proxy = simulation->CreateProxy(setup, partScratch);
-            s.dormant = false;
             unfollowed[i] = 0;
             restEpoch[i] = 0;
             s.version = t.Version();
@@ -655,7 +653,6 @@ void PhysicsWorld::RestAll() {
 void PhysicsWorld::RestBody(uint32_t index) {
     BodySlot& s = bodies[index];
     if (!s.used || s.proxy < 0 || !s.kinematic) {
-        s.dormant = false;
         restEpoch[index] = 0;
         return;
     }
@@ -669,10 +666,9 @@ void PhysicsWorld::RestBody(uint32_t index) {
         }
     }
     simulation->SetDormant(s.proxy, !touchable, false);
-    if (s.dormant && touchable) restWoke = true;
-    s.dormant = !touchable;
-    restEpoch[index] = s.dormant ? s.epoch : 0;
-    if (s.dormant) {
+    if (Dormant(index) && touchable) restWoke = true;
+    restEpoch[index] = touchable ? 0 : s.epoch;
+    if (!touchable) {
         for (uint32_t part : s.parts) restingLayers |= 1u << colliders[part].entry.layer;
     }
 }
@@ -710,8 +706,9 @@ uint32_t PhysicsWorld::ReachableLayers() const {
 // ---------------------------------------------------------------------------------- joints
 
 // A held joint between two resting bodies is out of the solver with them: what its fields say
-// matters only once they come back, and BeforePhysicsStep reads it again then. Left unread, the
-// joint's component is never touched (every living soldier's ragdoll joints, every step).
+// matters only once they come back, and BeforePhysicsStep reads it again then. Decided from
+// jointRest and restEpoch alone, neither its slot nor its component is read meanwhile (every
+// living soldier's ragdoll joints, every step).
 void PhysicsWorld::PushJoints(bool skipResting) {
     jointsToPush.clear();
     for (uint32_t i = 0; i < jointRest.size(); ++i) {
