@@ -36,11 +36,14 @@ struct BulletProxy {
     bool inUse = false;
     bool awakeBeforeStep = false;
     bool boxStale = false;  // moved since Bullet last fitted its broadphase box
+    bool refitListed = false;  // in State::refitBoxes
+    uint8_t kinematicSaves = 0;  // steps whose kinematic save may still change it (State::savingKinematic)
     bool dormant = false;   // kinematic and out of the Bullet world: nothing can touch it
     bool followed = true;   // while dormant, its poses still arrive and its velocity is kept
     float mass = 0.0f;
     int32_t dynamicIndex = -1;  // slot in State::dynamicProxies
     int32_t dormantIndex = -1;  // slot in State::dormantProxies
+    int32_t placedIndex = -1;   // slot in State::placedProxies
     std::vector<int32_t> joints;  // that hold it
     // While dormant, the kinematic velocity of the last step is worked out only when asked for:
     // from this placement to the one at that step, over its time.
@@ -117,6 +120,12 @@ struct BulletWorld::State {
     // Dormant proxies with a collider that a query on layerMask would see join the world for it.
     void WakeForQuery(uint32_t layerMask, TriggerHits triggers);
     void Wake(int32_t index);
+    // Something about the proxy changed (its pose, shape, broadphase proxy, motion or velocity):
+    // the next step refits its box if it is awake, and saves its kinematic state at the next two
+    // steps, the second for the standstill after the change.
+    void NoteChanged(int32_t index);
+    // Hands the world what the coming step may find changed (IndexedDynamicsWorld::TellChanges).
+    void HandOverChanges();
     // The team side of a proxy entering the broadphase, from its colliders' filter entries.
     ProxySide SideOf(const btCollisionObject& object) const;
 
@@ -138,6 +147,8 @@ struct BulletWorld::State {
     int followedDormant = 0;  // of those, the ones followed
     std::vector<int32_t> staleBoxes;
     std::vector<int32_t> placedProxies;
+    std::vector<int32_t> refitBoxes;
+    std::vector<int32_t> savingKinematic;
     std::vector<BulletJoint> joints;
     std::vector<int32_t> freeJoints;
 };

@@ -103,6 +103,41 @@ BulletWorld::State::State(const PairFilter& pairFilter)
         p.velocityStale = true;
     });
     world.getPairCache()->setOverlapFilterCallback(&broadphaseFilter);
+    world.TellChanges();
+}
+
+void BulletWorld::State::NoteChanged(int32_t index) {
+    BulletProxy& p = proxies[static_cast<size_t>(index)];
+    if (!p.refitListed) {
+        p.refitListed = true;
+        refitBoxes.push_back(index);
+    }
+    if (p.kinematicSaves == 0) savingKinematic.push_back(index);
+    p.kinematicSaves = 2;
+}
+
+void BulletWorld::State::HandOverChanges() {
+    std::vector<int>& places = world.BoxesToRefit();
+    for (int32_t index : refitBoxes) {
+        BulletProxy& p = proxies[static_cast<size_t>(index)];
+        p.refitListed = false;
+        if (p.inUse && !p.dormant && p.body->getBroadphaseHandle()) places.push_back(p.body->getWorldArrayIndex());
+    }
+    refitBoxes.clear();
+    // The solver moves the dynamic ones; the refit leaves out those asleep, as Bullet's does.
+    for (int32_t index : dynamicProxies) places.push_back(proxies[static_cast<size_t>(index)].body->getWorldArrayIndex());
+    std::vector<btRigidBody*>& save = world.KinematicToSave();
+    size_t kept = 0;
+    for (int32_t index : savingKinematic) {
+        BulletProxy& p = proxies[static_cast<size_t>(index)];
+        if (!p.inUse || p.dormant) {
+            p.kinematicSaves = 0;  // a proxy made or woken again is noted anew
+            continue;
+        }
+        save.push_back(p.body.get());
+        if (--p.kinematicSaves > 0) savingKinematic[kept++] = index;
+    }
+    savingKinematic.resize(kept);
 }
 
 ProxySide BulletWorld::State::SideOf(const btCollisionObject& object) const {
@@ -287,6 +322,8 @@ void AddToWorld(BulletWorld::State& s, int32_t index) {
             s.dynamicProxies.push_back(index);
             break;
     }
+    // Bullet fits a new broadphase proxy without its contact margin: the next refit widens it.
+    s.NoteChanged(index);
 }
 
 void Unlist(std::vector<int32_t>& list, int32_t value) {
@@ -312,9 +349,26 @@ void RemoveFromWorld(BulletWorld::State& s, int32_t index) {
     }
 }
 
+void UnlistPlaced(BulletWorld::State& s, int32_t index) {
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    if (p.placedIndex < 0) return;
+    const int32_t moved = s.placedProxies.back();
+    s.placedProxies[static_cast<size_t>(p.placedIndex)] = moved;
+    s.proxies[static_cast<size_t>(moved)].placedIndex = p.placedIndex;
+    s.placedProxies.pop_back();
+    p.placedIndex = -1;
+}
+
+// Kept by place, as a search of the list at each new zone walked every soldier's capsule.
 void ListPlaced(BulletWorld::State& s, int32_t index) {
-    Unlist(s.placedProxies, index);
-    if (s.proxies[static_cast<size_t>(index)].placed) s.placedProxies.push_back(index);
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    if (p.placed == (p.placedIndex >= 0)) return;
+    if (!p.placed) {
+        UnlistPlaced(s, index);
+        return;
+    }
+    p.placedIndex = static_cast<int32_t>(s.placedProxies.size());
+    s.placedProxies.push_back(index);
 }
 
 // New shapes for a proxy out of the world, keeping its pose and velocity.
@@ -348,9 +402,13 @@ void BulletWorld::KeepRoom(size_t proxySlots) {
     State& s = *state;
     ReserveAtLeast(s.proxies, proxySlots);
     const size_t slots = s.proxies.capacity();
-    for (std::vector<int32_t>* list : {&s.freeProxies, &s.dynamicProxies, &s.dormantProxies, &s.staleBoxes, &s.placedProxies}) {
+    for (std::vector<int32_t>* list : {&s.freeProxies, &s.dynamicProxies, &s.dormantProxies, &s.staleBoxes, &s.placedProxies,
+                                       &s.refitBoxes, &s.savingKinematic}) {
         ReserveAtLeast(*list, slots);
     }
+    // Told of the changed proxies and every dynamic one, each at most once.
+    ReserveAtLeast(s.world.BoxesToRefit(), 2 * slots);
+    ReserveAtLeast(s.world.KinematicToSave(), slots);
     s.pairCache.KeepRoom(slots);
     s.dispatcher.Triggers().KeepRoom(slots);
 }
@@ -405,7 +463,7 @@ void BulletWorld::DestroyProxy(int32_t index) {
     p.compound.reset();
     p.shapes.clear();
     p.parts.clear();
-    if (p.placed) Unlist(s.placedProxies, index);
+    UnlistPlaced(s, index);
     p.placed = false;
     p.inUse = false;
     p.boxStale = false;
@@ -430,6 +488,7 @@ void BulletWorld::SetParts(int32_t index, std::span<const ShapePart> parts) {
             if (!p.dormant) s.world.updateSingleAabb(p.body.get());
         }
         p.parts.assign(parts.begin(), parts.end());
+        s.NoteChanged(index);
         return;
     }
     RemoveFromWorld(s, index);
@@ -464,11 +523,13 @@ void BulletWorld::SetPose(int32_t index, const glm::vec3& position, const glm::q
     // Kinematic bodies keep their last placement, to take their velocity from the way travelled.
     if (p.motion != ProxyMotion::Kinematic) p.body->setInterpolationWorldTransform(t);
     if (p.motion == ProxyMotion::Dynamic) p.body->activate(true);
-    // The step refits every awake proxy's box anyway; queries before it refit these first.
+    // The step refits the boxes of the awake ones (NoteChanged); queries before it refit these
+    // first, and the step the sleeping ones.
     if (!p.boxStale) {
         p.boxStale = true;
         s.staleBoxes.push_back(index);
     }
+    s.NoteChanged(index);
 }
 
 void BulletWorld::PlaceAt(int32_t index, const glm::vec3& position, const glm::quat& rotation) {
@@ -543,6 +604,7 @@ void BulletWorld::State::Wake(int32_t index) {
     p.dormantIndex = -1;
     // Adding fits the broadphase box to the pose it followed meanwhile.
     world.addRigidBody(p.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    NoteChanged(index);
     for (int32_t j : p.joints) {
         BulletJoint& joint = joints[static_cast<size_t>(j)];
         const bool otherDormant = (joint.proxyA >= 0 && proxies[static_cast<size_t>(joint.proxyA)].dormant) ||
@@ -567,13 +629,18 @@ void BulletWorld::State::WakeForQuery(uint32_t layerMask, TriggerHits triggers) 
 void BulletWorld::Refilter(int32_t index) {
     State& s = *state;
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
-    if (!p.dormant) s.world.refreshBroadphaseProxy(p.body.get());
+    if (p.dormant) return;
+    s.world.refreshBroadphaseProxy(p.body.get());
+    s.NoteChanged(index);
 }
 
 void BulletWorld::RefilterAll() {
     State& s = *state;
-    for (BulletProxy& p : s.proxies) {
-        if (p.inUse && !p.dormant) s.world.refreshBroadphaseProxy(p.body.get());
+    for (size_t i = 0; i < s.proxies.size(); ++i) {
+        BulletProxy& p = s.proxies[i];
+        if (!p.inUse || p.dormant) continue;
+        s.world.refreshBroadphaseProxy(p.body.get());
+        s.NoteChanged(static_cast<int32_t>(i));
     }
 }
 
@@ -623,6 +690,7 @@ void BulletWorld::SetLinearVelocity(int32_t index, const glm::vec3& velocity) {
     body.setLinearVelocity(ToBullet(velocity) * body.getLinearFactor());
     if (p.placed) p.poseLinear = body.getLinearVelocity();
     body.activate(true);
+    state->NoteChanged(index);
 }
 
 void BulletWorld::SetAngularVelocity(int32_t index, const glm::vec3& velocity) {
@@ -632,6 +700,7 @@ void BulletWorld::SetAngularVelocity(int32_t index, const glm::vec3& velocity) {
     body.setAngularVelocity(ToBullet(velocity) * body.getAngularFactor());
     if (p.placed) p.poseAngular = body.getAngularVelocity();
     body.activate(true);
+    state->NoteChanged(index);
 }
 
 void BulletWorld::Push(int32_t index, ForceKind kind, const glm::vec3& linear, const glm::vec3& angular) {
@@ -785,6 +854,8 @@ void BulletWorld::Step(float dt) {
         p.velocityBeforeLastStep = p.velocityBeforeStep;
         p.velocityBeforeStep = p.body->getLinearVelocity();
     }
+    // A step of no length runs neither the refit nor the saves: what was noted waits for the next.
+    if (!btFuzzyZero(dt)) s.HandOverChanges();
     // No substeps: the engine already steps by its fixed time.
     s.world.stepSimulation(dt, 0);
 }

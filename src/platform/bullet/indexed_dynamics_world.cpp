@@ -1,5 +1,7 @@
 #include "platform/bullet/indexed_dynamics_world.h"
 
+#include <algorithm>
+
 #include "platform/prefetch.h"
 
 namespace legion {
@@ -53,21 +55,47 @@ void IndexedDynamicsWorld::removeRigidBody(btRigidBody* body) {
     btCollisionWorld::removeCollisionObject(body);
 }
 
+void IndexedDynamicsWorld::SaveKinematic(btRigidBody& body, btScalar timeStep) {
+    if (body.getActivationState() == ISLAND_SLEEPING || !body.isKinematicObject()) return;
+    if (deferTrigger && !body.hasContactResponse()) {
+        deferTrigger(body, timeStep);
+    } else {
+        body.saveKinematicState(timeStep);
+    }
+}
+
 // As Bullet's own, which walks every object (bodies may turn kinematic after they were added).
 void IndexedDynamicsWorld::saveKinematicState(btScalar timeStep) {
+    if (toldChanges && timeStep == savedStep) {
+        for (btRigidBody* body : kinematicToSave) SaveKinematic(*body, timeStep);
+        kinematicToSave.clear();
+        return;
+    }
+    savedStep = timeStep;
+    kinematicToSave.clear();
     // The bodies lie apart on the heap: each is asked for some entries ahead of its turn.
     constexpr int kAhead = 8;
     const int count = m_collisionObjects.size();
     for (int i = 0; i < count; ++i) {
         if (i + kAhead < count) PrefetchBytes(m_collisionObjects[i + kAhead], kKinematicStateBytes);
-        btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
-        if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
-        if (deferTrigger && !body->hasContactResponse()) {
-            deferTrigger(*body, timeStep);
-        } else {
-            body->saveKinematicState(timeStep);
-        }
+        if (btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i])) SaveKinematic(*body, timeStep);
     }
+}
+
+// As Bullet's own, over the objects told of, in the order of the world's list: a box's refit may
+// find pairs, and the pairs' order is the order the solver meets contacts in.
+void IndexedDynamicsWorld::updateAabbs() {
+    if (!toldChanges) {
+        btDiscreteDynamicsWorld::updateAabbs();
+        return;
+    }
+    std::sort(boxesToRefit.begin(), boxesToRefit.end());
+    boxesToRefit.erase(std::unique(boxesToRefit.begin(), boxesToRefit.end()), boxesToRefit.end());
+    for (int place : boxesToRefit) {
+        btCollisionObject* object = m_collisionObjects[place];
+        if (m_forceUpdateAllAabbs || object->isActive()) updateSingleAabb(object);
+    }
+    boxesToRefit.clear();
 }
 
 }  // namespace legion

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -24,11 +25,29 @@ public:
     // their velocity worked out at the start of every step: nothing in the step reads it.
     void DeferTriggerVelocities(std::function<void(btRigidBody&, btScalar)> defer) { deferTrigger = std::move(defer); }
 
+    // Told what may have changed, the step leaves out the rest: it refits only the boxes of the
+    // objects at these places in the world's list (the awake ones, in the list's order) and saves
+    // the kinematic state of only these bodies. Whatever it leaves out would come out as it is
+    // (a box already fitted to an unmoved object, a velocity worked out again from the same two
+    // placements); a battle's soldiers mostly stand, and every step walked all of them twice.
+    // Each list is for the next step and is emptied by it; a step of another length than the
+    // last saves every kinematic body, as the velocity depends on it.
+    void TellChanges() { toldChanges = true; }
+    std::vector<int>& BoxesToRefit() { return boxesToRefit; }
+    std::vector<btRigidBody*>& KinematicToSave() { return kinematicToSave; }
+
 protected:
     void saveKinematicState(btScalar timeStep) override;
+    void updateAabbs() override;
 
 private:
     std::function<void(btRigidBody&, btScalar)> deferTrigger;
+    bool toldChanges = false;
+    std::vector<int> boxesToRefit;
+    std::vector<btRigidBody*> kinematicToSave;
+    btScalar savedStep = 0;
+
+    void SaveKinematic(btRigidBody& body, btScalar timeStep);
 
     void NoteAdded(btRigidBody* body, int before);
 };
