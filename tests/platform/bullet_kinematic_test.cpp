@@ -13,7 +13,8 @@ constexpr float kStep = 0.02f;
 constexpr float kSpeed = 2.0f;  // along x, in units a second
 constexpr float kTurn = 1.5f;   // about y, in radians a second
 
-// One kinematic sphere, plain or a trigger, that the test moves or holds before each step.
+// One kinematic sphere, plain, a trigger, or off the proxy's origin (whose pose the world keeps
+// itself), that the test moves or holds before each step.
 struct KinematicWorld {
     PhysicsLayers layers;
     PairFilter filter{layers};
@@ -22,7 +23,7 @@ struct KinematicWorld {
     glm::vec3 position{0.0f};
     float angle = 0.0f;
 
-    explicit KinematicWorld(bool trigger) {
+    KinematicWorld(bool trigger, bool offset) {
         filter.Set(0, {.objectKey = 1, .layer = 0, .trigger = trigger, .inUse = true});
         ProxySetup setup;
         setup.motion = ProxyMotion::Kinematic;
@@ -30,6 +31,7 @@ struct KinematicWorld {
         ShapePart part;
         part.collider = 0;
         part.shape.radius = 0.5f;
+        if (offset) part.offset = glm::vec3(0.0f, 1.0f, 0.0f);
         const ShapePart parts[] = {part};
         proxy = world.CreateProxy(setup, parts);
     }
@@ -53,9 +55,14 @@ struct KinematicWorld {
 // the step after, however long it then stands, and a velocity set by hand lasts until the next
 // step. The step leaves out the proxies that stood still since, so this is what must hold.
 TEST(BulletKinematic, AStoppedProxyHasNoVelocityFromTheNextStepAndASetOneLastsOneStep) {
-    for (const bool trigger : {false, true}) {
-        SCOPED_TRACE(trigger ? "trigger" : "plain");
-        KinematicWorld w(trigger);
+    struct Case {
+        const char* name;
+        bool trigger;
+        bool offset;
+    };
+    for (const Case& c : {Case{"plain", false, false}, Case{"trigger", true, false}, Case{"offset", false, true}}) {
+        SCOPED_TRACE(c.name);
+        KinematicWorld w(c.trigger, c.offset);
         w.Move(3, kSpeed, kTurn);
         EXPECT_NEAR(w.Speed(), kSpeed, 1e-3f);
         EXPECT_NEAR(w.Spin(), kTurn, 1e-2f);

@@ -130,11 +130,12 @@ void BulletWorld::State::HandOverChanges() {
     size_t kept = 0;
     for (int32_t index : savingKinematic) {
         BulletProxy& p = proxies[static_cast<size_t>(index)];
-        if (!p.inUse || p.dormant) {
-            p.kinematicSaves = 0;  // a proxy made or woken again is noted anew
+        if (!p.inUse) {
+            p.kinematicSaves = 0;  // a proxy made again is noted anew
             continue;
         }
-        save.push_back(p.body.get());
+        // A resting one is out of the world, but the pose of a placed one is still settled.
+        if (!p.dormant) save.push_back(p.body.get());
         if (--p.kinematicSaves > 0) savingKinematic[kept++] = index;
     }
     savingKinematic.resize(kept);
@@ -809,6 +810,16 @@ bool BulletWorld::IsJointAlive(JointHandle handle) const {
 
 // ---------------------------------------------------------------------------------- stepping
 
+namespace {
+
+void SettlePlacedPose(BulletProxy& p, float dt) {
+    if (p.motion != ProxyMotion::Kinematic) return;
+    btTransformUtil::calculateVelocity(p.posePrevious, p.pose, dt, p.poseLinear, p.poseAngular);
+    p.posePrevious = p.pose;
+}
+
+}  // namespace
+
 void BulletWorld::Step(float dt) {
     State& s = *state;
     for (int32_t index : s.staleBoxes) {
@@ -832,21 +843,28 @@ void BulletWorld::Step(float dt) {
             p.settleStep = dt;
             p.velocityStale = true;
         }
-        // As the world does for the body, for the pose of a proxy whose shape sits off it.
-        // The proxies lie far apart in their list: each is asked for some entries ahead.
-        constexpr size_t kAhead = 8;
-        const std::vector<int32_t>& placed = s.placedProxies;
-        for (size_t k = 0; k < placed.size(); ++k) {
-            if (k + kAhead < placed.size()) {
-                const BulletProxy& next = s.proxies[static_cast<size_t>(placed[k + kAhead])];
-                const char* from = reinterpret_cast<const char*>(&next.pose);
-                PrefetchBytes(from, static_cast<size_t>(reinterpret_cast<const char*>(&next.motion) - from) + 1);
+        // As the world does for the body, for the pose of a proxy whose shape sits off it; as
+        // with the body's own (HandOverChanges), a step as long as the last leaves out the
+        // proxies that stood still since the step after their last change.
+        if (dt == s.lastStep) {
+            for (int32_t index : s.savingKinematic) {
+                BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+                if (p.inUse && p.placed && p.kinematicSaves > 0) SettlePlacedPose(p, dt);
             }
-            BulletProxy& p = s.proxies[static_cast<size_t>(placed[k])];
-            if (p.motion != ProxyMotion::Kinematic) continue;
-            btTransformUtil::calculateVelocity(p.posePrevious, p.pose, dt, p.poseLinear, p.poseAngular);
-            p.posePrevious = p.pose;
+        } else {
+            // The proxies lie far apart in their list: each is asked for some entries ahead.
+            constexpr size_t kAhead = 8;
+            const std::vector<int32_t>& placed = s.placedProxies;
+            for (size_t k = 0; k < placed.size(); ++k) {
+                if (k + kAhead < placed.size()) {
+                    const BulletProxy& next = s.proxies[static_cast<size_t>(placed[k + kAhead])];
+                    const char* from = reinterpret_cast<const char*>(&next.pose);
+                    PrefetchBytes(from, static_cast<size_t>(reinterpret_cast<const char*>(&next.motion) - from) + 1);
+                }
+                SettlePlacedPose(s.proxies[static_cast<size_t>(placed[k])], dt);
+            }
         }
+        s.lastStep = dt;
     }
     for (int32_t index : s.dynamicProxies) {
         BulletProxy& p = s.proxies[static_cast<size_t>(index)];

@@ -1,7 +1,9 @@
 #include "platform/bullet/indexed_dynamics_world.h"
 
 #include <algorithm>
+#include <new>
 
+#include "platform/bullet/table_pair_islands.h"
 #include "platform/prefetch.h"
 
 namespace legion {
@@ -17,7 +19,15 @@ constexpr size_t kKinematicStateBytes = 464;
 
 IndexedDynamicsWorld::IndexedDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
                                            btConstraintSolver* solver, btCollisionConfiguration* configuration)
-    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {}
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
+    // Bullet made its own and frees whichever it owns as it made it.
+    if (m_ownsIslandManager) {
+        m_islandManager->~btSimulationIslandManager();
+        btAlignedFree(m_islandManager);
+    }
+    m_islandManager = new (btAlignedAlloc(sizeof(TablePairIslands), 16)) TablePairIslands();
+    m_ownsIslandManager = true;
+}
 
 void IndexedDynamicsWorld::NoteAdded(btRigidBody* body, int before) {
     body->setUserIndex3(m_nonStaticRigidBodies.size() > before ? before : kNotListed);

@@ -34,7 +34,14 @@ PairDispatcher::PairDispatcher(btCollisionConfiguration* configuration, const Bu
 void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
                                                btDispatcher* dispatcher) {
     triggers.BeginStep();
-    btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, info, dispatcher);
+    if (info.m_deterministicOverlappingPairs) {
+        btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, info, dispatcher);
+        return;
+    }
+    // As Bullet's walk, which reaches the near callback through two calls by address for every
+    // pair and removes none.
+    btBroadphasePairArray& pairs = pairCache->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) NearCallback(pairs[i], *this, info);
 }
 
 void PairDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {

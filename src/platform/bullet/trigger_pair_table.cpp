@@ -33,6 +33,8 @@ bool Fits(const btCollisionObject& o) {
 
 }  // namespace
 
+bool TriggerPairTable::IsJudged(const btBroadphasePair& pair) { return (Word(pair) & kJudged) != 0; }
+
 bool TriggerPairTable::Judges(btBroadphasePair& pair, btCollisionDispatcher& dispatcher) {
     const uint64_t word = Word(pair);
     if (word & kJudged) return true;

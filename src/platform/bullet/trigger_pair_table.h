@@ -29,6 +29,8 @@ public:
     // given an algorithm, between single shapes of world proxies, one a trigger sphere and the
     // other a capsule, neither dynamic and one kinematic (so that both are always tested).
     bool Judges(btBroadphasePair& pair, btCollisionDispatcher& dispatcher);
+    // Whether the table took the pair on (its two objects are then neither static nor dynamic).
+    static bool IsJudged(const btBroadphasePair& pair);
     // Its verdict for this step: when touching, it joins Touching().
     void Judge(const btBroadphasePair& pair);
     // The pair is cleaned or leaves: the table forgets it.
