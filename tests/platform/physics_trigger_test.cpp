@@ -247,6 +247,54 @@ TEST_F(TriggerDetails, ZoneCollapsedForThreeFramesReportsWhatIsInsideAgain) {
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "zone-visitor"), 1);
 }
 
+// A collapsed zone is out of physics for everyone: it touches nothing and no query finds it.
+// Whatever happened to it meanwhile (moved, given another radius) holds when it grows back.
+TEST_F(TriggerDetails, ACollapsedZoneIsOutOfPhysicsAndGrowsBackAsItIsThen) {
+    SceneObject& zone = Object("zone", {0.0f, 0.0f, 0.0f});
+    CollisionSphere& sphere = Sphere(zone, 3.0f, true);
+    Capsule(Object("near", {2.0f, 0.0f, 0.0f}), 0.5f, 2.0f);
+    Capsule(Object("far", {24.0f, 0.0f, 0.0f}), 0.5f, 2.0f);
+    auto overlapping = [&](const glm::vec3& at) {
+        std::vector<Ref<Collider>> found;
+        Physics().FindSphereOverlaps(at, 0.1f, kAllLayers, found, TriggerHits::Include);
+        return std::count_if(found.begin(), found.end(), [&](const Ref<Collider>& c) { return c.Get() == &sphere; });
+    };
+    Step();
+    EXPECT_EQ(TakeJournal(), (Journal{"near+zone", "zone+near"}));
+
+    zone.GetTransform().SetLocalScale(glm::vec3(0.0f));
+    Step();
+    EXPECT_EQ(TakeJournal(), (Journal{"near-zone", "zone-near"}));
+    EXPECT_EQ(overlapping({0.0f, 0.0f, 0.0f}), 0);
+
+    zone.GetTransform().SetPosition({20.0f, 0.0f, 0.0f});
+    Step(3);
+    EXPECT_TRUE(TakeJournal().empty());
+    EXPECT_EQ(overlapping({20.0f, 0.0f, 0.0f}), 0);
+
+    // Four units off, "far" is touched only by the larger sphere.
+    sphere.radius = 4.0f;
+    zone.GetTransform().SetLocalScale(glm::vec3(1.0f));
+    Step();
+    EXPECT_EQ(TakeJournal(), (Journal{"far+zone", "zone+far"}));
+    EXPECT_EQ(overlapping({20.0f, 0.0f, 0.0f}), 1);
+
+    // Collapsed and grown back as it was, and collapsed then switched off and on at full size.
+    zone.GetTransform().SetLocalScale(glm::vec3(0.0f));
+    Step();
+    zone.GetTransform().SetLocalScale(glm::vec3(1.0f));
+    Step();
+    EXPECT_EQ(TakeJournal(), (Journal{"far+zone", "far-zone", "zone+far", "zone-far"}));
+    zone.GetTransform().SetLocalScale(glm::vec3(0.0f));
+    Step();
+    sphere.SetEnabled(false);
+    zone.GetTransform().SetLocalScale(glm::vec3(1.0f));
+    Step();
+    sphere.SetEnabled(true);
+    Step();
+    EXPECT_EQ(TakeJournal(), (Journal{"far+zone", "far-zone", "zone+far", "zone-far"}));
+}
+
 TEST_F(TriggerDetails, EventsNameTheColliderOfABodyThatTouched) {
     SceneObject& soldier = Object("soldier", {0.0f, 0.0f, 0.0f});
     Body(soldier, true);
