@@ -1,5 +1,6 @@
 #include <memory>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -51,11 +52,21 @@ struct Scene {
         }
         inWorld[i] = !inWorld[i];
     }
-    std::vector<int> MovingOrder() const {
+    // The moving bodies the world's walks meet, dynamic ones only.
+    std::vector<int> MovingOrder() {
         std::vector<int> order;
-        const auto& moving = world.getNonStaticRigidBodies();
-        for (int i = 0; i < moving.size(); ++i) order.push_back(moving[i]->getUserIndex());
+        const auto& moving = Moving();
+        for (int i = 0; i < moving.size(); ++i) {
+            if (!moving[i]->isKinematicObject()) order.push_back(moving[i]->getUserIndex());
+        }
         return order;
+    }
+    const btAlignedObjectArray<btRigidBody*>& Moving() {
+        if constexpr (std::is_same_v<World, IndexedDynamicsWorld>) {
+            return world.DynamicBodies();
+        } else {
+            return world.getNonStaticRigidBodies();
+        }
     }
     std::vector<int> ObjectOrder() const {
         std::vector<int> order;
@@ -65,9 +76,10 @@ struct Scene {
     }
 };
 
-// The solver meets moving bodies in the list's order, so removal without the search must leave
-// the lists exactly as Bullet's own removal does, whatever the mix of kinds and the order of
-// leaving and coming back (a detect zone does both all battle long).
+// The solver meets moving bodies in the list's order, so removal without the search, and the
+// kinematic bodies left out, must leave the dynamic ones exactly in the order Bullet's own list
+// keeps them, whatever the mix of kinds and the order of leaving and coming back (a detect zone
+// does both all battle long).
 TEST(IndexedDynamicsWorld, KeepsBulletsOrderThroughAddsAndRemoves) {
     std::mt19937 random(7);
     std::vector<Kind> kinds;
@@ -95,14 +107,16 @@ TEST(IndexedDynamicsWorld, RemovalOfUnlistedBodiesChangesNothing) {
     Scene<IndexedDynamicsWorld> scene(kinds);
     for (size_t i = 0; i < 3; ++i) scene.Toggle(i);
     scene.Toggle(1);  // the static one
-    EXPECT_EQ(scene.MovingOrder(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(scene.MovingOrder(), (std::vector<int>{0}));
     scene.world.removeRigidBody(scene.bodies[3].get());  // never added
-    EXPECT_EQ(scene.MovingOrder(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(scene.MovingOrder(), (std::vector<int>{0}));
     scene.Toggle(0);
     scene.world.removeRigidBody(scene.bodies[0].get());  // again
     scene.inWorld[0] = false;
-    EXPECT_EQ(scene.MovingOrder(), (std::vector<int>{2}));
+    EXPECT_EQ(scene.MovingOrder(), (std::vector<int>{}));
     EXPECT_EQ(scene.ObjectOrder(), (std::vector<int>{2}));
+    // The kinematic one is in no walk over moving bodies.
+    EXPECT_EQ(scene.Moving().size(), 0);
 }
 
 }  // namespace

@@ -29,8 +29,16 @@ IndexedDynamicsWorld::IndexedDynamicsWorld(btDispatcher* dispatcher, btBroadphas
     m_ownsIslandManager = true;
 }
 
+// Bullet has just appended the body to its own list if it moves: it goes to the full one instead.
 void IndexedDynamicsWorld::NoteAdded(btRigidBody* body, int before) {
-    body->setUserIndex3(m_nonStaticRigidBodies.size() > before ? before : kNotListed);
+    if (m_nonStaticRigidBodies.size() == before) {
+        body->setUserIndex3(kNotListed);
+        return;
+    }
+    m_nonStaticRigidBodies.pop_back();
+    body->setUserIndex3(static_cast<int>(moving.size()));
+    moving.push_back({body, body->isKinematicObject()});
+    movingChanged = true;
 }
 
 void IndexedDynamicsWorld::addRigidBody(btRigidBody* body) {
@@ -51,18 +59,44 @@ void IndexedDynamicsWorld::removeRigidBody(btRigidBody* body) {
         btCollisionWorld::removeCollisionObject(body);
         return;
     }
-    if (index < 0 || index >= m_nonStaticRigidBodies.size() || m_nonStaticRigidBodies[index] != body) {
+    if (index < 0 || static_cast<size_t>(index) >= moving.size() || moving[static_cast<size_t>(index)].body != body) {
         // Not added through here (or its mark was overwritten): Bullet's own search.
+        TakeDynamic();
         btDiscreteDynamicsWorld::removeRigidBody(body);
         body->setUserIndex3(kNotListed);
         return;
     }
-    const int last = m_nonStaticRigidBodies.size() - 1;
-    m_nonStaticRigidBodies.swap(index, last);
-    m_nonStaticRigidBodies.pop_back();
-    if (index < last) m_nonStaticRigidBodies[index]->setUserIndex3(index);
+    const size_t last = moving.size() - 1;
+    moving[static_cast<size_t>(index)] = moving[last];
+    moving.pop_back();
+    if (static_cast<size_t>(index) < last) moving[static_cast<size_t>(index)].body->setUserIndex3(index);
+    movingChanged = true;
     body->setUserIndex3(kNotListed);
     btCollisionWorld::removeCollisionObject(body);
+}
+
+void IndexedDynamicsWorld::TakeDynamic() {
+    if (!movingChanged) return;
+    movingChanged = false;
+    m_nonStaticRigidBodies.resize(0);
+    for (const Moving& m : moving) {
+        if (!m.kinematic) m_nonStaticRigidBodies.push_back(m.body);
+    }
+}
+
+const btAlignedObjectArray<btRigidBody*>& IndexedDynamicsWorld::DynamicBodies() {
+    TakeDynamic();
+    return m_nonStaticRigidBodies;
+}
+
+int IndexedDynamicsWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
+    TakeDynamic();
+    return btDiscreteDynamicsWorld::stepSimulation(timeStep, maxSubSteps, fixedTimeStep);
+}
+
+void IndexedDynamicsWorld::setGravity(const btVector3& gravity) {
+    TakeDynamic();
+    btDiscreteDynamicsWorld::setGravity(gravity);
 }
 
 void IndexedDynamicsWorld::SaveKinematic(btRigidBody& body, btScalar timeStep) {

@@ -7,11 +7,14 @@
 
 namespace legion {
 
-// Bullet's discrete world, except that a rigid body leaves its list of moving bodies without a
-// search: each body keeps its place in that list (its third user index). Detect zones leave and
-// enter the world all battle long, and the search walked every moving body each time. The list
-// changes exactly as Bullet's own removal changes it (the last body fills the gap), so the
-// order the solver meets bodies in is the same.
+// Bullet's discrete world, except for its list of moving bodies. A rigid body leaves it without a
+// search: each body keeps its place in the list (its third user index); detect zones leave and
+// enter the world all battle long, and the search walked every moving body each time. And the
+// list Bullet walks holds only the dynamic bodies: every walk over it passes kinematic ones by
+// (the solver, gravity and motion states move only dynamic ones, and the world keeps kinematic
+// ones awake), and a battle's soldiers are thousands of them. The full list is kept as Bullet
+// keeps it (the last body fills a gap), and the dynamic ones are taken from it in its order
+// before a step, so the order the solver meets bodies in is the same.
 class IndexedDynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     IndexedDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
@@ -20,6 +23,12 @@ public:
     void addRigidBody(btRigidBody* body) override;
     void addRigidBody(btRigidBody* body, int group, int mask) override;
     void removeRigidBody(btRigidBody* body) override;
+    int stepSimulation(btScalar timeStep, int maxSubSteps = 1,
+                       btScalar fixedTimeStep = btScalar(1) / btScalar(60)) override;
+    void setGravity(const btVector3& gravity) override;
+
+    // The moving bodies as Bullet's walks meet them: the dynamic ones, in Bullet's order.
+    const btAlignedObjectArray<btRigidBody*>& DynamicBodies();
 
     // Kinematic bodies that answer no contact (triggers) are handed to this instead of having
     // their velocity worked out at the start of every step: nothing in the step reads it.
@@ -47,9 +56,17 @@ private:
     std::vector<btRigidBody*> kinematicToSave;
     btScalar savedStep = 0;
 
-    void SaveKinematic(btRigidBody& body, btScalar timeStep);
+    // Bullet's list of moving bodies, kinematic ones included, as Bullet would keep it.
+    struct Moving {
+        btRigidBody* body = nullptr;
+        bool kinematic = false;
+    };
+    std::vector<Moving> moving;
+    bool movingChanged = false;
 
+    void SaveKinematic(btRigidBody& body, btScalar timeStep);
     void NoteAdded(btRigidBody* body, int before);
+    void TakeDynamic();  // Bullet's own list from the full one, when that changed
 };
 
 }  // namespace legion
