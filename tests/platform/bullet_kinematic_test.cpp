@@ -88,5 +88,35 @@ TEST(BulletKinematic, AStoppedProxyHasNoVelocityFromTheNextStepAndASetOneLastsOn
     }
 }
 
+// A followed proxy keeps its speed from the way it goes while it rests; an unfollowed one is
+// left alone, whichever it was last told, and however often it was told.
+TEST(BulletDormant, OnlyAFollowedRestingProxyKeepsItsSpeed) {
+    KinematicWorld w(false, false);
+    w.world.SetDormant(w.proxy, true, true);
+    w.Move(3, kSpeed, 0.0f);
+    EXPECT_NEAR(w.Speed(), kSpeed, 1e-3f);
+
+    w.world.SetDormant(w.proxy, true, false);
+    w.world.SetDormant(w.proxy, true, false);
+    w.world.SetLinearVelocity(w.proxy, {0.0f, 0.0f, 0.0f});
+    w.Move(3, kSpeed, 0.0f);
+    EXPECT_EQ(w.Speed(), 0.0f);
+
+    w.world.SetDormant(w.proxy, true, true);
+    w.Move(2, kSpeed, 0.0f);
+    EXPECT_NEAR(w.Speed(), kSpeed, 1e-3f);
+
+    // Woken and put to rest again, unfollowed then followed.
+    w.world.SetDormant(w.proxy, false, true);
+    w.world.SetDormant(w.proxy, true, false);
+    w.world.SetLinearVelocity(w.proxy, {0.0f, 0.0f, 0.0f});
+    w.Move(2, kSpeed, 0.0f);
+    EXPECT_EQ(w.Speed(), 0.0f);
+    w.world.SetDormant(w.proxy, false, false);
+    w.world.SetDormant(w.proxy, true, true);
+    w.Move(2, kSpeed, 0.0f);
+    EXPECT_NEAR(w.Speed(), kSpeed, 1e-3f);
+}
+
 }  // namespace
 }  // namespace legion
