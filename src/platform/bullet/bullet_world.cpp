@@ -85,6 +85,7 @@ BulletWorld::State::State(const PairFilter& pairFilter)
       broadphaseFilter(*this) {
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     pairCache.SetTriggers(dispatcher.Triggers());
+    broadphase.ListPartnersWith(pairCache);
     capsuleSphere.m_swapped = true;
     dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &sphereCapsule);
     dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &capsuleSphere);
@@ -411,6 +412,7 @@ void BulletWorld::KeepRoom(size_t proxySlots) {
     ReserveAtLeast(s.world.BoxesToRefit(), 2 * slots);
     ReserveAtLeast(s.world.KinematicToSave(), slots);
     s.pairCache.KeepRoom(slots);
+    s.broadphase.KeepRoom(slots);
     s.dispatcher.Triggers().KeepRoom(slots);
 }
 

@@ -32,6 +32,11 @@ public:
     // the proxy slots there may be, room in the pool for the pairs to double, and the proxies
     // that stopped listing listed whole again.
     void KeepRoom(size_t proxySlots);
+    // The proxy's partners, until the next call or change of pairs.
+    const std::vector<btBroadphaseProxy*>& PartnersOf(const btBroadphaseProxy* proxy) {
+        GatherPartners(proxy);
+        return scratch;
+    }
     // Proxy slots that stopped listing since the last KeepRoom (for tests).
     size_t OverflowCount() const { return overflowCount; }
 

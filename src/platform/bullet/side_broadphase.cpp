@@ -1,6 +1,10 @@
 #include "platform/bullet/side_broadphase.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "platform/bullet/proxy_pair_cache.h"
+#include "platform/reserve_at_least.h"
 
 namespace legion {
 
@@ -23,6 +27,7 @@ struct SideBroadphase::Proxy : btBroadphaseProxy {
 
     btDbvtNode* leaf = nullptr;
     uint32_t side = 0;
+    int32_t movedIndex = -1;  // in movedProxies
 };
 
 namespace {
@@ -102,8 +107,29 @@ btBroadphaseProxy* SideBroadphase::createProxy(const btVector3& aabbMin, const b
     return proxy;
 }
 
+void SideBroadphase::KeepRoom(size_t proxySlots) {
+    ReserveAtLeast(movedProxies, proxySlots);
+    ReserveAtLeast(parted, 2 * static_cast<size_t>(pairs.getNumOverlappingPairs()) + proxySlots);
+}
+
+void SideBroadphase::NoteMoved(Proxy& proxy) {
+    if (proxy.movedIndex >= 0) return;
+    proxy.movedIndex = static_cast<int32_t>(movedProxies.size());
+    movedProxies.push_back(&proxy);
+}
+
+void SideBroadphase::DropMoved(Proxy& proxy) {
+    if (proxy.movedIndex < 0) return;
+    Proxy* last = movedProxies.back();
+    movedProxies[static_cast<size_t>(proxy.movedIndex)] = last;
+    last->movedIndex = proxy.movedIndex;
+    movedProxies.pop_back();
+    proxy.movedIndex = -1;
+}
+
 void SideBroadphase::destroyProxy(btBroadphaseProxy* base, btDispatcher* dispatcher) {
     auto* proxy = static_cast<Proxy*>(base);
+    DropMoved(*proxy);
     sides[proxy->side]->tree.remove(proxy->leaf);
     pairs.removeOverlappingPairsContainingProxy(proxy, dispatcher);
     delete proxy;
@@ -125,6 +151,7 @@ void SideBroadphase::setAabb(btBroadphaseProxy* base, const btVector3& aabbMin, 
     const btDbvtVolume before = proxy->leaf->volume;
     // Within its kept box a box can meet nothing new: whatever came closer moved, and looked.
     if (!sides[proxy->side]->tree.update(proxy->leaf, volume, ahead, kBoxMargin)) return;
+    NoteMoved(*proxy);
     FindPairs(*proxy, &before);
 }
 
@@ -154,14 +181,44 @@ void SideBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     }
     // A removal moves the last pair into the slot removed.
     btBroadphasePairArray& array = pairs.getOverlappingPairArray();
-    for (int i = 0; i < array.size();) {
+    auto apart = [&array](int i) {
         const auto* a = static_cast<const Proxy*>(array[i].m_pProxy0);
         const auto* b = static_cast<const Proxy*>(array[i].m_pProxy1);
-        if (Intersect(a->leaf->volume, b->leaf->volume)) {
-            ++i;
-            continue;
+        return !Intersect(a->leaf->volume, b->leaf->volume);
+    };
+    if (!partnerLists) {
+        for (int i = 0; i < array.size();) {
+            if (apart(i)) {
+                pairs.removeOverlappingPair(array[i].m_pProxy0, array[i].m_pProxy1, dispatcher);
+            } else {
+                ++i;
+            }
         }
-        pairs.removeOverlappingPair(array[i].m_pProxy0, array[i].m_pProxy1, dispatcher);
+        for (Proxy* proxy : movedProxies) proxy->movedIndex = -1;
+        movedProxies.clear();
+        return;
+    }
+    // Only a pair with a kept box changed since the last look can have parted: those are found
+    // from the partners of the moved proxies. The walk over every pair is then done at their
+    // places alone, in order, each place looked at again while a removal brings a pair to it,
+    // which leaves the pair array as the whole walk does (the solver meets contacts in its order).
+    parted.clear();
+    for (Proxy* proxy : movedProxies) {
+        proxy->movedIndex = -1;
+        for (btBroadphaseProxy* partner : partnerLists->PartnersOf(proxy)) {
+            if (Intersect(proxy->leaf->volume, static_cast<const Proxy*>(partner)->leaf->volume)) continue;
+            if (const btBroadphasePair* pair = pairs.findPair(proxy, partner)) {
+                parted.push_back(static_cast<int>(pair - &array[0]));
+            }
+        }
+    }
+    movedProxies.clear();
+    std::sort(parted.begin(), parted.end());
+    parted.erase(std::unique(parted.begin(), parted.end()), parted.end());
+    for (const int place : parted) {
+        while (place < array.size() && apart(place)) {
+            pairs.removeOverlappingPair(array[place].m_pProxy0, array[place].m_pProxy1, dispatcher);
+        }
     }
 }
 

@@ -9,6 +9,8 @@
 
 namespace legion {
 
+class ProxyPairCache;
+
 // What the broadphase knows of a proxy, from the pair filter's rules over its colliders: the
 // team key all of them share (0 when they share none) and whether every one skips that team;
 // the layers they are on and the layers those meet; and whether all of them are passive (solid,
@@ -34,7 +36,7 @@ struct ProxySide {
 // ally under a zone at each move, and every neighbour, for the pair filter to refuse.
 // Otherwise it follows Bullet's tree broadphase: boxes are kept with a margin and looked up
 // again only when they leave it (then only for what the old box did not meet), a new proxy is
-// looked up at once, and pairs whose boxes have parted are dropped (all of them at each step).
+// looked up at once, and pairs whose boxes have parted are dropped at each step.
 // The side of a proxy is read once, when it enters; a proxy whose colliders changed team,
 // layer or motion comes in again (Bullet's refresh of a proxy), as do all of them when the
 // layers that meet change.
@@ -64,6 +66,12 @@ public:
     // How many trees (sides) there are, for tests.
     size_t SideCount() const { return sides.size(); }
 
+    // With each proxy's partners known, the step looks for parted pairs only among those of the
+    // proxies whose kept boxes changed since it last looked (see calculateOverlappingPairs).
+    void ListPartnersWith(ProxyPairCache& cache) { partnerLists = &cache; }
+    // A moment that may allocate: room for every proxy slot to move, and for twice the pairs to part.
+    void KeepRoom(size_t proxySlots);
+
 private:
     struct Proxy;
     struct Side {
@@ -76,7 +84,13 @@ private:
     // Pairs the proxy's box makes, leaving out what already met it in its box before, if given.
     void FindPairs(Proxy& proxy, const btDbvtVolume* before);
 
+    void NoteMoved(Proxy& proxy);
+    void DropMoved(Proxy& proxy);
+
     btOverlappingPairCache& pairs;
+    ProxyPairCache* partnerLists = nullptr;
+    std::vector<Proxy*> movedProxies;  // kept boxes changed since the last look for parted pairs
+    std::vector<int> parted;           // places of parted pairs in the pair array
     SideOf sideOf;
     std::vector<std::unique_ptr<Side>> sides;
     btNodeStack stack;
