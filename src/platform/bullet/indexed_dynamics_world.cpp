@@ -136,6 +136,7 @@ void IndexedDynamicsWorld::updateAabbs() {
     std::sort(boxesToRefit.begin(), boxesToRefit.end());
     boxesToRefit.erase(std::unique(boxesToRefit.begin(), boxesToRefit.end()), boxesToRefit.end());
     for (int place : boxesToRefit) {
+        if (place < 0 || place >= m_collisionObjects.size()) continue;  // told of, then taken out
         btCollisionObject* object = m_collisionObjects[place];
         if (m_forceUpdateAllAabbs || object->isActive()) updateSingleAabb(object);
     }
