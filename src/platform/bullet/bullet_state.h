@@ -149,7 +149,6 @@ struct BulletWorld::State {
     std::vector<int32_t> placedProxies;
     std::vector<int32_t> refitBoxes;
     std::vector<int32_t> savingKinematic;
-    float lastStep = 0.0f;  // the length of the last step that moved anything
     std::vector<BulletJoint> joints;
     std::vector<int32_t> freeJoints;
 };

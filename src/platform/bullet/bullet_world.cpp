@@ -306,6 +306,23 @@ void ConfigureMotion(BulletProxy& p) {
     body.updateInertiaTensor();
 }
 
+// Lists of proxies in which each proxy keeps its place (the member named): one joins at the end and
+// leaves with the last one filling its place, as a search would have left the list.
+void ListAt(BulletWorld::State& s, std::vector<int32_t>& list, int32_t BulletProxy::*place, int32_t index) {
+    s.proxies[static_cast<size_t>(index)].*place = static_cast<int32_t>(list.size());
+    list.push_back(index);
+}
+
+void UnlistAt(BulletWorld::State& s, std::vector<int32_t>& list, int32_t BulletProxy::*place, int32_t index) {
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    if (p.*place < 0) return;
+    const int32_t moved = list.back();
+    list[static_cast<size_t>(p.*place)] = moved;
+    s.proxies[static_cast<size_t>(moved)].*place = p.*place;
+    list.pop_back();
+    p.*place = -1;
+}
+
 void AddToWorld(BulletWorld::State& s, int32_t index) {
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
     ConfigureMotion(p);
@@ -320,8 +337,7 @@ void AddToWorld(BulletWorld::State& s, int32_t index) {
         case ProxyMotion::Dynamic:
             p.body->forceActivationState(ACTIVE_TAG);
             p.body->setDeactivationTime(0.0f);
-            p.dynamicIndex = static_cast<int32_t>(s.dynamicProxies.size());
-            s.dynamicProxies.push_back(index);
+            ListAt(s, s.dynamicProxies, &BulletProxy::dynamicIndex, index);
             break;
     }
     // Bullet fits a new broadphase proxy without its contact margin: the next refit widens it.
@@ -342,35 +358,18 @@ void RemoveFromWorld(BulletWorld::State& s, int32_t index) {
         s.Wake(index);
     }
     s.world.removeRigidBody(p.body.get());
-    if (p.dynamicIndex >= 0) {
-        const int32_t moved = s.dynamicProxies.back();
-        s.dynamicProxies[static_cast<size_t>(p.dynamicIndex)] = moved;
-        s.proxies[static_cast<size_t>(moved)].dynamicIndex = p.dynamicIndex;
-        s.dynamicProxies.pop_back();
-        p.dynamicIndex = -1;
-    }
-}
-
-void UnlistPlaced(BulletWorld::State& s, int32_t index) {
-    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
-    if (p.placedIndex < 0) return;
-    const int32_t moved = s.placedProxies.back();
-    s.placedProxies[static_cast<size_t>(p.placedIndex)] = moved;
-    s.proxies[static_cast<size_t>(moved)].placedIndex = p.placedIndex;
-    s.placedProxies.pop_back();
-    p.placedIndex = -1;
+    UnlistAt(s, s.dynamicProxies, &BulletProxy::dynamicIndex, index);
 }
 
 // Kept by place, as a search of the list at each new zone walked every soldier's capsule.
 void ListPlaced(BulletWorld::State& s, int32_t index) {
-    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    const BulletProxy& p = s.proxies[static_cast<size_t>(index)];
     if (p.placed == (p.placedIndex >= 0)) return;
-    if (!p.placed) {
-        UnlistPlaced(s, index);
-        return;
+    if (p.placed) {
+        ListAt(s, s.placedProxies, &BulletProxy::placedIndex, index);
+    } else {
+        UnlistAt(s, s.placedProxies, &BulletProxy::placedIndex, index);
     }
-    p.placedIndex = static_cast<int32_t>(s.placedProxies.size());
-    s.placedProxies.push_back(index);
 }
 
 // New shapes for a proxy out of the world, keeping its pose and velocity.
@@ -466,7 +465,7 @@ void BulletWorld::DestroyProxy(int32_t index) {
     p.compound.reset();
     p.shapes.clear();
     p.parts.clear();
-    UnlistPlaced(s, index);
+    UnlistAt(s, s.placedProxies, &BulletProxy::placedIndex, index);
     p.placed = false;
     p.inUse = false;
     p.boxStale = false;
@@ -588,8 +587,7 @@ void BulletWorld::SetDormant(int32_t index, bool dormant, bool followed) {
     s.world.removeRigidBody(p.body.get());
     p.dormant = true;
     p.boxStale = false;
-    p.dormantIndex = static_cast<int32_t>(s.dormantProxies.size());
-    s.dormantProxies.push_back(index);
+    ListAt(s, s.dormantProxies, &BulletProxy::dormantIndex, index);
     if (p.followed) ++s.followedDormant;
 }
 
@@ -599,12 +597,7 @@ void BulletWorld::State::Wake(int32_t index) {
     p.Settle();
     p.dormant = false;
     if (p.followed) --followedDormant;
-    // The last dormant proxy fills the gap, as a search would have left the list.
-    const int32_t moved = dormantProxies.back();
-    dormantProxies[static_cast<size_t>(p.dormantIndex)] = moved;
-    proxies[static_cast<size_t>(moved)].dormantIndex = p.dormantIndex;
-    dormantProxies.pop_back();
-    p.dormantIndex = -1;
+    UnlistAt(*this, dormantProxies, &BulletProxy::dormantIndex, index);
     // Adding fits the broadphase box to the pose it followed meanwhile.
     world.addRigidBody(p.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     NoteChanged(index);
@@ -848,7 +841,7 @@ void BulletWorld::Step(float dt) {
         // As the world does for the body, for the pose of a proxy whose shape sits off it; as
         // with the body's own (HandOverChanges), a step as long as the last leaves out the
         // proxies that stood still since the step after their last change.
-        if (dt == s.lastStep) {
+        if (dt == s.world.LastStepLength()) {
             for (int32_t index : s.savingKinematic) {
                 BulletProxy& p = s.proxies[static_cast<size_t>(index)];
                 if (p.inUse && p.placed && p.kinematicSaves > 0) SettlePlacedPose(p, dt);
@@ -866,7 +859,6 @@ void BulletWorld::Step(float dt) {
                 SettlePlacedPose(s.proxies[static_cast<size_t>(placed[k])], dt);
             }
         }
-        s.lastStep = dt;
     }
     for (int32_t index : s.dynamicProxies) {
         BulletProxy& p = s.proxies[static_cast<size_t>(index)];

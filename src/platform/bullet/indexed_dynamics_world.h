@@ -44,6 +44,8 @@ public:
     void TellChanges() { toldChanges = true; }
     std::vector<int>& BoxesToRefit() { return boxesToRefit; }
     std::vector<btRigidBody*>& KinematicToSave() { return kinematicToSave; }
+    // The length of the last step that moved anything (0 before the first).
+    btScalar LastStepLength() const { return savedStep; }
 
 protected:
     void saveKinematicState(btScalar timeStep) override;

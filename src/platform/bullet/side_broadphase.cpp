@@ -151,7 +151,7 @@ void SideBroadphase::setAabb(btBroadphaseProxy* base, const btVector3& aabbMin, 
     const btDbvtVolume before = proxy->leaf->volume;
     // Within its kept box a box can meet nothing new: whatever came closer moved, and looked.
     if (!sides[proxy->side]->tree.update(proxy->leaf, volume, ahead, kBoxMargin)) return;
-    NoteMoved(*proxy);
+    if (partnerLists) NoteMoved(*proxy);
     FindPairs(*proxy, &before);
 }
 
@@ -194,8 +194,6 @@ void SideBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
                 ++i;
             }
         }
-        for (Proxy* proxy : movedProxies) proxy->movedIndex = -1;
-        movedProxies.clear();
         return;
     }
     // Only a pair with a kept box changed since the last look can have parted: those are found

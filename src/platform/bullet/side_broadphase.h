@@ -67,7 +67,8 @@ public:
     size_t SideCount() const { return sides.size(); }
 
     // With each proxy's partners known, the step looks for parted pairs only among those of the
-    // proxies whose kept boxes changed since it last looked (see calculateOverlappingPairs).
+    // proxies whose kept boxes changed since it last looked (see calculateOverlappingPairs). Set
+    // before any proxy moves.
     void ListPartnersWith(ProxyPairCache& cache) { partnerLists = &cache; }
     // A moment that may allocate: room for every proxy slot to move, and for twice the pairs to part.
     void KeepRoom(size_t proxySlots);
