@@ -17,6 +17,7 @@ LEGION_REGISTER_COMPONENT(PhysicsBody) {
     type.Field("angularDamping", &PhysicsBody::angularDamping);
     type.Field("freezePosition", &PhysicsBody::freezePosition);
     type.Field("freezeRotation", &PhysicsBody::freezeRotation);
+    type.Field("solverIterations", &PhysicsBody::solverIterations);
 }
 
 void PhysicsBody::SetKinematic(bool value) {

@@ -23,6 +23,12 @@ public:
     float angularDamping = 0.05f;
     glm::bvec3 freezePosition{false};  // world axes the body cannot move along
     glm::bvec3 freezeRotation{false};  // world axes the body cannot turn about
+    // Passes of the solver over the body's island (the bodies that joints and contacts tie it
+    // to); 0 for the world's own, 10. The island gets the most any of its bodies asks for, so
+    // fewer take effect only where every body asks for as few: enough for bodies that only have
+    // to look right, such as a fallen soldier's bones. Clamped to 0 to kMostSolverIterations.
+    int solverIterations = 0;
+    static constexpr int kMostSolverIterations = 100;
 
     // Kinematic or dynamic, from the next physics step. A setter, not a field: the physics leaves
     // resting kinematic bodies (every living soldier's bones) unread and must hear of a change.

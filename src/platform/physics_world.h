@@ -157,6 +157,7 @@ private:
         float mass = 1.0f;
         float linearDamping = 0.0f;
         float angularDamping = 0.0f;
+        int solverIterations = 0;
         glm::bvec3 freezePosition{false};
         glm::bvec3 freezeRotation{false};
         std::vector<uint32_t> parts;  // colliders InBody

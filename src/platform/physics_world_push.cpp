@@ -30,6 +30,8 @@ float UsableMass(float mass) { return std::isfinite(mass) ? std::max(mass, 1e-3f
 
 float Fraction(float value) { return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f; }
 
+int UsableIterations(int iterations) { return std::clamp(iterations, 0, PhysicsBody::kMostSolverIterations); }
+
 uint8_t UsableLayer(int layer) {
     return layer >= 0 && layer < PhysicsLayers::kCount ? static_cast<uint8_t>(layer) : uint8_t{0};
 }
@@ -221,6 +223,11 @@ void PhysicsWorld::ApplyBodySettings(BodySlot& s, const PhysicsBody& b, bool for
         s.linearDamping = linear;
         s.angularDamping = angular;
         simulation->SetDamping(s.proxy, linear, angular);
+    }
+    const int iterations = UsableIterations(b.solverIterations);
+    if (force || iterations != s.solverIterations) {
+        s.solverIterations = iterations;
+        simulation->SetSolverIterations(s.proxy, iterations);
     }
 }
 

@@ -193,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                                }),
         Case<PhysicsBody>("PhysicsBody",
                           R"({"kinematic": true, "mass": 3, "affectedByGravity": false, "linearDamping": 0.25,
-                              "angularDamping": 0.5, "freezePosition": [true, false, true], "freezeRotation": [false, true, false]})",
+                              "angularDamping": 0.5, "freezePosition": [true, false, true], "freezeRotation": [false, true, false],
+                              "solverIterations": 4})",
                           [](const PhysicsBody& b, const Loaded&) {
                               EXPECT_TRUE(b.IsKinematic());
                               EXPECT_FLOAT_EQ(b.mass, 3.0f);
@@ -202,6 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                               EXPECT_FLOAT_EQ(b.angularDamping, 0.5f);
                               EXPECT_EQ(b.freezePosition, glm::bvec3(true, false, true));
                               EXPECT_EQ(b.freezeRotation, glm::bvec3(false, true, false));
+                              EXPECT_EQ(b.solverIterations, 4);
                           }),
         Case<ConeTwistJoint>("ConeTwistJoint",
                              R"({"connectedBody": {"ref": "body"}, "anchor": [0, 1, 0], "twistAxis": [0, 0, 1],

@@ -247,6 +247,51 @@ TEST_F(Bodies, AJointedChainTurnedDynamicFallsAndRestsOnTheGround) {
     }
 }
 
+// Five jointed links dropped from three metres, each asking the solver for its own passes (0 for
+// the world's); where they are after a second of falling, tumbling and landing.
+std::vector<glm::vec3> ChainAfterASecond(const std::vector<int>& iterations) {
+    test::PhysicsFixture world;
+    world.Ground();
+    std::vector<SceneObject*> links;
+    PhysicsBody* before = nullptr;
+    for (size_t i = 0; i < iterations.size(); ++i) {
+        SceneObject& o = world.Object("link" + std::to_string(i), {static_cast<float>(i), 3.0f, 0.1f * i}, false);
+        o.GetTransform().SetLocalEulerAngles({0.0f, 0.0f, 10.0f * static_cast<float>(i)});
+        world.Capsule(o, 0.15f, 0.9f).axis = Axis::X;
+        PhysicsBody& body = world.Body(o, false);
+        body.solverIterations = iterations[i];
+        if (before) {
+            auto& joint = o.AddComponent<ConeTwistJoint>();
+            joint.connectedBody = before;
+            joint.anchor = {-0.5f, 0.0f, 0.0f};
+        }
+        before = &body;
+        links.push_back(&o);
+    }
+    world.Step(50);
+    std::vector<glm::vec3> at;
+    for (SceneObject* o : links) at.push_back(o->GetTransform().Position());
+    return at;
+}
+
+TEST(BodySolverIterations, AnIslandIsSolvedWithTheMostItsBodiesAsk) {
+    const std::vector<glm::vec3> worlds = ChainAfterASecond({0, 0, 0, 0, 0});
+    const std::vector<glm::vec3> three = ChainAfterASecond({3, 3, 3, 3, 3});
+    EXPECT_NE(three, worlds) << "three passes solve like the world's ten";
+    struct Case {
+        std::vector<int> iterations;
+        const std::vector<glm::vec3>& like;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{10, 10, 10, 10, 10}, worlds, "the world's own count, asked for"},
+        {{3, 3, 0, 3, 3}, worlds, "one link asks for the world's count"},
+        {{1, 3, 2, 3, 1}, three, "the most the links ask for"},
+        {{-4, -4, -4, -4, -4}, worlds, "less than nothing is the world's"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ChainAfterASecond(c.iterations), c.like) << c.why;
+}
+
 TEST_F(Bodies, ChildBodiesOfAFallingRagdollKeepTheirWorldPlacement) {
     // Limbs of a ragdoll sit under each other in the hierarchy; each is written back in world space.
     Ground();

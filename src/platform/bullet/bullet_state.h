@@ -8,6 +8,7 @@
 
 #include "platform/bullet/bullet_world.h"
 #include "platform/bullet/indexed_dynamics_world.h"
+#include "platform/bullet/island_solver.h"
 #include "platform/bullet/pair_dispatcher.h"
 #include "platform/bullet/proxy_pair_cache.h"
 #include "platform/bullet/sphere_capsule_collision.h"
@@ -41,6 +42,7 @@ struct BulletProxy {
     bool dormant = false;   // kinematic and out of the Bullet world: nothing can touch it
     bool followed = true;   // while dormant, its poses still arrive and its velocity is kept
     float mass = 0.0f;
+    int solverIterations = 0;  // the solver's passes over its island; 0 for the world's own
     int32_t dynamicIndex = -1;  // slot in State::dynamicProxies
     int32_t dormantIndex = -1;  // slot in State::dormantProxies
     int32_t placedIndex = -1;   // slot in State::placedProxies
@@ -136,7 +138,7 @@ struct BulletWorld::State {
     PairDispatcher dispatcher;
     ProxyPairCache pairCache;  // before the broadphase, which uses it to the end
     SideBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    IslandSolver solver;
     IndexedDynamicsWorld world;
     BroadphaseFilter broadphaseFilter;
     btEmptyShape emptyShape;

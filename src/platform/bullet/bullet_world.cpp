@@ -81,9 +81,13 @@ BulletWorld::State::State(const PairFilter& pairFilter)
     : filter(pairFilter),
       dispatcher(&configuration, *this),
       broadphase(pairCache, [this](const btCollisionObject& object) { return SideOf(object); }),
+      solver([this](const btCollisionObject& object) {
+          return object.getUserIndex() >= 0 ? proxies[static_cast<size_t>(object.getUserIndex())].solverIterations : 0;
+      }),
       world(&dispatcher, &broadphase, &solver, &configuration),
       broadphaseFilter(*this) {
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    world.getSolverInfo().m_minimumSolverBatchSize = 1;  // one island at a time (IslandSolver)
     pairCache.SetTriggers(dispatcher.Triggers());
     broadphase.ListPartnersWith(pairCache);
     capsuleSphere.m_swapped = true;
@@ -434,6 +438,7 @@ int32_t BulletWorld::CreateProxy(const ProxySetup& setup, std::span<const ShapeP
     p.motion = setup.motion;
     p.trigger = setup.trigger;
     p.mass = setup.mass;
+    p.solverIterations = 0;
     p.velocityBeforeStep.setZero();
     p.velocityBeforeLastStep.setZero();
     p.poseLinear.setZero();
@@ -669,6 +674,10 @@ void BulletWorld::SetGravityEnabled(int32_t index, bool enabled) {
 
 void BulletWorld::SetDamping(int32_t index, float linear, float angular) {
     state->proxies[static_cast<size_t>(index)].body->setDamping(linear, angular);
+}
+
+void BulletWorld::SetSolverIterations(int32_t index, int iterations) {
+    state->proxies[static_cast<size_t>(index)].solverIterations = iterations;
 }
 
 glm::vec3 BulletWorld::LinearVelocity(int32_t index) const {

@@ -110,6 +110,8 @@ public:
     void SetLocks(int32_t proxy, const glm::bvec3& position, const glm::bvec3& rotation);
     void SetGravityEnabled(int32_t proxy, bool enabled);
     void SetDamping(int32_t proxy, float linear, float angular);
+    // The solver's passes over the proxy's island, the most its bodies ask for; 0 for the world's.
+    void SetSolverIterations(int32_t proxy, int iterations);
     glm::vec3 LinearVelocity(int32_t proxy) const;
     glm::vec3 AngularVelocity(int32_t proxy) const;
     void SetLinearVelocity(int32_t proxy, const glm::vec3& velocity);
