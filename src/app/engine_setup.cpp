@@ -14,6 +14,7 @@ namespace legion::app {
 
 void ConfigureEngine(Engine& engine, const Options& options) {
     engine.Director().Assets().SetRoot(options.assetDir);
+    engine.Director().Assets().SetPixelsOnDemand(options.headless);  // nothing draws them
     engine.Director().ApplyProjectLayers();
     Random::Shared().Seed(options.seed);
     engine.Particles().SetSeedBase(static_cast<uint32_t>(options.seed));

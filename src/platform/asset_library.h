@@ -57,6 +57,11 @@ public:
 
     void Clear();
 
+    // Pictures keep their file's bytes until their pixels are first read (Texture::PackedPng),
+    // for runs where nothing draws; off, they are decoded as they load.
+    void SetPixelsOnDemand(bool onDemand) { pixelsOnDemand = onDemand; }
+    bool PixelsOnDemand() const { return pixelsOnDemand; }
+
 private:
     struct Entry {
         std::string path;
@@ -73,6 +78,7 @@ private:
     AssetErrors projectErrors;
     std::vector<Entry> entries;
     std::vector<std::string> loading;
+    bool pixelsOnDemand = false;
 };
 
 }  // namespace legion

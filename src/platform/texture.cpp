@@ -9,6 +9,7 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
+#include "platform/asset_library.h"
 #include "platform/asset_load_context.h"
 #include "platform/log.h"
 #include "platform/registration.h"
@@ -23,7 +24,9 @@ uint8_t ToByte(float value) { return static_cast<uint8_t>(std::lround(std::clamp
 
 std::shared_ptr<Texture> LoadTextureAsset(AssetLoadContext& context) {
     std::string problem;
-    std::shared_ptr<Texture> texture = Texture::DecodePng(context.Path(), context.Text(), problem);
+    std::shared_ptr<Texture> texture = context.Library().PixelsOnDemand()
+                                           ? Texture::PackedPng(context.Path(), context.Text(), problem)
+                                           : Texture::DecodePng(context.Path(), context.Text(), problem);
     if (!texture) context.Error("", problem);
     return texture;
 }
@@ -57,30 +60,74 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
     return std::make_shared<Texture>(path, w, h, std::move(rgba));
 }
 
-std::shared_ptr<Texture> Texture::DecodePng(const std::string& name, std::string_view bytes, std::string& problem) {
-    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    const int length = static_cast<int>(std::min<size_t>(bytes.size(), static_cast<size_t>(INT32_MAX)));
+namespace {
+
+int ByteCount(std::string_view bytes) {
+    return static_cast<int>(std::min<size_t>(bytes.size(), static_cast<size_t>(INT32_MAX)));
+}
+
+// The picture's size from its header alone, so that nothing is decoded before it is found fit.
+bool ReadHeader(std::string_view bytes, int& w, int& h, std::string& problem) {
+    int channels = 0;
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), ByteCount(bytes), &w, &h, &channels)) {
+        problem = std::string("not a PNG picture: ") + stbi_failure_reason();
+        return false;
+    }
+    if (w > Texture::kMaxSide || h > Texture::kMaxSide) {
+        problem = std::to_string(w) + " x " + std::to_string(h) + " pixels; expected at most " +
+                  std::to_string(Texture::kMaxSide) + " a side";
+        return false;
+    }
+    return true;
+}
+
+// RGBA rows from the top, or empty with the reason in problem.
+std::vector<uint8_t> DecodePixels(std::string_view bytes, std::string& problem) {
     int w = 0;
     int h = 0;
     int channels = 0;
-    // The header alone says how large the picture is; nothing is decoded before it is found fit.
-    if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
-        problem = std::string("not a PNG picture: ") + stbi_failure_reason();
-        return nullptr;
-    }
-    if (w > kMaxSide || h > kMaxSide) {
-        problem = std::to_string(w) + " x " + std::to_string(h) + " pixels; expected at most " +
-                  std::to_string(kMaxSide) + " a side";
-        return nullptr;
-    }
-    stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
+    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), ByteCount(bytes), &w, &h,
+                                            &channels, 4);
     if (!pixels) {
         problem = std::string("not a PNG picture: ") + stbi_failure_reason();
-        return nullptr;
+        return {};
     }
     std::vector<uint8_t> rgba(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     stbi_image_free(pixels);
+    return rgba;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> Texture::DecodePng(const std::string& name, std::string_view bytes, std::string& problem) {
+    int w = 0;
+    int h = 0;
+    if (!ReadHeader(bytes, w, h, problem)) return nullptr;
+    std::vector<uint8_t> rgba = DecodePixels(bytes, problem);
+    if (rgba.empty()) return nullptr;
     return std::make_shared<Texture>(name, w, h, std::move(rgba));
+}
+
+std::shared_ptr<Texture> Texture::PackedPng(const std::string& name, std::string_view bytes, std::string& problem) {
+    int w = 0;
+    int h = 0;
+    if (!ReadHeader(bytes, w, h, problem)) return nullptr;
+    return std::shared_ptr<Texture>(new Texture(name, w, h, bytes));
+}
+
+Texture::Texture(std::string textureName, int w, int h, std::string_view png)
+    : id(nextTextureId.fetch_add(1)), name(std::move(textureName)), width(w), height(h), packed(png) {}
+
+void Texture::Unpack() const {
+    std::string problem;
+    pixels = DecodePixels(packed, problem);
+    packed.clear();
+    packed.shrink_to_fit();
+    if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        Log::Error("texture '" + name + "': " + (problem.empty() ? "the pixels do not match the header" : problem) +
+                   "; using white");
+        pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 255);
+    }
 }
 
 std::shared_ptr<Texture> Texture::Solid(const std::string& name, int size, const glm::vec4& color) {
@@ -109,6 +156,7 @@ std::shared_ptr<Texture> Texture::SoftDisc(const std::string& name, int size, co
 }
 
 glm::vec4 Texture::PixelAt(int x, int y) const {
+    if (!packed.empty()) Unpack();
     const size_t i = (static_cast<size_t>(std::clamp(y, 0, height - 1)) * static_cast<size_t>(width) +
                       static_cast<size_t>(std::clamp(x, 0, width - 1))) * 4;
     return glm::vec4(pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]) / 255.0f;
@@ -116,6 +164,7 @@ glm::vec4 Texture::PixelAt(int x, int y) const {
 
 void Texture::SetPixel(int x, int y, const glm::vec4& color) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
+    if (!packed.empty()) Unpack();
     const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
     pixels[i] = ToByte(color.r);
     pixels[i + 1] = ToByte(color.g);

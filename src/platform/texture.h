@@ -25,6 +25,10 @@ public:
     // A PNG file's bytes; null, with the reason in problem, when they are not a PNG of at most
     // kMaxSide pixels a side. Textures under the asset folder load this way as "*.png".
     static std::shared_ptr<Texture> DecodePng(const std::string& name, std::string_view bytes, std::string& problem);
+    // The same checks of the header, with the pixels decoded only when first read: where nothing
+    // draws (headless), a level's pictures are never decoded. A file whose pixels then turn out
+    // broken is logged by name and reads as white of the header's size.
+    static std::shared_ptr<Texture> PackedPng(const std::string& name, std::string_view bytes, std::string& problem);
     // A filled square, and a round blob fading to clear at its rim (blob shadows, sparks).
     static std::shared_ptr<Texture> Solid(const std::string& name, int size, const glm::vec4& color);
     static std::shared_ptr<Texture> SoftDisc(const std::string& name, int size, const glm::vec4& color);
@@ -34,18 +38,26 @@ public:
     const std::string& Name() const { return name; }
     int Width() const { return width; }
     int Height() const { return height; }
-    const std::vector<uint8_t>& Pixels() const { return pixels; }
+    const std::vector<uint8_t>& Pixels() const {
+        if (!packed.empty()) Unpack();
+        return pixels;
+    }
+    bool IsPacked() const { return !packed.empty(); }  // pixels not decoded yet
 
     glm::vec4 PixelAt(int x, int y) const;  // 0 to 1 per channel; clamped to the edges
     void SetPixel(int x, int y, const glm::vec4& color);
 
 private:
+    Texture(std::string textureName, int width, int height, std::string_view png);
+    void Unpack() const;
+
     uint64_t id;
     uint64_t version = 0;
     std::string name;
     int width;
     int height;
-    std::vector<uint8_t> pixels;
+    mutable std::vector<uint8_t> pixels;
+    mutable std::string packed;  // the PNG file's bytes while its pixels wait to be decoded
 };
 
 }  // namespace legion

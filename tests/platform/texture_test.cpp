@@ -7,6 +7,7 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
 
+#include "platform/asset_library.h"
 #include "platform/texture.h"
 #include "support/log_capture.h"
 
@@ -45,6 +46,47 @@ TEST_F(TextureFileTest, BrokenOrMissingFilesAreReportedByName) {
         EXPECT_EQ(Texture::LoadPng(path), nullptr);
         ASSERT_EQ(log.Count(LogLevel::Error), 1u);
         EXPECT_NE(log.Lines()[0].text.find(path), std::string::npos) << log.Lines()[0].text;
+    }
+}
+
+TEST_F(TextureFileTest, PackedPicturesAreDecodedWhenFirstReadAndBrokenPixelsReadWhite) {
+    const unsigned char pixels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 0, 0, 0, 0};
+    ASSERT_NE(stbi_write_png((dir / "four.png").string().c_str(), 2, 2, 4, pixels, 8), 0);
+    std::ifstream in(dir / "four.png", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string problem;
+
+    const auto decoded = Texture::DecodePng("four.png", bytes, problem);
+    const auto packed = Texture::PackedPng("four.png", bytes, problem);
+    ASSERT_NE(decoded, nullptr);
+    ASSERT_NE(packed, nullptr);
+    EXPECT_TRUE(packed->IsPacked());
+    EXPECT_EQ(packed->Width(), 2);
+    EXPECT_EQ(packed->Height(), 2);
+    EXPECT_EQ(packed->PixelAt(1, 0), glm::vec4(0, 1, 0, 1));
+    EXPECT_FALSE(packed->IsPacked());
+    EXPECT_EQ(packed->Pixels(), decoded->Pixels());
+
+    // The header is whole, the picture data cut off: refused at once decoded, white when read packed.
+    const std::string cut = bytes.substr(0, 45);
+    EXPECT_EQ(Texture::DecodePng("cut.png", cut, problem), nullptr);
+    const auto late = Texture::PackedPng("cut.png", cut, problem);
+    ASSERT_NE(late, nullptr);
+    LogCapture log;
+    EXPECT_EQ(late->Pixels(), std::vector<uint8_t>(2 * 2 * 4, 255));
+    ASSERT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("cut.png"), std::string::npos) << log.Lines()[0].text;
+    problem.clear();
+    EXPECT_EQ(Texture::PackedPng("bad.png", "\x89PNG not really", problem), nullptr);
+    EXPECT_FALSE(problem.empty());
+
+    // The asset library packs its pictures only when told to.
+    for (const bool onDemand : {false, true}) {
+        AssetLibrary library(dir.string());
+        library.SetPixelsOnDemand(onDemand);
+        const auto loaded = library.Load<Texture>("four.png");
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->IsPacked(), onDemand);
     }
 }
 
