@@ -128,7 +128,14 @@ void Transform::UpdateWorld() const {
     dirty = false;
 }
 
-glm::mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+glm::mat4 Transform::WorldToLocal() const {
+    // Containers of spawned objects (every arrow in flight sets its position under one each
+    // step) sit at the origin unturned: their inverse is themselves, the value inverse() gives
+    // (bar the sign of its zeros).
+    const glm::mat4& m = LocalToWorld();
+    if (m == glm::mat4(1.0f)) return m;
+    return glm::inverse(m);
+}
 
 void Transform::SetPosition(const glm::vec3& p) {
     SetLocalPosition(parent ? glm::vec3(parent->WorldToLocal() * glm::vec4(p, 1.0f)) : p);

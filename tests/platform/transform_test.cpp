@@ -44,6 +44,9 @@ TEST_F(TransformTest, EulerAnglesApplyZThenXThenY) {
 TEST_F(TransformTest, WorldPlacementComposesThroughTheHierarchy) {
     SceneObject& parent = scene.CreateObject("parent");
     SceneObject& child = parent.CreateChild("child");
+    child.GetTransform().SetPosition({3, 4, 5});  // under a parent at the origin, unturned
+    ExpectNear(child.GetTransform().LocalPosition(), {3, 4, 5});
+    EXPECT_EQ(parent.GetTransform().WorldToLocal(), glm::mat4(1.0f));
     parent.GetTransform().SetPosition({10, 0, 0});
     parent.GetTransform().SetEulerAngles({0, 90, 0});
     parent.GetTransform().SetLocalScale({2, 2, 2});
