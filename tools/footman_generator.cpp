@@ -257,13 +257,14 @@ Json Equipment(const std::string& id, const std::string& name, const Vec& positi
 // A ragdoll bone: kinematic while the soldier lives, on the layer that meets only the ground. The
 // damping lets a body thrown by its last hit come to rest within a few metres. A fallen soldier
 // only has to look right for its three seconds: four solver passes keep its joints within about
-// a centimetre on average (ten, the world's own, within six millimetres) for 40 % of the cost.
+// a centimetre on average (ten, the world's own, within six millimetres) for 40 % of the cost,
+// and once all its bones have lain still for half a second it sleeps (the world waits two).
 Json Bone(const std::string& name, const Vec& position, Json collider, double mass, Json joint, Json children) {
     Json components = Json::array({std::move(collider), Component("PhysicsBody", {{"kinematic", true},
                                                                                   {"mass", mass},
                                                                                   {"linearDamping", 0.6},
                                                                                   {"angularDamping", 0.6},
-                                                                                  {"solverIterations", 4}})});
+                                                                                  {"solverIterations", 4}, {"restBeforeSleep", 0.5}})});
     if (!joint.is_null()) components.push_back(std::move(joint));
     return Object(name, name, position, std::move(components), std::move(children), {0, 0, 0}, "Ragdoll");
 }

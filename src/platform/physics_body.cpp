@@ -18,6 +18,7 @@ LEGION_REGISTER_COMPONENT(PhysicsBody) {
     type.Field("freezePosition", &PhysicsBody::freezePosition);
     type.Field("freezeRotation", &PhysicsBody::freezeRotation);
     type.Field("solverIterations", &PhysicsBody::solverIterations);
+    type.Field("restBeforeSleep", &PhysicsBody::restBeforeSleep);
 }
 
 void PhysicsBody::SetKinematic(bool value) {

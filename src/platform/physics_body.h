@@ -29,6 +29,11 @@ public:
     // to look right, such as a fallen soldier's bones. Clamped to 0 to kMostSolverIterations.
     int solverIterations = 0;
     static constexpr int kMostSolverIterations = 100;
+    // Seconds the body must stay nearly still before the simulation may put it to sleep; 0 for
+    // the world's own, 2. Its island sleeps once every body in it has been still for its own
+    // time: a fallen soldier's bones, which lie still for most of their three seconds, sleep
+    // sooner without anything else they touch doing so.
+    float restBeforeSleep = 0.0f;
 
     // Kinematic or dynamic, from the next physics step. A setter, not a field: the physics leaves
     // resting kinematic bodies (every living soldier's bones) unread and must hear of a change.

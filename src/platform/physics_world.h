@@ -158,6 +158,7 @@ private:
         float linearDamping = 0.0f;
         float angularDamping = 0.0f;
         int solverIterations = 0;
+        float restBeforeSleep = 0.0f;
         glm::bvec3 freezePosition{false};
         glm::bvec3 freezeRotation{false};
         std::vector<uint32_t> parts;  // colliders InBody

@@ -32,6 +32,8 @@ float Fraction(float value) { return std::isfinite(value) ? std::clamp(value, 0.
 
 int UsableIterations(int iterations) { return std::clamp(iterations, 0, PhysicsBody::kMostSolverIterations); }
 
+float UsableRestTime(float seconds) { return std::isfinite(seconds) ? std::max(seconds, 0.0f) : 0.0f; }
+
 uint8_t UsableLayer(int layer) {
     return layer >= 0 && layer < PhysicsLayers::kCount ? static_cast<uint8_t>(layer) : uint8_t{0};
 }
@@ -228,6 +230,11 @@ void PhysicsWorld::ApplyBodySettings(BodySlot& s, const PhysicsBody& b, bool for
     if (force || iterations != s.solverIterations) {
         s.solverIterations = iterations;
         simulation->SetSolverIterations(s.proxy, iterations);
+    }
+    const float rest = UsableRestTime(b.restBeforeSleep);
+    if (force || rest != s.restBeforeSleep) {
+        s.restBeforeSleep = rest;
+        simulation->SetRestBeforeSleep(s.proxy, rest);
     }
 }
 

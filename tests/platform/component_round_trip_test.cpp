@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case<PhysicsBody>("PhysicsBody",
                           R"({"kinematic": true, "mass": 3, "affectedByGravity": false, "linearDamping": 0.25,
                               "angularDamping": 0.5, "freezePosition": [true, false, true], "freezeRotation": [false, true, false],
-                              "solverIterations": 4})",
+                              "solverIterations": 4, "restBeforeSleep": 0.5})",
                           [](const PhysicsBody& b, const Loaded&) {
                               EXPECT_TRUE(b.IsKinematic());
                               EXPECT_FLOAT_EQ(b.mass, 3.0f);
@@ -204,6 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                               EXPECT_EQ(b.freezePosition, glm::bvec3(true, false, true));
                               EXPECT_EQ(b.freezeRotation, glm::bvec3(false, true, false));
                               EXPECT_EQ(b.solverIterations, 4);
+                              EXPECT_FLOAT_EQ(b.restBeforeSleep, 0.5f);
                           }),
         Case<ConeTwistJoint>("ConeTwistJoint",
                              R"({"connectedBody": {"ref": "body"}, "anchor": [0, 1, 0], "twistAxis": [0, 0, 1],

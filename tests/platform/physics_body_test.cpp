@@ -292,6 +292,28 @@ TEST(BodySolverIterations, AnIslandIsSolvedWithTheMostItsBodiesAsk) {
     for (const Case& c : cases) EXPECT_EQ(ChainAfterASecond(c.iterations), c.like) << c.why;
 }
 
+TEST_F(Bodies, ABodySleepsAfterItsOwnRestTimeAndAnIslandOnceAllOfItMay) {
+    Ground();
+    auto crate = [this](const std::string& name, const glm::vec3& at, float restBeforeSleep) -> PhysicsBody& {
+        SceneObject& o = Object(name, at, false);
+        Box(o, glm::vec3(1.0f));
+        PhysicsBody& body = Body(o, false);
+        body.restBeforeSleep = restBeforeSleep;
+        return body;
+    };
+    PhysicsBody& worlds = crate("worlds", {0.0f, 0.5f, 0.0f}, 0.0f);
+    PhysicsBody& quick = crate("quick", {5.0f, 0.5f, 0.0f}, 0.3f);
+    PhysicsBody& under = crate("under", {10.0f, 0.5f, 0.0f}, 0.0f);  // the world's time, under a quick one
+    PhysicsBody& over = crate("over", {10.0f, 1.5f, 0.0f}, 0.3f);
+    Step(40);  // 0.8 s
+    EXPECT_TRUE(quick.IsSleeping());
+    EXPECT_FALSE(worlds.IsSleeping());
+    EXPECT_FALSE(over.IsSleeping()) << "asleep before the body it rests on may sleep";
+    EXPECT_FALSE(under.IsSleeping());
+    Step(100);  // 2.8 s
+    for (PhysicsBody* b : {&worlds, &quick, &under, &over}) EXPECT_TRUE(b->IsSleeping()) << b->GetSceneObject().Name();
+}
+
 TEST_F(Bodies, ChildBodiesOfAFallingRagdollKeepTheirWorldPlacement) {
     // Limbs of a ragdoll sit under each other in the hierarchy; each is written back in world space.
     Ground();

@@ -43,6 +43,7 @@ struct BulletProxy {
     bool followed = true;   // while dormant, its poses still arrive and its velocity is kept
     float mass = 0.0f;
     int solverIterations = 0;  // the solver's passes over its island; 0 for the world's own
+    float restBeforeSleep = 0.0f;  // seconds nearly still before it may sleep; 0 for the world's own
     int32_t dynamicIndex = -1;  // slot in State::dynamicProxies
     int32_t dormantIndex = -1;  // slot in State::dormantProxies
     int32_t placedIndex = -1;   // slot in State::placedProxies

@@ -88,6 +88,11 @@ BulletWorld::State::State(const PairFilter& pairFilter)
       broadphaseFilter(*this) {
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     world.getSolverInfo().m_minimumSolverBatchSize = 1;  // one island at a time (IslandSolver)
+    world.SetRestTimes([this](const btRigidBody& body) {
+        const int index = body.getUserIndex();
+        const float own = index >= 0 ? proxies[static_cast<size_t>(index)].restBeforeSleep : 0.0f;
+        return own > 0.0f ? own : gDeactivationTime;
+    });
     pairCache.SetTriggers(dispatcher.Triggers());
     broadphase.ListPartnersWith(pairCache);
     capsuleSphere.m_swapped = true;
@@ -439,6 +444,7 @@ int32_t BulletWorld::CreateProxy(const ProxySetup& setup, std::span<const ShapeP
     p.trigger = setup.trigger;
     p.mass = setup.mass;
     p.solverIterations = 0;
+    p.restBeforeSleep = 0.0f;
     p.velocityBeforeStep.setZero();
     p.velocityBeforeLastStep.setZero();
     p.poseLinear.setZero();
@@ -678,6 +684,10 @@ void BulletWorld::SetDamping(int32_t index, float linear, float angular) {
 
 void BulletWorld::SetSolverIterations(int32_t index, int iterations) {
     state->proxies[static_cast<size_t>(index)].solverIterations = iterations;
+}
+
+void BulletWorld::SetRestBeforeSleep(int32_t index, float seconds) {
+    state->proxies[static_cast<size_t>(index)].restBeforeSleep = seconds;
 }
 
 glm::vec3 BulletWorld::LinearVelocity(int32_t index) const {

@@ -112,6 +112,8 @@ public:
     void SetDamping(int32_t proxy, float linear, float angular);
     // The solver's passes over the proxy's island, the most its bodies ask for; 0 for the world's.
     void SetSolverIterations(int32_t proxy, int iterations);
+    // Seconds nearly still before the proxy may sleep; 0 for the world's own.
+    void SetRestBeforeSleep(int32_t proxy, float seconds);
     glm::vec3 LinearVelocity(int32_t proxy) const;
     glm::vec3 AngularVelocity(int32_t proxy) const;
     void SetLinearVelocity(int32_t proxy, const glm::vec3& velocity);

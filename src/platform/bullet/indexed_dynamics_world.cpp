@@ -143,4 +143,36 @@ void IndexedDynamicsWorld::updateAabbs() {
     boxesToRefit.clear();
 }
 
+// Bullet's own walk (btDiscreteDynamicsWorld::updateActivationState, read from its
+// disassembly), with each body's own rest time where Bullet's wantsSleeping() compares with
+// gDeactivationTime.
+void IndexedDynamicsWorld::updateActivationState(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (!body) continue;
+        body->updateDeactivation(timeStep);
+        if (WantsSleeping(*body, restTime ? restTime(*body) : gDeactivationTime)) {
+            if (body->isStaticOrKinematicObject()) {
+                body->setActivationState(ISLAND_SLEEPING);
+            } else {
+                if (body->getActivationState() == ACTIVE_TAG) body->setActivationState(WANTS_DEACTIVATION);
+                if (body->getActivationState() == ISLAND_SLEEPING) {
+                    body->setAngularVelocity(btVector3(0, 0, 0));
+                    body->setLinearVelocity(btVector3(0, 0, 0));
+                }
+            }
+        } else if (body->getActivationState() != DISABLE_DEACTIVATION) {
+            body->setActivationState(ACTIVE_TAG);
+        }
+    }
+}
+
+bool IndexedDynamicsWorld::WantsSleeping(const btRigidBody& body, btScalar rest) {
+    const int state = body.getActivationState();
+    if (state == DISABLE_DEACTIVATION) return false;
+    if (gDisableDeactivation || gDeactivationTime == btScalar(0)) return false;  // sleeping switched off
+    if (state == ISLAND_SLEEPING || state == WANTS_DEACTIVATION) return true;
+    return body.getDeactivationTime() > rest;
+}
+
 }  // namespace legion

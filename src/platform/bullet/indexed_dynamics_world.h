@@ -47,11 +47,18 @@ public:
     // The length of the last step that moved anything (0 before the first).
     btScalar LastStepLength() const { return savedStep; }
 
+    // How long each body must stay nearly still (under its sleeping thresholds) before it may
+    // sleep, instead of Bullet's one time for all (gDeactivationTime). An island still sleeps
+    // only once every body in it may.
+    void SetRestTimes(std::function<btScalar(const btRigidBody&)> restTimeOf) { restTime = std::move(restTimeOf); }
+
 protected:
     void saveKinematicState(btScalar timeStep) override;
     void updateAabbs() override;
+    void updateActivationState(btScalar timeStep) override;
 
 private:
+    std::function<btScalar(const btRigidBody&)> restTime;
     std::function<void(btRigidBody&, btScalar)> deferTrigger;
     bool toldChanges = false;
     std::vector<int> boxesToRefit;
@@ -67,6 +74,7 @@ private:
     bool movingChanged = false;
 
     void SaveKinematic(btRigidBody& body, btScalar timeStep);
+    static bool WantsSleeping(const btRigidBody& body, btScalar restTime);
     void NoteAdded(btRigidBody* body, int before);
     void TakeDynamic();  // Bullet's own list from the full one, when that changed
 };
