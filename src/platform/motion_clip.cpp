@@ -1,6 +1,9 @@
 #include "platform/motion_clip.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
 
 namespace legion {
 
@@ -18,6 +21,21 @@ template <class Key>
 float Fraction(const Key& a, const Key& b, float time) {
     const float span = b.time - a.time;
     return span > 0.0f ? (time - a.time) / span : 1.0f;
+}
+
+// glm::slerp(a.value, b.value, t), bit for bit, with the arc between the two keys kept on the first.
+glm::quat SlerpToNext(const MotionClip::RotationKey& a, const MotionClip::RotationKey& b, float t) {
+    if (a.arc < 0.0f) {
+        float cosTheta = glm::dot(a.value, b.value);
+        a.flipNext = cosTheta < 0.0f;
+        if (a.flipNext) cosTheta = -cosTheta;
+        a.nearNext = cosTheta > 1.0f - glm::epsilon<float>();
+        a.arc = a.nearNext ? 0.0f : std::acos(cosTheta);
+        a.sinArc = std::sin(a.arc);
+    }
+    if (a.nearNext) return glm::slerp(a.value, b.value, t);
+    const glm::quat z = a.flipNext ? -b.value : b.value;
+    return (std::sin((1.0f - t) * a.arc) * a.value + std::sin(t * a.arc) * z) / a.sinArc;
 }
 
 }  // namespace
@@ -45,7 +63,7 @@ glm::quat MotionClip::Interpolate(const std::vector<RotationKey>& keys, float ti
     if (next == keys.size()) return keys.back().value;
     const RotationKey& a = keys[next - 1];
     const RotationKey& b = keys[next];
-    return glm::slerp(a.value, b.value, Fraction(a, b, time));
+    return SlerpToNext(a, b, Fraction(a, b, time));
 }
 
 }  // namespace legion

@@ -24,6 +24,12 @@ public:
     struct RotationKey {
         float time = 0.0f;
         glm::quat value{1.0f, 0.0f, 0.0f, 0.0f};
+        // The arc of the slerp to the next key, worked out when first sampled: every animator
+        // playing the clip samples it every frame, and the arc cosine was most of a sample.
+        mutable float arc = -1.0f;  // below 0 until worked out
+        mutable float sinArc = 0.0f;
+        mutable bool flipNext = false;   // the next key is met negated, the short way round
+        mutable bool nearNext = false;   // so near that slerp mixes linearly
     };
     // One animated object, named by its path of child names below the player ("" is the player).
     struct Track {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -338,6 +339,29 @@ TEST_F(AnimatorTest, RotationKeysSlerpAndPositionKeysLerp) {
     animator.Play("Turn", 0, 3.0f);  // a held clip stays on its last key
     engine.Tick(0.0f);
     EXPECT_NEAR(YawOf(hips.LocalRotation()), 120.0f, 0.02f);
+}
+
+TEST(MotionClipTest, RotationsBetweenKeysAreSlerpsBitForBitWhenSampledAgain) {
+    const glm::quat turned = Transform::FromEuler({10, 120, 0});
+    const struct {
+        glm::quat from;
+        glm::quat to;
+        const char* what;
+    } pairs[] = {
+        {Transform::FromEuler({0, 0, 0}), turned, "an ordinary arc"},
+        {Transform::FromEuler({0, 0, 0}), -turned, "the next key in the other hemisphere"},
+        {turned, glm::normalize(turned + glm::quat(0.0f, 1e-5f, 0.0f, 0.0f)), "keys too near for an arc"},
+    };
+    for (const auto& p : pairs) {
+        const std::vector<MotionClip::RotationKey> keys = {{0.0f, p.from}, {2.0f, p.to}};
+        for (int pass = 0; pass < 2; ++pass) {  // the second meets the arc kept by the first
+            for (const float t : {0.1f, 0.5f, 0.77f}) {
+                const glm::quat sampled = MotionClip::Sample(keys, t * 2.0f);
+                const glm::quat expected = glm::slerp(p.from, p.to, t);
+                EXPECT_EQ(std::memcmp(&sampled, &expected, sizeof sampled), 0) << p.what << " at " << t;
+            }
+        }
+    }
 }
 
 // A pose the bone already has must not count as a move: physics and visibility follow versions.
