@@ -31,8 +31,8 @@ public:
     static constexpr int kMostSolverIterations = 100;
     // Seconds the body must stay nearly still before the simulation may put it to sleep; 0 for
     // the world's own, 2. Its island sleeps once every body in it has been still for its own
-    // time: a fallen soldier's bones, which lie still for most of their three seconds, sleep
-    // sooner without anything else they touch doing so.
+    // time: a fallen soldier's bones, which lie still once it has landed, sleep sooner without
+    // anything else they touch doing so.
     float restBeforeSleep = 0.0f;
 
     // Kinematic or dynamic, from the next physics step. A setter, not a field: the physics leaves
