@@ -29,11 +29,11 @@ struct Curl {
     std::string problem;  // why it cannot be used; empty when it can
 };
 
+// The first function missing is the one named in the problem.
 template <class F>
-bool Find(void* library, const char* name, F& into, std::string& problem) {
+void Find(void* library, const char* name, F& into, std::string& problem) {
     into = reinterpret_cast<F>(dlsym(library, name));
     if (!into && problem.empty()) problem = std::string(kCurlLibrary) + " has no " + name;
-    return into != nullptr;
 }
 
 Curl LoadCurl() {

@@ -156,10 +156,10 @@ std::shared_ptr<Texture> Texture::SoftDisc(const std::string& name, int size, co
 }
 
 glm::vec4 Texture::PixelAt(int x, int y) const {
-    if (!packed.empty()) Unpack();
+    const std::vector<uint8_t>& p = Pixels();
     const size_t i = (static_cast<size_t>(std::clamp(y, 0, height - 1)) * static_cast<size_t>(width) +
                       static_cast<size_t>(std::clamp(x, 0, width - 1))) * 4;
-    return glm::vec4(pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]) / 255.0f;
+    return glm::vec4(p[i], p[i + 1], p[i + 2], p[i + 3]) / 255.0f;
 }
 
 void Texture::SetPixel(int x, int y, const glm::vec4& color) {

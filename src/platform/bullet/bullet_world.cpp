@@ -89,9 +89,7 @@ BulletWorld::State::State(const PairFilter& pairFilter)
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     world.getSolverInfo().m_minimumSolverBatchSize = 1;  // one island at a time (IslandSolver)
     world.SetRestTimes([this](const btRigidBody& body) {
-        const int index = body.getUserIndex();
-        const float own = index >= 0 ? proxies[static_cast<size_t>(index)].restBeforeSleep : 0.0f;
-        return own > 0.0f ? own : gDeactivationTime;
+        return body.getUserIndex() >= 0 ? proxies[static_cast<size_t>(body.getUserIndex())].restBeforeSleep : 0.0f;
     });
     pairCache.SetTriggers(dispatcher.Triggers());
     broadphase.ListPartnersWith(pairCache);

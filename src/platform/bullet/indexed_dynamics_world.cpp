@@ -151,7 +151,8 @@ void IndexedDynamicsWorld::updateActivationState(btScalar timeStep) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
         if (!body) continue;
         body->updateDeactivation(timeStep);
-        if (WantsSleeping(*body, restTime ? restTime(*body) : gDeactivationTime)) {
+        const btScalar own = restTime ? restTime(*body) : btScalar(0);
+        if (WantsSleeping(*body, own > btScalar(0) ? own : gDeactivationTime)) {
             if (body->isStaticOrKinematicObject()) {
                 body->setActivationState(ISLAND_SLEEPING);
             } else {

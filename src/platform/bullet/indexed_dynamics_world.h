@@ -48,8 +48,8 @@ public:
     btScalar LastStepLength() const { return savedStep; }
 
     // How long each body must stay nearly still (under its sleeping thresholds) before it may
-    // sleep, instead of Bullet's one time for all (gDeactivationTime). An island still sleeps
-    // only once every body in it may.
+    // sleep, instead of Bullet's one time for all (gDeactivationTime), which a body answering 0
+    // or less keeps. An island still sleeps only once every body in it may.
     void SetRestTimes(std::function<btScalar(const btRigidBody&)> restTimeOf) { restTime = std::move(restTimeOf); }
 
 protected:
