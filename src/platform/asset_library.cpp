@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "platform/asset_parser.h"
@@ -99,9 +98,13 @@ bool AssetLibrary::ReadText(const std::string& path, std::string& text, AssetErr
         errors.push_back({path, "", ec ? "cannot be read: " + ec.message() : "larger than 16 MiB"});
         return false;
     }
+    // One read of the size asked for: a stream iterator copies a byte at a time, a level's worth
+    // of scene text took longer than parsing it. A file that shrank since is kept as far as it goes.
     std::ifstream in(file, std::ios::binary);
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    text.resize(static_cast<size_t>(size));
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (!in.is_open() || in.bad()) {
         errors.push_back({path, "", "cannot be read"});
         return false;
     }
