@@ -16,14 +16,14 @@ btScalar IslandSolver::solveGroup(btCollisionObject** bodies, int numBodies, btP
         const int wanted = iterationsOf(*bodies[i]);
         passes = std::max(passes, wanted > 0 ? wanted : info.m_numIterations);
     }
-    if (passes == 0 || passes == info.m_numIterations) {
+    const auto solve = [&](const btContactSolverInfo& used) {
         return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds, constraints,
-                                                               numConstraints, info, debugDrawer, dispatcher);
-    }
+                                                               numConstraints, used, debugDrawer, dispatcher);
+    };
+    if (passes == 0 || passes == info.m_numIterations) return solve(info);
     btContactSolverInfo own = info;
     own.m_numIterations = passes;
-    return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds, constraints,
-                                                           numConstraints, own, debugDrawer, dispatcher);
+    return solve(own);
 }
 
 }  // namespace legion
