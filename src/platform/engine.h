@@ -13,6 +13,7 @@
 #include "platform/ref.h"
 #include "platform/routine_scheduler.h"
 #include "platform/time.h"
+#include "platform/vibration.h"
 
 namespace legion {
 
@@ -66,6 +67,7 @@ public:
     Input& GetInput() { return *input; }
     Overlay& GetOverlay() { return *overlay; }
     Audio& GetAudio() { return *audio; }
+    Vibration& GetVibration() { return vibration; }
     ParticleSimulation& Particles() { return *particles; }
     CameraRig& Cameras() { return *cameraRig; }
     VisibilitySystem& Visibility() { return *visibility; }
@@ -170,6 +172,7 @@ private:
     std::unique_ptr<Input> input;
     std::unique_ptr<Overlay> overlay;
     std::unique_ptr<Audio> audio;
+    Vibration vibration;
     std::unique_ptr<ParticleSimulation> particles;
     std::unique_ptr<CameraRig> cameraRig;
     std::unique_ptr<RenderWorld> renderWorld;
