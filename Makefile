@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PRESET ?= release
 
 .PHONY: run test deps build build-asan test-asan bench clean soak levels-report replays readme-screenshots \
-	web serve-web web-test web-deps
+	web serve-web web-test web-deps web-bench
 
 deps:
 	@scripts/install-deps
@@ -57,7 +57,7 @@ readme-screenshots: build
 WEB_JOBS ?= 4
 WEB_PORT ?= 8000
 # Debian's emscripten finds its JavaScript tools among Debian's node modules, whichever node runs them.
-web-deps web web-test: export NODE_PATH := /usr/share/nodejs
+web-deps web web-test web-bench: export NODE_PATH := /usr/share/nodejs
 web-deps:
 	@JOBS=$(WEB_JOBS) scripts/install-web-deps
 
@@ -75,3 +75,7 @@ serve-web: web
 web-test: web build
 	@cmake --build build/web -j $(WEB_JOBS) --target legion_tests
 	@scripts/web-test build/web build/$(PRESET)
+
+# The browser build's figures beside the native build's (docs/performance.md).
+web-bench: web build
+	@scripts/web-bench build/web build/$(PRESET)

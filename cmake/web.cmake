@@ -8,7 +8,6 @@ endif()
 
 # Node's programs read the repository's assets and Debian's font where they are. The page packs
 # the assets at /assets (it passes --assets /assets) and the font at its own path.
-set(LEGION_FONT_DIR "/usr/share/fonts/truetype/dejavu")
 
 # C++ exceptions as WebAssembly's own, everywhere our code or the command-line parser throws.
 add_compile_options(-fwasm-exceptions)

@@ -55,6 +55,8 @@ function startChromium(profile) {
 class Protocol {
   constructor(child) {
     this.out = child.stdio[3];
+    // The pipes close when Chromium is stopped at the end; that is no failure of the page.
+    for (const pipe of [child.stdio[3], child.stdio[4]]) pipe.on("error", () => {});
     this.next = 1;
     this.waiting = new Map();
     this.listeners = [];
