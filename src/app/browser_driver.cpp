@@ -13,9 +13,9 @@
 #include "app/windowed_driver.h"
 #include "game_flow/game_controller.h"
 #include "legion/legion_control.h"
-#include "platform/canvas_group.h"
-#include "platform/scene_object.h"
-#include "platform/transform.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
 
 namespace legion::app {
 

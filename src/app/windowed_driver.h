@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "app/audio_mixer.h"
-#include "app/bot.h"
-#include "app/gl_renderer.h"
+#include "app/device/audio_mixer.h"
+#include "app/bots/bot.h"
+#include "app/device/gl_renderer.h"
 #include "app/options.h"
-#include "app/pointer_feed.h"
+#include "app/bots/pointer_feed.h"
 #include "app/shot_moment.h"
-#include "app/window.h"
-#include "platform/engine.h"
-#include "platform/sound_request.h"
+#include "app/device/window.h"
+#include "platform/engine/engine.h"
+#include "platform/services/sound_request.h"
 
 namespace legion {
 class DeviceInputSource;
