@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/overlay.h"
 #include "platform/registration.h"
 
 namespace legion {
@@ -24,6 +25,13 @@ void InputControl::PollPointer() {
     if (polledFrame == frame) return;
     polledFrame = frame;
     const PointerState& pointer = engine.GetInput().Pointer();
+    // A press on an overlay button (the sound toggle) is the button's: no march, no steering,
+    // no release for the legion.
+    if (pointer.pressed) pressOnButton = engine.GetOverlay().PressTakenByButton();
+    if (pressOnButton) {
+        if (pointer.released && !pointer.held) pressOnButton = false;
+        return;
+    }
     if (pointer.pressed) {
         inputStartPos = pointer.position;
         inputPos = pointer.position;

@@ -45,6 +45,7 @@ protected:
 private:
     LEGION_REGISTRY_ACCESS(InputControl);
     std::optional<uint64_t> polledFrame;
+    bool pressOnButton = false;  // the press under way belongs to an overlay button
 };
 
 }  // namespace legion

@@ -22,7 +22,8 @@ LEGION_REGISTER_COMPONENT(BurningObstacle) {
 }
 
 void BurningObstacle::OnFirstFrame() {
-    SetEnabled(false);
+    // Asleep, yet enabled: it must hear its renderer come into view and leave it while it waits.
+    rolling = false;
     if (Collider_Assistant* zone = detectZone.Get()) {
         zone->OnTrigEnter.Add(this, &BurningObstacle::DetectZone_OnTrigEnter);
     } else {
@@ -37,26 +38,17 @@ void BurningObstacle::OnDestroyed() {
     if (Collider_Assistant* zone = detectZone.Get()) zone->OnTrigEnter.Remove(this, &BurningObstacle::DetectZone_OnTrigEnter);
 }
 
-bool BurningObstacle::InView() const {
-    const Renderer* renderer = GetSceneObject().GetComponent<Renderer>();
-    return renderer && renderer->IsVisible();
-}
-
 void BurningObstacle::DetectZone_OnTrigEnter(Collider& coll, Component* /*owner*/) {
-    if (spent || Enabled() || !coll.GetSceneObject().CompareTag("Legion")) return;
-    // A sleeping component hears no visibility change, so whether it left the view while
-    // asleep is read here. Woken out of view it would never hear that it left, and roll on.
-    if (!InView()) {
-        Spend();
-        return;
-    }
-    SetEnabled(true);
+    if (spent || rolling || !coll.GetSceneObject().CompareTag("Legion")) return;
+    // Out of view or not, it rolls: only leaving the view retires it.
+    rolling = true;
     if (Collider_Assistant* zone = detectZone.Get()) {
         if (Collider* c = zone->Collider()) c->SetEnabled(false);
     }
 }
 
 void BurningObstacle::OnFrame() {
+    if (!rolling) return;
     const float dt = GetEngine().GetTime().DeltaTime();
     Transform& transform = GetTransform();
     transform.Translate({0.0f, 0.0f, moveSpeed * dt});
@@ -64,18 +56,19 @@ void BurningObstacle::OnFrame() {
 }
 
 void BurningObstacle::OnTriggerEntered(Collider& other) {
-    if (!Enabled()) return;
+    if (!rolling) return;
     SceneObject& object = other.GetSceneObject();
     const bool actor = object.Layer() == GetEngine().Physics().Layers().NameToLayer("Actor");
     if (!actor && !object.CompareTag("Hostage")) return;
     if (Unit* unit = object.GetComponent<Unit>()) unit->TakeDamage(kContactDamage, true);
 }
 
+// Rolled out of sight, or seen and left behind before the legion came: spent either way.
 void BurningObstacle::OnBecameInvisible() { Spend(); }
 
 void BurningObstacle::Spend() {
     spent = true;
-    SetEnabled(false);
+    rolling = false;
     if (Collider_Assistant* zone = detectZone.Get()) {
         if (Collider* c = zone->Collider()) c->SetEnabled(false);
     }

@@ -167,6 +167,11 @@ void Overlay::Press(const glm::vec2& screenPoint) {
     RaisePressBindings(pressTarget, &PressBinding::PointerDown);
 }
 
+bool Overlay::PressTakenByButton() const {
+    const SceneObject* target = pressTarget.Get();
+    return target && target->ActiveInHierarchy() && ActiveButton(*target);
+}
+
 void Overlay::Release(const glm::vec2& screenPoint) {
     const Ref<SceneObject> target = pressTarget;
     pressTarget.Reset();

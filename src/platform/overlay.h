@@ -43,6 +43,10 @@ public:
     // A world point as a position on the canvas with its origin at the canvas's centre.
     std::optional<glm::vec2> WorldToCanvas(const Canvas& canvas, const glm::vec3& worldPoint) const;
 
+    // Whether the press under way landed on an active button: such a press is the button's
+    // alone, and whoever reads the raw pointer leaves it alone.
+    bool PressTakenByButton() const;
+
     // The topmost graphic that catches the pointer at the point, or null. For use at once only.
     Graphic* HitTest(const glm::vec2& screenPoint) const;
     // The live canvases, bottom first.

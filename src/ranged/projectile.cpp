@@ -121,7 +121,7 @@ void Projectile::OnTriggerEntered(Collider& other) {
     const PhysicsLayers& layers = GetEngine().Physics().Layers();
     if (object.Layer() == layers.NameToLayer("Actor")) {
         Unit* unit = object.GetComponent<Unit>();
-        if (!unit || unit->groupID == ExcludeID) return;
+        if (!unit || unit->GroupID() == ExcludeID) return;
         flying = false;
         // Heard as the shield wall takes the hit, or as the arrow finds the man.
         const UnitFootman* footman = object.GetComponent<UnitFootman>();
@@ -133,7 +133,9 @@ void Projectile::OnTriggerEntered(Collider& other) {
         if (autoDestroy) Destroy(GetSceneObject());
         return;
     }
-    if (object.Layer() == layers.NameToLayer("Default") && !other.trigger) {
+    // Scenery: walls and props on "Default", the floor on "Ground" (where the ragdolls land).
+    const bool scenery = object.Layer() == layers.NameToLayer("Default") || object.Layer() == layers.NameToLayer("Ground");
+    if (scenery && !other.trigger) {
         flying = false;
         if (Collider* own = OwnCollider()) own->SetEnabled(false);
         DestroyPath();

@@ -134,7 +134,7 @@ TEST(LegionLevel, AHostageOnTheWayJoinsOnce) {
     EXPECT_EQ(legion.units.size(), 16u);
     int hostagesJoined = 0;
     for (const auto& unit : legion.units) {
-        EXPECT_EQ(unit->groupID, legion.groupID);
+        EXPECT_EQ(unit->GroupID(), legion.groupID);
         if (unit->GetSceneObject().Name() == "Hostage 0") ++hostagesJoined;
     }
     EXPECT_EQ(hostagesJoined, 1);

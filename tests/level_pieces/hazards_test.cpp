@@ -26,8 +26,10 @@ struct ObstacleRig : FootmanRig {
     BurningObstacle* obstacle = nullptr;
     static constexpr glm::vec3 kStart{0.0f, 1.0f, 10.0f};
 
-    ObstacleRig() {
+    // lookingAway: the camera faces -z from the start, so the log is never in view before it rolls.
+    explicit ObstacleRig(bool lookingAway = false) {
         camera.GetTransform().SetPosition({0.0f, 1.0f, 0.0f});
+        if (lookingAway) camera.GetTransform().SetEulerAngles({0.0f, 180.0f, 0.0f});
         camera.AddComponent<VirtualCamera>();
 
         zoneObject.SetLayer(Layer("Trigger"));
@@ -82,7 +84,7 @@ TEST(BurningObstacle, AsleepItLiesStillAndHurtsNobody) {
     ObstacleRig rig;
     UnitFootman& soldier = rig.Soldier("Touching", {0.0f, 0.0f, 10.0f});
     rig.Seconds(0.5f);
-    EXPECT_FALSE(rig.obstacle->Enabled());
+    EXPECT_FALSE(rig.obstacle->IsRolling());
     EXPECT_FALSE(soldier.IsDead());
     EXPECT_EQ(rig.LogPosition(), ObstacleRig::kStart);
 }
@@ -91,13 +93,13 @@ TEST(BurningObstacle, WakesOnlyForTheLegionAndOnlyOnce) {
     ObstacleRig rig;
     rig.legionTrigger.SetTag("Untagged");
     rig.LegionReachesZone();
-    EXPECT_FALSE(rig.obstacle->Enabled());
+    EXPECT_FALSE(rig.obstacle->IsRolling());
 
     rig.legionTrigger.GetTransform().SetPosition({-60.0f, 1.0f, 0.0f});
     rig.Frames(1);
     rig.legionTrigger.SetTag("Legion");
     rig.LegionReachesZone();
-    EXPECT_TRUE(rig.obstacle->Enabled());
+    EXPECT_TRUE(rig.obstacle->IsRolling());
     EXPECT_FALSE(rig.obstacle->detectZone->Collider()->Enabled());
     rig.Frames(3);
     EXPECT_LT(rig.LogPosition().z, ObstacleRig::kStart.z);
@@ -122,7 +124,7 @@ TEST(BurningObstacle, RollingOutOfViewSpendsItForGood) {
     rig.LegionReachesZone();
     rig.Seconds(2.5f);  // past the camera at eight units a second
     EXPECT_TRUE(rig.obstacle->IsSpent());
-    EXPECT_FALSE(rig.obstacle->Enabled());
+    EXPECT_FALSE(rig.obstacle->IsRolling());
     const glm::vec3 restingAt = rig.LogPosition();
     UnitFootman& late = rig.Soldier("Late", restingAt - glm::vec3(0.0f, 1.0f, 0.0f));
     rig.Frames(10);
@@ -136,9 +138,20 @@ TEST(BurningObstacle, OutOfViewBeforeTheLegionComesItNeverRolls) {
     rig.Frames(2);
     rig.LegionReachesZone();
     rig.Frames(10);
-    EXPECT_FALSE(rig.obstacle->Enabled());
+    EXPECT_FALSE(rig.obstacle->IsRolling());
     EXPECT_TRUE(rig.obstacle->IsSpent());
     EXPECT_EQ(rig.LogPosition(), ObstacleRig::kStart);
+}
+
+// Never seen before the legion reaches its zone (the camera looks away): it rolls all the same,
+// and retires once it has come into view and left it again.
+TEST(BurningObstacle, OutOfViewWhenTheLegionComesItStillRolls) {
+    ObstacleRig rig(true);
+    rig.LegionReachesZone();
+    rig.Frames(10);
+    EXPECT_TRUE(rig.obstacle->IsRolling());
+    EXPECT_FALSE(rig.obstacle->IsSpent());
+    EXPECT_LT(rig.LogPosition().z, ObstacleRig::kStart.z);
 }
 
 // A pit on the trigger layer; soldiers appear inside it one after another.

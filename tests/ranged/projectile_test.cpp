@@ -84,7 +84,7 @@ struct SceneryCase {
 
 struct SceneryInTheWay : ProjectileFixture, ::testing::WithParamInterface<SceneryCase> {};
 
-TEST_P(SceneryInTheWay, OnlySolidDefaultSceneryHoldsIt) {
+TEST_P(SceneryInTheWay, OnlySolidSceneryAndGroundHoldIt) {
     const SceneryCase& c = GetParam();
     SceneObject& wall = scene.CreateObject("Wall");
     wall.SetLayer(Layer(c.layer));
@@ -104,7 +104,7 @@ TEST_P(SceneryInTheWay, OnlySolidDefaultSceneryHoldsIt) {
 INSTANTIATE_TEST_SUITE_P(Projectile, SceneryInTheWay,
                          ::testing::Values(SceneryCase{"SolidDefault", "Default", false, true},
                                            SceneryCase{"TriggerDefault", "Default", true, false},
-                                           SceneryCase{"SolidGround", "Ground", false, false},
+                                           SceneryCase{"SolidGround", "Ground", false, true},
                                            SceneryCase{"SolidWater", "Water", false, false}),
                          [](const auto& p) { return p.param.name; });
 
