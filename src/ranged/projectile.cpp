@@ -58,6 +58,7 @@ BezierPath* Projectile::Curve() {
 
 void Projectile::SetUpCurve(const glm::vec3& from, const glm::vec3& to) {
     curveFlown = false;
+    flightTime = 0.0f;
     SceneObject* container = SpawnedObjectsParent();
     Transform& self = GetTransform();
     GetSceneObject().SetParent(container, true);
@@ -92,7 +93,17 @@ void Projectile::SetUpCurve(const glm::vec3& from, const glm::vec3& to) {
 }
 
 void Projectile::OnFrame() {
-    if (flying) Step(GetEngine().GetTime().DeltaTime());
+    if (!flying) return;
+    const float dt = GetEngine().GetTime().DeltaTime();
+    flightTime += dt;
+    // A straight shot that missed flies level for ever, out of the fight and out of sight.
+    if (flightTime > kMaxFlightSeconds) {
+        flying = false;
+        DestroyPath();
+        Destroy(GetSceneObject());
+        return;
+    }
+    Step(dt);
 }
 
 void Projectile::Step(float dt) {

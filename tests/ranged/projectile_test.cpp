@@ -150,6 +150,20 @@ TEST_F(ProjectileFixture, ALinearFlightStillTakesItsPathAlongAndKeepsIt) {
     EXPECT_EQ(arrow.Curve(), path);
 }
 
+// A straight shot over open ground meets nothing: it is removed, path and all, once it has flown
+// longer than any shot at a target takes, rather than fly on unseen until the level ends.
+TEST_F(ProjectileFixture, AShotThatMeetsNothingIsRemovedAfterItsLongestFlight) {
+    Projectile& arrow = Launch({.trajectory = ProjectileTrajectory::linear});
+    const Ref<Projectile> ref(&arrow);
+    const Ref<BezierPath> path(arrow.Curve());
+    Seconds(Projectile::kMaxFlightSeconds - 0.5f);
+    ASSERT_TRUE(ref);
+    EXPECT_TRUE(ref->IsFlying());
+    Seconds(1.0f);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(path);
+}
+
 TEST_F(ProjectileFixture, AStuckArrowHurtsASoldierThatWalksIntoIt) {
     UnitFootman& first = Footman({.name = "First", .life = 2});
     Projectile& arrow = Launch({.trajectory = ProjectileTrajectory::linear, .attachToTarget = true});
