@@ -126,7 +126,7 @@ int RunWindowed(const Options& options) {
     }
     std::optional<ShotMomentWatch> moment;
     if (!options.shotMoment.empty()) moment.emplace(*ParseShotMoment(options.shotMoment));
-    engine.GetOverlay().SetScreenSize(window.DrawableWidth(), window.DrawableHeight());
+    engine.GetScreen().SetSize(window.DrawableWidth(), window.DrawableHeight());
 
     AudioMixer mixer;
     // A screenshot run is silent: it may run where no sound card exists.
@@ -150,7 +150,7 @@ int RunWindowed(const Options& options) {
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     window.RefreshMetrics();
-                    engine.GetOverlay().SetScreenSize(window.DrawableWidth(), window.DrawableHeight());
+                    engine.GetScreen().SetSize(window.DrawableWidth(), window.DrawableHeight());
                 }
             }
             if (device) FeedPointer(event, window, *device);

@@ -11,6 +11,7 @@
 #include "platform/event.h"
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/screen.h"
 #include "platform/routine_scheduler.h"
 #include "platform/time.h"
 
@@ -64,6 +65,8 @@ public:
     RoutineScheduler& Routines() { return routines; }
     TweenSystem& Tweens() { return *tweens; }
     Input& GetInput() { return *input; }
+    // The one screen size: the driver sets it, the main camera and the overlay read it.
+    Screen& GetScreen() { return screen; }
     Overlay& GetOverlay() { return *overlay; }
     Audio& GetAudio() { return *audio; }
     ParticleSimulation& Particles() { return *particles; }
@@ -165,6 +168,7 @@ private:
     void ProcessDestruction();
 
     Time time;
+    Screen screen;
     RoutineScheduler routines;
     std::unique_ptr<TweenSystem> tweens;
     std::unique_ptr<Input> input;

@@ -9,6 +9,7 @@
 
 #include "platform/engine_module.h"
 #include "platform/ref.h"
+#include "platform/screen.h"
 
 namespace legion {
 
@@ -32,10 +33,10 @@ public:
     // (x, y) and its distance in front of the camera (z).
     using WorldToScreenFn = std::function<glm::vec3(const glm::vec3&)>;
 
-    explicit Overlay(const Input& input);
+    Overlay(const Input& input, const Screen& screen);
 
-    glm::ivec2 ScreenSize() const { return screenSize; }
-    void SetScreenSize(int width, int height);  // at least one pixel each way
+    // The screen's size, as the driver set it (Engine::GetScreen()).
+    glm::ivec2 ScreenSize() const { return screen.Size(); }
 
     void SetWorldToScreen(WorldToScreenFn fn) { worldToScreen = std::move(fn); }
     // None until a camera has provided the conversion.
@@ -69,7 +70,7 @@ private:
     void Release(const glm::vec2& screenPoint);
 
     const Input& input;
-    glm::ivec2 screenSize{540, 960};
+    const Screen& screen;
     WorldToScreenFn worldToScreen;
     // Sorted when read, since a canvas's sort order may change at any time.
     mutable std::vector<Ref<Canvas>> canvases;

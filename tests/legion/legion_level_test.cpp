@@ -23,7 +23,7 @@ struct LegionLevelTest : FootmanRig {
 
     LegionLevelTest() {
         engine.GetInput().SetMultiTouch(false);
-        engine.GetOverlay().SetScreenSize(1000, 2000);
+        engine.GetScreen().SetSize(1000, 2000);
         level = engine.Director().LoadNow("legion_test");
         Frames(1);
     }
