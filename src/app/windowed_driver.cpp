@@ -167,6 +167,7 @@ int RunWindowed(const Options& options) {
         }
         if (bot) feed->Apply(bot->Decide(engine));
         engine.Tick(fixedStep ? kFixedFrame : std::min(elapsed, 0.25f));
+        if (engine.QuitRequested()) running = false;
         mixer.SetMasterVolume(engine.GetAudio().Volume());
         engine.GetAudio().TakePendingSounds(sounds);
         for (const SoundRequest& request : sounds) mixer.Play(request.name, request.volume);

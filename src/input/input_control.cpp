@@ -25,11 +25,11 @@ void InputControl::PollPointer() {
     if (polledFrame == frame) return;
     polledFrame = frame;
     const PointerState& pointer = engine.GetInput().Pointer();
-    // A press on an overlay button (the sound toggle) is the button's: no march, no steering,
-    // no release for the legion.
-    if (pointer.pressed) pressOnButton = engine.GetOverlay().PressTakenByButton();
-    if (pressOnButton) {
-        if (pointer.released && !pointer.held) pressOnButton = false;
+    // A press on an overlay button (the sound toggle, the pause panel's) is the button's, and
+    // one made while paused is the pause panel's: no march, no steering, no release for play.
+    if (pointer.pressed) pressNotForPlay = engine.GetOverlay().PressTakenByButton() || engine.GetTime().Paused();
+    if (pressNotForPlay) {
+        if (pointer.released && !pointer.held) pressNotForPlay = false;
         return;
     }
     if (pointer.pressed) {

@@ -91,7 +91,7 @@ void Destroy(Object& target, float delay) {
 void Engine::Tick(float dt) {
     if (dt < 0.0f) dt = 0.0f;
     time.unscaledDeltaTime = dt;
-    time.deltaTime = std::min(dt, time.maximumDeltaTime) * time.timeScale;
+    time.deltaTime = time.paused ? 0.0f : std::min(dt, time.maximumDeltaTime) * time.timeScale;
     time.realTime += dt;
     time.gameTime += time.deltaTime;
     ++time.frameCount;

@@ -65,6 +65,10 @@ public:
     RoutineScheduler& Routines() { return routines; }
     TweenSystem& Tweens() { return *tweens; }
     Input& GetInput() { return *input; }
+    // Asked by the game to end the run; the driver stops after the frame. Stored settings are
+    // written as they change, so nothing is left to save.
+    void RequestQuit() { quitRequested = true; }
+    bool QuitRequested() const { return quitRequested; }
     // The one screen size: the driver sets it, the main camera and the overlay read it.
     Screen& GetScreen() { return screen; }
     Overlay& GetOverlay() { return *overlay; }
@@ -169,6 +173,7 @@ private:
 
     Time time;
     Screen screen;
+    bool quitRequested = false;
     RoutineScheduler routines;
     std::unique_ptr<TweenSystem> tweens;
     std::unique_ptr<Input> input;
