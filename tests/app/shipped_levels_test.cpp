@@ -76,13 +76,15 @@ struct ShippedGame {
     }
 };
 
-// The document's edge case on the shipped levels: a lift up to half a second after a group's
-// first volley (which comes as the front reaches the far end of its zone) fells that group.
+// On the shipped levels, for a player past the slow-motion tutorial (at full speed the legion
+// leaves a group's zone within half a second of its first volley, which comes as the front
+// reaches the zone's far end): a lift up to half a second after that volley fells the group.
 TEST(ShippedLevels, APerfectReleaseAfterAGroupsFirstVolleyFellsItsArchers) {
     for (int level = 1; level <= 5; ++level) {
         for (float lift : {0.1f, 0.25f, 0.5f}) {
             SCOPED_TRACE("level " + std::to_string(level) + ", lift " + std::to_string(lift) + " s after the volley");
             ShippedGame game(level);
+            game.engine.Settings().SetInt("Tutor.Count", 2);
             ASSERT_TRUE(game.StartMarching());
             LegionControl* legion = LegionControl::Instance;
             ASSERT_NE(legion, nullptr);
