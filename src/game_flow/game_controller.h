@@ -7,11 +7,11 @@
 
 #include <glm/vec3.hpp>
 
-#include "platform/component.h"
-#include "platform/event.h"
-#include "platform/ref.h"
-#include "platform/registry_access.h"
-#include "platform/tween_system.h"
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/ref.h"
+#include "platform/reflect/registry_access.h"
+#include "platform/animation/tween_system.h"
 
 namespace legion {
 

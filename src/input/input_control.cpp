@@ -1,9 +1,9 @@
 #include "input/input_control.h"
 
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/overlay.h"
-#include "platform/registration.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/reflect/registration.h"
+#include "platform/ui/overlay.h"
 
 namespace legion {
 

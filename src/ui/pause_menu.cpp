@@ -1,11 +1,11 @@
 #include "ui/pause_menu.h"
 
 #include "input/escape_key_handler.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/registration.h"
-#include "platform/scene_object.h"
-#include "platform/time.h"
+#include "platform/engine/engine.h"
+#include "platform/core/log.h"
+#include "platform/reflect/registration.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/time.h"
 
 namespace legion {
 

@@ -3,11 +3,11 @@
 #include "game_flow/game_controller.h"
 #include "legion/legion_control.h"
 #include "main_scene_rig.h"
-#include "platform/button.h"
-#include "platform/scene_object.h"
-#include "platform/time.h"
-#include "platform/transform.h"
-#include "platform/ui_rect.h"
+#include "platform/ui/button.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "platform/ui/ui_rect.h"
 #include "ui/pause_menu.h"
 
 namespace legion::test {
