@@ -22,8 +22,7 @@ LEGION_REGISTER_COMPONENT(BurningObstacle) {
 }
 
 void BurningObstacle::OnFirstFrame() {
-    // Asleep, yet enabled: it must hear its renderer come into view and leave it while it waits.
-    rolling = false;
+    SetEnabled(false);
     if (Collider_Assistant* zone = detectZone.Get()) {
         zone->OnTrigEnter.Add(this, &BurningObstacle::DetectZone_OnTrigEnter);
     } else {
@@ -39,16 +38,17 @@ void BurningObstacle::OnDestroyed() {
 }
 
 void BurningObstacle::DetectZone_OnTrigEnter(Collider& coll, Component* /*owner*/) {
-    if (spent || rolling || !coll.GetSceneObject().CompareTag("Legion")) return;
-    // Out of view or not, it rolls: only leaving the view retires it.
-    rolling = true;
+    if (spent || Enabled() || !coll.GetSceneObject().CompareTag("Legion")) return;
+    // In view or not, it rolls: only leaving the view while it rolls retires it. Far ahead, a
+    // sleeping log drifts out of the top of the view and back as the camera comes nearer, so
+    // what the view did while it slept says nothing about whether the player will see it roll.
+    SetEnabled(true);
     if (Collider_Assistant* zone = detectZone.Get()) {
         if (Collider* c = zone->Collider()) c->SetEnabled(false);
     }
 }
 
 void BurningObstacle::OnFrame() {
-    if (!rolling) return;
     const float dt = GetEngine().GetTime().DeltaTime();
     Transform& transform = GetTransform();
     transform.Translate({0.0f, 0.0f, moveSpeed * dt});
@@ -56,19 +56,19 @@ void BurningObstacle::OnFrame() {
 }
 
 void BurningObstacle::OnTriggerEntered(Collider& other) {
-    if (!rolling) return;
+    if (!Enabled()) return;
     SceneObject& object = other.GetSceneObject();
     const bool actor = object.Layer() == GetEngine().Physics().Layers().NameToLayer("Actor");
     if (!actor && !object.CompareTag("Hostage")) return;
     if (Unit* unit = object.GetComponent<Unit>()) unit->TakeDamage(kContactDamage, true);
 }
 
-// Rolled out of sight, or seen and left behind before the legion came: spent either way.
+// Heard only while rolling: a sleeping (disabled) log hears no visibility change.
 void BurningObstacle::OnBecameInvisible() { Spend(); }
 
 void BurningObstacle::Spend() {
     spent = true;
-    rolling = false;
+    SetEnabled(false);
     if (Collider_Assistant* zone = detectZone.Get()) {
         if (Collider* c = zone->Collider()) c->SetEnabled(false);
     }

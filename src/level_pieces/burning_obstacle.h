@@ -11,7 +11,7 @@ class Collider_Assistant;
 
 // A burning log or barrel that lies still until the legion comes near, then rolls along the
 // level, killing every soldier and hostage it touches, until it rolls out of sight. The
-// component stays enabled while it sleeps, so that it hears its renderer leave the view.
+// component is enabled exactly while the obstacle rolls.
 class BurningObstacle : public Component {
 public:
     float moveSpeed = 0.0f;    // along world z, per second; negative rolls towards -z
@@ -20,8 +20,7 @@ public:
 
     static constexpr int kContactDamage = 100;
 
-    bool IsRolling() const { return rolling; }
-    // Spent: it has left the view, rolling or before the legion came; it never wakes again.
+    // Spent: it has rolled out of sight; it never wakes again.
     bool IsSpent() const { return spent; }
 
     void DetectZone_OnTrigEnter(Collider& coll, Component* owner);
@@ -36,7 +35,6 @@ protected:
 private:
     LEGION_REGISTRY_ACCESS(BurningObstacle);
     void Spend();
-    bool rolling = false;
     bool spent = false;
 };
 

@@ -84,7 +84,7 @@ TEST(BurningObstacle, AsleepItLiesStillAndHurtsNobody) {
     ObstacleRig rig;
     UnitFootman& soldier = rig.Soldier("Touching", {0.0f, 0.0f, 10.0f});
     rig.Seconds(0.5f);
-    EXPECT_FALSE(rig.obstacle->IsRolling());
+    EXPECT_FALSE(rig.obstacle->Enabled());
     EXPECT_FALSE(soldier.IsDead());
     EXPECT_EQ(rig.LogPosition(), ObstacleRig::kStart);
 }
@@ -93,13 +93,13 @@ TEST(BurningObstacle, WakesOnlyForTheLegionAndOnlyOnce) {
     ObstacleRig rig;
     rig.legionTrigger.SetTag("Untagged");
     rig.LegionReachesZone();
-    EXPECT_FALSE(rig.obstacle->IsRolling());
+    EXPECT_FALSE(rig.obstacle->Enabled());
 
     rig.legionTrigger.GetTransform().SetPosition({-60.0f, 1.0f, 0.0f});
     rig.Frames(1);
     rig.legionTrigger.SetTag("Legion");
     rig.LegionReachesZone();
-    EXPECT_TRUE(rig.obstacle->IsRolling());
+    EXPECT_TRUE(rig.obstacle->Enabled());
     EXPECT_FALSE(rig.obstacle->detectZone->Collider()->Enabled());
     rig.Frames(3);
     EXPECT_LT(rig.LogPosition().z, ObstacleRig::kStart.z);
@@ -124,7 +124,7 @@ TEST(BurningObstacle, RollingOutOfViewSpendsItForGood) {
     rig.LegionReachesZone();
     rig.Seconds(2.5f);  // past the camera at eight units a second
     EXPECT_TRUE(rig.obstacle->IsSpent());
-    EXPECT_FALSE(rig.obstacle->IsRolling());
+    EXPECT_FALSE(rig.obstacle->Enabled());
     const glm::vec3 restingAt = rig.LogPosition();
     UnitFootman& late = rig.Soldier("Late", restingAt - glm::vec3(0.0f, 1.0f, 0.0f));
     rig.Frames(10);
@@ -132,26 +132,22 @@ TEST(BurningObstacle, RollingOutOfViewSpendsItForGood) {
     EXPECT_FALSE(late.IsDead());
 }
 
-TEST(BurningObstacle, OutOfViewBeforeTheLegionComesItNeverRolls) {
-    ObstacleRig rig;
-    rig.camera.GetTransform().SetEulerAngles({0.0f, 180.0f, 0.0f});
-    rig.Frames(2);
-    rig.LegionReachesZone();
-    rig.Frames(10);
-    EXPECT_FALSE(rig.obstacle->IsRolling());
-    EXPECT_TRUE(rig.obstacle->IsSpent());
-    EXPECT_EQ(rig.LogPosition(), ObstacleRig::kStart);
-}
-
-// Never seen before the legion reaches its zone (the camera looks away): it rolls all the same,
-// and retires once it has come into view and left it again.
+// Out of view when the legion reaches its zone, never seen or seen and left behind while it
+// slept (as a far log drifts out of the top of the view): it rolls all the same.
 TEST(BurningObstacle, OutOfViewWhenTheLegionComesItStillRolls) {
-    ObstacleRig rig(true);
-    rig.LegionReachesZone();
-    rig.Frames(10);
-    EXPECT_TRUE(rig.obstacle->IsRolling());
-    EXPECT_FALSE(rig.obstacle->IsSpent());
-    EXPECT_LT(rig.LogPosition().z, ObstacleRig::kStart.z);
+    for (const bool seenBefore : {false, true}) {
+        SCOPED_TRACE(seenBefore ? "seen, then out of view" : "never seen");
+        ObstacleRig rig(!seenBefore);
+        if (seenBefore) {
+            rig.camera.GetTransform().SetEulerAngles({0.0f, 180.0f, 0.0f});
+            rig.Frames(2);
+        }
+        rig.LegionReachesZone();
+        rig.Frames(10);
+        EXPECT_TRUE(rig.obstacle->Enabled());
+        EXPECT_FALSE(rig.obstacle->IsSpent());
+        EXPECT_LT(rig.LogPosition().z, ObstacleRig::kStart.z);
+    }
 }
 
 // A pit on the trigger layer; soldiers appear inside it one after another.

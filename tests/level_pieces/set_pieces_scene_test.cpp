@@ -63,7 +63,7 @@ TEST(SetPiecesLevel, TheLegionOpensTheGateWakesTheLogAndEndsInTheBattle) {
         // Steer right, past the rolling log's end.
         if (f < 150) rig.script.PointerMove({500.0f + 2.0f * static_cast<float>(f), 300.0f});
         rig.Frames(1);
-        logRolled = logRolled || log->IsRolling();
+        logRolled = logRolled || log->Enabled();
     }
     EXPECT_TRUE(gate->IsPlaying() || gate->Time() > 0.0);
     EXPECT_TRUE(logRolled);
