@@ -11,8 +11,8 @@ namespace legion {
 using DelEscapeKey = Delegate<>;
 
 // The back key's stack of handlers, on Android (where the back key arrives as escape) and on
-// the desktop (the Escape key): a press runs the handler pushed last and pops it. One instance lives for the whole run; a copy
-// brought in later by a scene removes its own object.
+// the desktop (the Escape key): a press runs the handler pushed last and pops it. One instance
+// lives for the whole run; a copy brought in later by a scene removes its own object.
 class EscapeKeyHandler : public Component {
 public:
     static EscapeKeyHandler* Instance;
