@@ -117,7 +117,7 @@ std::string WindowedGame::Open() {
         device = &engine.GetInput().UseSource<DeviceInputSource>();
     }
     if (!options.shotMoment.empty()) moment.emplace(*ParseShotMoment(options.shotMoment));
-    engine.GetOverlay().SetScreenSize(window.DrawableWidth(), window.DrawableHeight());
+    engine.GetScreen().SetSize(window.DrawableWidth(), window.DrawableHeight());
     // A screenshot run is silent: it may run where no sound card exists.
     if (!fixedStep) {
         if (const std::string audioError = mixer.Open(); !audioError.empty()) Log::Warning(audioError + "; playing silently");
@@ -144,7 +144,7 @@ void WindowedGame::HandleEvents() {
             }
             if (what == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 window.RefreshMetrics();
-                engine.GetOverlay().SetScreenSize(window.DrawableWidth(), window.DrawableHeight());
+                engine.GetScreen().SetSize(window.DrawableWidth(), window.DrawableHeight());
             }
         }
         if (device) FeedPointer(event, window, *device);
@@ -163,6 +163,13 @@ bool WindowedGame::Frame() {
     if (Paused()) return true;  // no game time passes while away
     if (bot) feed->Apply(bot->Decide(engine));
     engine.Tick(fixedStep ? kFixedFrame : std::min(elapsed, 0.25f));
+#ifndef __EMSCRIPTEN__
+    // A page cannot close itself: in the browser the game plays on.
+    if (engine.QuitRequested()) {
+        exitCode = 0;
+        return false;
+    }
+#endif
     mixer.SetMasterVolume(engine.GetAudio().Volume());
     engine.GetAudio().TakePendingSounds(sounds);
     for (const SoundRequest& request : sounds) mixer.Play(request.name, request.volume);

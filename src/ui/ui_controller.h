@@ -68,6 +68,7 @@ private:
     void LoadAudio();
     void LoadVibro();
     void ShowBanner(Image& banner);
+    void HideBanners();
     void ShowAudio(bool on);
     void ShowVibro(bool on);
 };

@@ -76,7 +76,7 @@ std::vector<Soldier> Soldiers(Engine& engine) {
     std::vector<Soldier> soldiers;
     for (Unit* unit : ComponentsInScenes<Unit>(engine)) {
         const glm::vec3 p = unit->GetTransform().Position();
-        soldiers.emplace_back(unit->groupID, unit->life, Bits(p.x), Bits(p.y), Bits(p.z));
+        soldiers.emplace_back(unit->GroupID(), unit->life, Bits(p.x), Bits(p.y), Bits(p.z));
     }
     // Sorted, so that the hash does not depend on the order objects were made in.
     std::sort(soldiers.begin(), soldiers.end());
