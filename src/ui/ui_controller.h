@@ -32,6 +32,7 @@ public:
     Ref<Image> imgFail;
     Ref<Image> imgWin;
     Ref<TextLabel> txtLevel;
+    Ref<TextLabel> txtNotice;  // a line for the player, such as the reset of damaged progress
     Ref<CanvasGroup> cgTutor;
     Ref<ClipPlayer> animTutor;
     Ref<Button> btnVibro;  // held only: vibration is not offered
@@ -56,6 +57,8 @@ public:
     static glm::vec2 ConvertWorldToCanvasSpace(const Canvas& canvas, const glm::vec3& worldPoint);
 
     static constexpr const char* audioKey = "Settings.audio";
+    static constexpr const char* resetNotice = "progress could not be read and was reset";
+    static constexpr float noticeSeconds = 6.0f;  // real time
 
 protected:
     void OnCreated() override;
@@ -68,6 +71,7 @@ private:
     void LoadVibro();
     void ShowBanner(Image& banner);
     void ShowAudio(bool on);
+    void ShowNotice(const char* text);
 };
 
 }  // namespace legion
