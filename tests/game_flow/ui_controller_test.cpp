@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 #include "main_scene_rig.h"
@@ -7,6 +8,7 @@
 #include "platform/image.h"
 #include "platform/scene_object.h"
 #include "platform/sprite.h"
+#include "platform/text_label.h"
 #include "platform/transform.h"
 #include "ui/ui_controller.h"
 
@@ -49,6 +51,35 @@ TEST_F(AudioToggleTest, AStoredValueOfNeitherOneNorMinusOneCountsAsOff) {
     Ui().SwitchAudio();
     EXPECT_EQ(rig.Store().GetInt(UIController::audioKey, 1), -7);
     EXPECT_EQ(Volume(), 0.0f) << "only a stored -1 turns the sound back on";
+}
+
+// A settings file with one value of the wrong kind: the player is told once on the overlay, and
+// the values that still read (the level reached) are kept.
+TEST(ResetNotice, IsShownOnceAndTheRestOfTheProgressIsKept) {
+    MainSceneRig rig;
+    const auto Notice = [] { return UIController::Instance->txtNotice.Get(); };
+    std::ofstream(rig.data.Path() / "settings.json") << R"({"version": 1, "values": {"Level": 3, "Coins": true}})";
+    rig.Start();
+    ASSERT_TRUE(rig.UntilPhase(GamePhase::StartScreen));
+    ASSERT_NE(Notice(), nullptr);
+    EXPECT_TRUE(Notice()->GetSceneObject().ActiveInHierarchy());
+    EXPECT_EQ(Notice()->text, UIController::resetNotice);
+    EXPECT_EQ(GameController::Level(), 3);
+    rig.Seconds(UIController::noticeSeconds + 0.5f);
+    EXPECT_FALSE(Notice()->GetSceneObject().ActiveInHierarchy());
+
+    // The next start reads the file written back: nothing more to tell.
+    rig.Start();
+    rig.Frames(2);
+    EXPECT_FALSE(Notice()->GetSceneObject().ActiveInHierarchy());
+    EXPECT_EQ(GameController::Level(), 3);
+
+    // A level written as 5.0 is a level, not damage.
+    std::ofstream(rig.data.Path() / "settings.json") << R"({"version": 1, "values": {"Level": 5.0}})";
+    rig.Start();
+    rig.Frames(2);
+    EXPECT_FALSE(Notice()->GetSceneObject().ActiveInHierarchy());
+    EXPECT_EQ(GameController::Level(), 5);
 }
 
 TEST(Banners, AWinBannerDropsInKeepingItsTint) {
