@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "fuzz_file.h"
-#include "platform/deployment_settings.h"
-#include "platform/log.h"
+#include "platform/services/deployment_settings.h"
+#include "platform/core/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace legion;

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/replay_file.h"
+#include "app/verify/replay_file.h"
 #include "fuzz_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
