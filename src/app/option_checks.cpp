@@ -62,8 +62,9 @@ CLI::Validator NumberAboveUpTo(double above, double highest) {
 }
 
 CLI::Validator NotEmpty() {
-    return CLI::Validator([](std::string& text) { return text.empty() ? std::string("expected a folder, found nothing") : std::string(); },
-                          "not empty");
+    return CLI::Validator(
+        [](std::string& text) { return text.empty() ? std::string("expected a folder, found nothing") : std::string(); },
+        "not empty");
 }
 
 }  // namespace legion::app::OptionChecks

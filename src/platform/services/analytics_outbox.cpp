@@ -8,20 +8,20 @@
 // it are judged on their own. Lines are appended with one write each and no fsync, so a killed game
 // loses nothing; only a power cut can cut the last line short, and the next opening drops it.
 //
-// The outbox holds at most maxUndelivered events (and maxUndeliveredBytes of lines): opening keeps the newest of them and drops the
-// oldest, with one line saying how many, so a service that never answers cannot fill the disk.
+// The outbox holds at most maxUndelivered events (and maxUndeliveredBytes of lines): opening keeps
+// the newest of them and drops the oldest, with one line saying how many, so a service that never
+// answers cannot fill the disk.
 
 #include "platform/services/analytics_outbox.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <cerrno>
+#include <deque>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <system_error>
