@@ -70,6 +70,7 @@ private:
     void LoadAudio();
     void LoadVibro();
     void ShowBanner(Image& banner);
+    void HideBanners();
     void ShowAudio(bool on);
     void ShowNotice(const char* text);
 };
