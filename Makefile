@@ -2,8 +2,8 @@
 JOBS ?= $(shell nproc)
 PRESET ?= release
 
-.PHONY: run test deps build build-asan test-asan bench clean soak levels-report replays readme-screenshots \
-	web serve-web web-test web-deps web-bench
+.PHONY: run test deps build build-asan test-asan build-tsan test-tsan bench clean soak levels-report \
+	replays readme-screenshots web serve-web web-test web-deps web-bench
 
 deps:
 	@scripts/install-deps
@@ -21,6 +21,15 @@ test: build
 build-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
+
+build-tsan: deps
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan -j $(JOBS)
+
+# The suite under the thread sanitizer: the analytics delivery thread, the audio callback's lock.
+test-tsan: build-tsan
+	@TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 $$TSAN_OPTIONS" \
+		ctest --test-dir build/tsan -j $(JOBS) --output-on-failure
 
 # The performance figures of docs/performance.md, from the release preset, as one table.
 bench: PRESET = release

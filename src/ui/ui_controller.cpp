@@ -30,6 +30,7 @@ LEGION_REGISTER_COMPONENT(UIController) {
     type.Field("imgFail", &UIController::imgFail);
     type.Field("imgWin", &UIController::imgWin);
     type.Field("txtLevel", &UIController::txtLevel);
+    type.Field("txtNotice", &UIController::txtNotice);
     type.Field("cgTutor", &UIController::cgTutor);
     type.Field("animTutor", &UIController::animTutor);
     type.Field("btnVibro", &UIController::btnVibro);
@@ -55,6 +56,19 @@ void UIController::OnDestroyed() {
 void UIController::OnFirstFrame() {
     LoadAudio();
     LoadVibro();
+    // The store has already logged the details; the player hears of it once, in words of play.
+    if (GetEngine().Settings().TakeResetNotice()) ShowNotice(resetNotice);
+}
+
+void UIController::ShowNotice(const char* text) {
+    TextLabel* label = txtNotice.Get();
+    if (!label) return;
+    label->text = text;
+    label->GetSceneObject().SetActive(true);
+    Ref<TextLabel> ref(*label);
+    Tweens::Call(noticeSeconds, [ref] {
+        if (TextLabel* shown = ref.Get()) shown->GetSceneObject().SetActive(false);
+    }, this).SetRealTime();
 }
 
 void UIController::ToMain() {

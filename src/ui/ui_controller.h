@@ -32,6 +32,7 @@ public:
     Ref<Image> imgFail;
     Ref<Image> imgWin;
     Ref<TextLabel> txtLevel;
+    Ref<TextLabel> txtNotice;  // a line for the player, such as the reset of damaged progress
     Ref<CanvasGroup> cgTutor;
     Ref<ClipPlayer> animTutor;
     Ref<Button> btnVibro;  // held only
@@ -57,6 +58,8 @@ public:
 
     static constexpr const char* audioKey = "Settings.audio";
     static constexpr const char* vibrationKey = "Settings.vibration";  // 1 on, anything else off
+    static constexpr const char* resetNotice = "progress could not be read and was reset";
+    static constexpr float noticeSeconds = 6.0f;  // real time
 
 protected:
     void OnCreated() override;
@@ -71,6 +74,7 @@ private:
     void HideBanners();
     void ShowAudio(bool on);
     void ShowVibro(bool on);
+    void ShowNotice(const char* text);
 };
 
 }  // namespace legion

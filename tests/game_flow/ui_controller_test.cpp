@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 #include "main_scene_rig.h"
@@ -10,6 +11,7 @@
 #include "platform/core/transform.h"
 #include "platform/services/vibration.h"
 #include "game_flow/game_controller.h"
+#include "platform/ui/text_label.h"
 #include "ui/ui_controller.h"
 
 namespace legion::test {
@@ -100,6 +102,35 @@ TEST(Vibration, KeepsTheLongestPulseOfAFrameAndNoneWhileOff) {
     EXPECT_EQ(vibration.PendingPulse(), 0) << "switching off drops what was asked";
     vibration.Pulse(Vibration::footmanFell);
     EXPECT_EQ(vibration.TakePendingPulse(), 0);
+}
+
+// A settings file with one value of the wrong kind: the player is told once on the overlay, and
+// the values that still read (the level reached) are kept.
+TEST(ResetNotice, IsShownOnceAndTheRestOfTheProgressIsKept) {
+    MainSceneRig rig;
+    const auto Notice = [] { return UIController::Instance->txtNotice.Get(); };
+    std::ofstream(rig.data.Path() / "settings.json") << R"({"version": 1, "values": {"Level": 3, "Coins": true}})";
+    rig.Start();
+    ASSERT_TRUE(rig.UntilPhase(GamePhase::StartScreen));
+    ASSERT_NE(Notice(), nullptr);
+    EXPECT_TRUE(Notice()->GetSceneObject().ActiveInHierarchy());
+    EXPECT_EQ(Notice()->text, UIController::resetNotice);
+    EXPECT_EQ(GameController::Level(), 3);
+    rig.Seconds(UIController::noticeSeconds + 0.5f);
+    EXPECT_FALSE(Notice()->GetSceneObject().ActiveInHierarchy());
+
+    // The next start reads the file written back: nothing more to tell.
+    rig.Start();
+    rig.Frames(2);
+    EXPECT_FALSE(Notice()->GetSceneObject().ActiveInHierarchy());
+    EXPECT_EQ(GameController::Level(), 3);
+
+    // A level written as 5.0 is a level, not damage.
+    std::ofstream(rig.data.Path() / "settings.json") << R"({"version": 1, "values": {"Level": 5.0}})";
+    rig.Start();
+    rig.Frames(2);
+    EXPECT_FALSE(Notice()->GetSceneObject().ActiveInHierarchy());
+    EXPECT_EQ(GameController::Level(), 5);
 }
 
 TEST(Banners, AWinBannerDropsInKeepingItsTint) {

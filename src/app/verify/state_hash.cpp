@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <bit>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -16,6 +17,7 @@
 #include "platform/engine/engine.h"
 #include "platform/services/settings_store.h"
 #include "platform/core/transform.h"
+#include "platform/core/whole_file.h"
 #include "units/unit.h"
 
 namespace legion::app {
@@ -44,9 +46,12 @@ private:
     uint64_t value = 0xcbf29ce484222325ULL;
 };
 
+// The file's bytes; empty when it is missing, not a regular file (a FIFO is never waited on) or
+// larger than the game itself would read, so the hash costs bounded time and memory.
 std::string FileText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    constexpr std::size_t maxBytes = std::size_t{64} << 20;
+    WholeFile read = ReadWholeFile(file, maxBytes);
+    return read.problem.empty() ? std::move(read.text) : std::string();
 }
 
 // Each line without its "time" field; a line that is not JSON counts as it stands.
