@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PRESET ?= release
 
-.PHONY: run test deps build build-asan test-asan bench clean soak levels-report replays readme-screenshots
+.PHONY: run test deps build build-asan test-asan bench clean soak levels-report replays readme-screenshots models
 
 deps:
 	@scripts/install-deps
@@ -47,6 +47,13 @@ replays: build
 
 clean:
 	rm -rf build
+
+# The models made in Blender (tools/blender/), exported through its glTF exporter and brought in
+# by legion-import; also the test files the suite keeps in tests/data/. Needs Blender, which
+# `scripts/install-deps --blender` installs; nothing else does.
+models: build
+	@scripts/install-deps --blender
+	@scripts/export-models build/$(PRESET)
 
 # The README's pictures, taken by the game's own screenshot command.
 readme-screenshots: build

@@ -8,6 +8,9 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/ogg_decoder.h"
+#include "platform/whole_file.h"
+
 namespace legion::app {
 
 namespace {
@@ -58,29 +61,65 @@ std::string AudioMixer::Open() {
 
 bool AudioMixer::IsOpen() const { return state->device != 0; }
 
-std::string AudioMixer::Load(const std::string& name, const std::filesystem::path& file) {
-    SDL_AudioSpec plan{};
-    Uint8* buffer = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV(file.string().c_str(), &plan, &buffer, &length)) {
-        return file.string() + ": not a readable WAV file (" + SDL_GetError() + ")";
-    }
+namespace {
+
+// Samples in the mixer's own format: interleaved stereo floats at its rate.
+std::string Convert(const std::filesystem::path& file, SDL_AudioFormat format, int channels, int rate,
+                    const Uint8* buffer, Uint32 length, std::vector<float>& samples) {
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, plan.format, plan.channels, plan.freq, AUDIO_F32SYS, kChannels, kRate) < 0) {
-        SDL_FreeWAV(buffer);
+    if (SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS, AudioMixer::kChannels,
+                          AudioMixer::kRate) < 0) {
         return file.string() + ": cannot convert its sample format (" + SDL_GetError() + ")";
     }
     std::vector<Uint8> work(static_cast<size_t>(length) * static_cast<size_t>(std::max(1, cvt.len_mult)));
     std::copy(buffer, buffer + length, work.begin());
-    SDL_FreeWAV(buffer);
     cvt.buf = work.data();
     cvt.len = static_cast<int>(length);
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
         return file.string() + ": conversion failed (" + SDL_GetError() + ")";
     }
     const size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
-    std::vector<float> samples(bytes / sizeof(float));
+    samples.resize(bytes / sizeof(float));
     std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
+    return {};
+}
+
+// WAV through SDL's reader.
+std::string ReadWav(const std::filesystem::path& file, std::vector<float>& samples) {
+    SDL_AudioSpec plan{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(file.string().c_str(), &plan, &buffer, &length)) {
+        return file.string() + ": not a readable WAV file (" + SDL_GetError() + ")";
+    }
+    std::string error = Convert(file, plan.format, plan.channels, plan.freq, buffer, length, samples);
+    SDL_FreeWAV(buffer);
+    return error;
+}
+
+// Ogg Vorbis, decoded whole at load so that playing costs what a WAV does.
+std::string ReadOgg(const std::filesystem::path& file, std::vector<float>& samples) {
+    // A minute of stereo at 48 kHz packs into well under this.
+    constexpr size_t kMaxBytes = 16u << 20;
+    const WholeFile whole = ReadWholeFile(file, kMaxBytes);
+    if (!whole.present) return file.string() + ": file not found";
+    if (!whole.problem.empty()) return file.string() + ": " + whole.problem;
+    const std::string& bytes = whole.text;
+    DecodedSound sound;
+    if (std::string error = DecodeOgg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), sound);
+        !error.empty()) {
+        return file.string() + ": not a readable Ogg Vorbis file (" + error + ")";
+    }
+    return Convert(file, AUDIO_S16SYS, sound.channels, sound.rate, reinterpret_cast<const Uint8*>(sound.samples.data()),
+                   static_cast<Uint32>(sound.samples.size() * sizeof(int16_t)), samples);
+}
+
+}  // namespace
+
+std::string AudioMixer::Load(const std::string& name, const std::filesystem::path& file) {
+    std::vector<float> samples;
+    const std::string error = file.extension() == ".ogg" ? ReadOgg(file, samples) : ReadWav(file, samples);
+    if (!error.empty()) return error;
     std::lock_guard lock(state->mutex);
     state->voices.clear();  // a voice may point at the sound being replaced
     state->sounds[name] = std::move(samples);

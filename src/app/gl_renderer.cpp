@@ -49,19 +49,29 @@ layout(location = 7) in vec4 i_model3;
 layout(location = 8) in vec4 i_color;
 layout(location = 9) in vec4 i_colorB;
 layout(location = 10) in float i_boneBase;
+layout(location = 11) in vec2 a_uv;
+layout(location = 12) in vec4 a_joints;
+layout(location = 13) in vec4 a_weights;
 uniform mat4 u_viewProj;
 uniform sampler2D u_bones;
 out vec3 v_normal;
 out vec4 v_color;
 out vec3 v_world;
+out vec2 v_uv;
 mat4 BoneMatrix(int index) {
     ivec2 at = ivec2((index % 256) * 4, index / 256);
     return mat4(texelFetch(u_bones, at, 0), texelFetch(u_bones, at + ivec2(1, 0), 0),
                 texelFetch(u_bones, at + ivec2(2, 0), 0), texelFetch(u_bones, at + ivec2(3, 0), 0));
 }
+mat4 Skin(int base) {
+    // Weights all zero: the vertex follows its one bone, as primitive parts do.
+    if (a_weights.x + a_weights.y + a_weights.z + a_weights.w <= 0.0) return BoneMatrix(base + int(a_bone + 0.5));
+    return BoneMatrix(base + int(a_joints.x + 0.5)) * a_weights.x + BoneMatrix(base + int(a_joints.y + 0.5)) * a_weights.y +
+           BoneMatrix(base + int(a_joints.z + 0.5)) * a_weights.z + BoneMatrix(base + int(a_joints.w + 0.5)) * a_weights.w;
+}
 void main() {
-    mat4 model = i_boneBase >= 0.0 ? BoneMatrix(int(i_boneBase) + int(a_bone + 0.5))
-                                   : mat4(i_model0, i_model1, i_model2, i_model3);
+    mat4 model = i_boneBase >= 0.0 ? Skin(int(i_boneBase)) : mat4(i_model0, i_model1, i_model2, i_model3);
+    v_uv = a_uv;
     vec4 world = model * vec4(a_position, 1.0);
     v_world = world.xyz;
     v_normal = mat3(model) * a_normal;
@@ -77,6 +87,8 @@ precision mediump float;
 in vec3 v_normal;
 in vec4 v_color;
 in vec3 v_world;
+in vec2 v_uv;
+uniform sampler2D u_texture;
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
@@ -88,10 +100,12 @@ void main() {
     vec3 n = normalize(v_normal);
     float diffuse = max(dot(n, -u_lightDir), 0.0);
     vec3 ambient = mix(u_ambient * 0.55, u_ambient, 0.5 + 0.5 * n.y);
-    vec3 lit = v_color.rgb * (ambient + u_lightColor * diffuse);
+    // Meshes without texture coordinates are drawn with a white texture.
+    vec4 base = texture(u_texture, v_uv) * v_color;
+    vec3 lit = base.rgb * (ambient + u_lightColor * diffuse);
     float d = distance(v_world, u_cameraPos);
     float f = u_fog.x > 0.5 ? clamp((d - u_fog.y) / max(u_fog.z - u_fog.y, 0.0001), 0.0, 1.0) : 0.0;
-    o_color = vec4(mix(lit, u_fogColor.rgb, f), v_color.a);
+    o_color = vec4(mix(lit, u_fogColor.rgb, f), base.a);
 }
 )";
 
@@ -187,6 +201,10 @@ std::string GlRenderer::Init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glGenBuffers(1, &instanceBuffer);
+    // What meshes without texture coordinates or weights read in their place.
+    glVertexAttrib2f(11, 0.0f, 0.0f);
+    glVertexAttrib4f(12, 0.0f, 0.0f, 0.0f, 0.0f);
+    glVertexAttrib4f(13, 0.0f, 0.0f, 0.0f, 0.0f);
 
     glGenVertexArrays(1, &quadVao);
     glGenBuffers(1, &quadBuffer);
@@ -220,25 +238,41 @@ GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
         glGenBuffers(1, &g.vertexBuffer);
         glGenBuffers(1, &g.indexBuffer);
     }
-    // Interleaved: position 3, normal 3, colour 4, bone 1.
+    // Interleaved: position 3, normal 3, colour 4, bone 1; then, only for meshes read from
+    // vertex lists that have them, texture coordinates 2, joints 4, weights 4. The others
+    // leave those arrays off and read the constants Init set (zeros: no texture, one bone).
+    const bool extended = mesh.HasTexCoords() || mesh.HasWeights();
+    const size_t width = extended ? 21 : 11;
     std::vector<float> data;
-    data.reserve(mesh.VertexCount() * 11);
+    data.reserve(mesh.VertexCount() * width);
     for (size_t i = 0; i < mesh.VertexCount(); ++i) {
         const glm::vec3& p = mesh.Positions()[i];
         const glm::vec3& n = mesh.Normals()[i];
         const glm::vec4& c = mesh.Colors()[i];
         data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, static_cast<float>(mesh.BoneIndices()[i])});
+        if (!extended) continue;
+        const glm::vec2 uv = mesh.HasTexCoords() ? mesh.TexCoords()[i] : glm::vec2(0.0f);
+        const glm::u16vec4 j = mesh.HasWeights() ? mesh.Joints()[i] : glm::u16vec4(0);
+        const glm::vec4 w = mesh.HasWeights() ? mesh.Weights()[i] : glm::vec4(0.0f);
+        data.insert(data.end(), {uv.x, uv.y, float(j.x), float(j.y), float(j.z), float(j.w), w.x, w.y, w.z, w.w});
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-    const GLsizei stride = 11 * sizeof(float);
-    const int sizes[] = {3, 3, 4, 1};
+    const GLsizei stride = static_cast<GLsizei>(width * sizeof(float));
+    const GLuint locations[] = {0, 1, 2, 3, 11, 12, 13};
+    const int sizes[] = {3, 3, 4, 1, 2, 4, 4};
+    const size_t used = extended ? 7 : 4;
     size_t offset = 0;
-    for (GLuint a = 0; a < 4; ++a) {
+    for (size_t k = 0; k < 7; ++k) {
+        const GLuint a = locations[k];
+        if (k >= used) {
+            glDisableVertexAttribArray(a);
+            continue;
+        }
         glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset * sizeof(float)));
-        offset += static_cast<size_t>(sizes[a]);
+        glVertexAttribPointer(a, sizes[k], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset * sizeof(float)));
+        offset += static_cast<size_t>(sizes[k]);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(uint32_t)),
@@ -294,7 +328,7 @@ void GlRenderer::DrawWorld(Engine& engine, int width, int height) {
     world.ForEachMesh([&](const RenderWorld::MeshItem& item) {
         if (!item.visible || item.mesh.Indices().empty()) return;
         const Material* m = item.materials.empty() ? nullptr : item.materials[0].get();
-        const std::shared_ptr<Texture> texture = m ? m->GetTexture() : nullptr;
+        const std::shared_ptr<Texture> texture = m && item.mesh.HasTexCoords() ? m->GetTexture() : nullptr;
         const unsigned tex = texture ? Upload(*texture) : whiteTexture;
         Batch& batch = batches[(item.mesh.Id() << 20) ^ tex];
         batch.mesh = &item.mesh;
@@ -335,10 +369,14 @@ void GlRenderer::DrawWorld(Engine& engine, int width, int height) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kBonesPerRow * 4, rows, 0, GL_RGBA, GL_FLOAT, boneTexels.data());
     }
     glUniform1i(litShader.Uniform("u_bones"), 0);
+    glUniform1i(litShader.Uniform("u_texture"), 1);
 
     for (auto& [key, batch] : batches) {
         if (batch.instances.empty()) continue;
         GpuMesh& g = Upload(*batch.mesh);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, batch.texture);
+        glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.instances.size() * sizeof(Instance)),
