@@ -50,6 +50,11 @@ for i, ((x, y, z), size, turn) in enumerate(crates):
     cube = bpy.context.active_object
     cube.name = "Crate %d" % i
     cube.data.materials.append(wood)
+    # Every face shows the whole picture, not its part of Blender's unfolded cube.
+    uv = cube.data.uv_layers.active
+    for poly in cube.data.polygons:
+        for corner, loop in zip(((0, 0), (1, 0), (1, 1), (0, 1)), poly.loop_indices):
+            uv.data[loop].uv = corner
 
 # One object, one mesh, one material, placed at the origin: the level draws the pile with a
 # single renderer on the template it already had.
