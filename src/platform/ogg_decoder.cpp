@@ -1,6 +1,7 @@
 #include "platform/ogg_decoder.h"
 
 #include <climits>
+#include <vector>
 
 // The decoder's own source, compiled here; it is C written to be built as one unit.
 #pragma GCC diagnostic push
@@ -43,8 +44,18 @@ std::string DecodeOgg(const uint8_t* bytes, size_t size, DecodedSound& out) {
     out = {};
     if (size == 0) return "empty file";
     if (size > static_cast<size_t>(INT_MAX)) return "too large";
-    int error = 0;
-    stb_vorbis* v = stb_vorbis_open_memory(bytes, static_cast<int>(size), &error, nullptr);
+    // The decoder works in memory we hand it: on some damaged files it leaves its own
+    // allocations behind when it gives up, and an arena that goes with this call cannot leak.
+    // It says when the arena is too small; a sound's setup fits a few hundred kilobytes.
+    std::vector<char> arena;
+    int error = VORBIS_outofmem;
+    stb_vorbis* v = nullptr;
+    for (size_t bytesOfArena = 256u << 10; !v && error == VORBIS_outofmem && bytesOfArena <= (32u << 20);
+         bytesOfArena *= 2) {
+        arena.assign(bytesOfArena, 0);
+        const stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
+        v = stb_vorbis_open_memory(bytes, static_cast<int>(size), &error, &alloc);
+    }
     if (!v) return Explained(error);
     const stb_vorbis_info info = stb_vorbis_get_info(v);
     if (info.channels < 1 || info.channels > 2) {
