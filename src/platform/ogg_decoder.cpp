@@ -1,6 +1,7 @@
 #include "platform/ogg_decoder.h"
 
 #include <climits>
+#include <cstring>
 #include <vector>
 
 // The decoder's own source, compiled here; it is C written to be built as one unit.
@@ -38,12 +39,64 @@ std::string Explained(int error) {
     }
 }
 
+uint32_t Read32(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 | static_cast<uint32_t>(b[at + 2]) << 16 |
+           static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+// The second packet of the stream (the comment header), put together from the pages it lies on;
+// false when the pages end or break off before it is whole.
+bool CommentPacket(const uint8_t* bytes, size_t size, std::vector<uint8_t>& packet) {
+    int packetIndex = 0;
+    size_t at = 0;
+    while (at + 27 <= size) {
+        if (std::memcmp(bytes + at, "OggS", 4) != 0) return false;
+        const size_t segments = bytes[at + 26];
+        if (at + 27 + segments > size) return false;
+        size_t data = at + 27 + segments;
+        for (size_t s = 0; s < segments; ++s) {
+            const size_t length = bytes[at + 27 + s];
+            if (data + length > size) return false;
+            if (packetIndex == 1) packet.insert(packet.end(), bytes + data, bytes + data + length);
+            data += length;
+            if (length < 255 && ++packetIndex == 2) return true;  // a segment under 255 ends a packet
+        }
+        at = data;
+    }
+    return false;
+}
+
+// The decoder trusts the counts and lengths of the comment header: a huge one wraps its size
+// arithmetic or leaves a list it frees half made. They are checked here against the packet.
+bool CommentsFit(const uint8_t* bytes, size_t size) {
+    std::vector<uint8_t> p;
+    if (!CommentPacket(bytes, size, p) || p.size() < 7 + 8) return false;
+    size_t at = 7;  // 3, "vorbis"
+    const uint64_t vendor = Read32(p, at);
+    at += 4;
+    if (vendor > p.size() - at - 4) return false;
+    at += vendor;
+    const uint64_t comments = Read32(p, at);
+    at += 4;
+    if (comments > (p.size() - at) / 4) return false;
+    for (uint64_t c = 0; c < comments; ++c) {
+        const uint64_t length = Read32(p, at);
+        at += 4;
+        if (length > p.size() - at) return false;
+        at += length;
+        if (c + 1 < comments && p.size() - at < 4) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string DecodeOgg(const uint8_t* bytes, size_t size, DecodedSound& out) {
     out = {};
     if (size == 0) return "empty file";
     if (size > static_cast<size_t>(INT_MAX)) return "too large";
+    if (size < 4 || std::memcmp(bytes, "OggS", 4) != 0) return "not an Ogg file";
+    if (!CommentsFit(bytes, size)) return "a damaged comment header";
     // The decoder works in memory we hand it: on some damaged files it leaves its own
     // allocations behind when it gives up, and an arena that goes with this call cannot leak.
     // It says when the arena is too small; a sound's setup fits a few hundred kilobytes.

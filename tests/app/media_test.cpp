@@ -117,8 +117,16 @@ TEST(AudioMixerTest, DamagedOggFilesAreReportedByName) {
         std::string bytes;
         const char* problem;
     };
+    // A comment count the header has no room for: eight bytes a comment wrapped the decoder's
+    // sizes and made it free a list it never made.
+    std::string manyComments = whole;
+    const size_t header = manyComments.find("\x03vorbis");
+    ASSERT_NE(header, std::string::npos);
+    const size_t vendor = static_cast<uint8_t>(manyComments[header + 7]) | static_cast<uint8_t>(manyComments[header + 8]) << 8;
+    manyComments.replace(header + 11 + vendor, 4, std::string("\x01\x00\x00\x20", 4));
     const Case cases[] = {
         {"empty.ogg", "", "empty file"},
+        {"comments.ogg", manyComments, "a damaged comment header"},
         {"text.ogg", "not a sound at all, just words", "not an Ogg file"},
         {"cut.ogg", whole.substr(0, 200), "not a readable Ogg Vorbis file"},
     };
