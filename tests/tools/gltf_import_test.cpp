@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -20,6 +21,7 @@
 #include "platform/engine.h"
 #include "platform/material.h"
 #include "platform/mesh.h"
+#include "platform/mesh_renderer.h"
 #include "platform/motion_clip.h"
 #include "platform/object_template.h"
 #include "platform/overlay.h"
@@ -287,6 +289,45 @@ TEST(GltfImport, RefusesDamagedFilesNamingThem) {
         EXPECT_NE(errors.find(c.problem), std::string::npos) << c.name << ": " << errors;
         EXPECT_TRUE(result.templatePath.empty()) << c.name;
     }
+}
+
+}  // namespace
+}  // namespace legion
+
+namespace legion {
+namespace {
+
+std::string FileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The levels' crates are the model made in Blender: the shipped files are what the importer
+// makes of the kept export, byte for byte, and the levels' template draws them with their picture.
+TEST(GltfImport, TheShippedCratesAreTheImportOfTheKeptExport) {
+    const std::filesystem::path assets(LEGION_ASSET_DIR);
+    test::TempAssets files;
+    const import::ImportResult result = import::ImportGltf(assets / "../tools/blender/crates.glb", files.Root(), "imported/crates");
+    ASSERT_TRUE(result.errors.empty()) << Joined(result.errors);
+    ASSERT_FALSE(result.written.empty());
+    for (const std::string& path : result.written) {
+        EXPECT_EQ(FileText(std::filesystem::path(files.Root()) / path), FileText(assets / path))
+            << path << " differs from what legion-import writes; run make models";
+    }
+
+    AssetLibrary library;
+    AssetErrors errors;
+    const auto crates = library.Load<ObjectTemplate>("prefabs/level_crates.prefab.json", errors);
+    ASSERT_NE(crates, nullptr);
+    Engine engine;
+    SceneObject& copy = crates->CreateCopy(engine.CreateScene("Crates"));
+    const auto* renderer = copy.GetComponent<MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(renderer->mesh, nullptr);
+    EXPECT_TRUE(renderer->mesh->HasTexCoords());
+    EXPECT_EQ(renderer->mesh->TriangleCount(), 36u);  // three boxes
+    ASSERT_FALSE(renderer->materials.empty());
+    EXPECT_NE(renderer->materials[0]->GetTexture(), nullptr);
 }
 
 }  // namespace
