@@ -58,8 +58,10 @@ public:
     // By bone slot; empty when the vertices are already in their bones' spaces.
     const std::vector<glm::mat4>& InverseBindMatrices() const { return inverseBinds; }
 
-    // Bounds of every vertex, and of the vertices of each bone in that bone's own space.
-    // A blending vertex counts in the bounds of every bone it has weight on.
+    // Bounds of every vertex, and of the vertices of each bone as they are written (in the bone's
+    // own space, or in the bind space when the mesh has inverse bind matrices). A blending vertex
+    // counts in the bounds of every bone it has weight on, so the posed bounds of all its bones
+    // hold it wherever the blend puts it.
     const Bounds& GetBounds() const { return bounds; }
     size_t BoneCount() const { return boneBounds.size(); }  // highest bone index used, plus one
     const Bounds& BoneBounds(size_t bone) const;
