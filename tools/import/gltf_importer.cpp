@@ -15,8 +15,8 @@
 #include <nlohmann/json.hpp>
 #include <tiny_gltf.h>
 
-#include "app/png_file.h"
-#include "platform/transform.h"
+#include "app/device/png_file.h"
+#include "platform/core/transform.h"
 
 namespace legion::import {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "import/gltf_importer.h"
-#include "platform/asset_library.h"
-#include "platform/object_template.h"
+#include "platform/assets/asset_library.h"
+#include "platform/assets/object_template.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {
