@@ -119,6 +119,50 @@ std::string Formatted(const Json& doc) {
     return out;
 }
 
+// The c-th component of an item as a number; false for a component type glTF does not have.
+bool ComponentValue(int type, const uint8_t* item, int c, double& out) {
+    switch (type) {
+        case TINYGLTF_COMPONENT_TYPE_FLOAT: {
+            float f;
+            std::memcpy(&f, item + c * 4, 4);
+            out = f;
+            return true;
+        }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: out = item[c]; return true;
+        case TINYGLTF_COMPONENT_TYPE_BYTE: out = static_cast<int8_t>(item[c]); return true;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+            uint16_t v;
+            std::memcpy(&v, item + c * 2, 2);
+            out = v;
+            return true;
+        }
+        case TINYGLTF_COMPONENT_TYPE_SHORT: {
+            int16_t v;
+            std::memcpy(&v, item + c * 2, 2);
+            out = v;
+            return true;
+        }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+            uint32_t v;
+            std::memcpy(&v, item + c * 4, 4);
+            out = v;
+            return true;
+        }
+        default: return false;
+    }
+}
+
+// What the largest value of a normalised integer component stands for 1.
+double NormalisedScale(int type) {
+    switch (type) {
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 255.0;
+        case TINYGLTF_COMPONENT_TYPE_BYTE: return 127.0;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 65535.0;
+        case TINYGLTF_COMPONENT_TYPE_SHORT: return 32767.0;
+        default: return 1.0;
+    }
+}
+
 class Importer {
 public:
     Importer(const tinygltf::Model& gltfModel, fs::path assetRoot, std::string folderPath, std::string source,
@@ -140,6 +184,9 @@ private:
     // item; false, reported, when the accessor does not fit its buffer.
     bool ReadFloats(int accessor, int width, std::vector<float>& out, const std::string& what);
     bool ReadUints(int accessor, int width, std::vector<uint32_t>& out, const std::string& what);
+    // Every component of every item of the accessor, converted by convert(accessor, value, out).
+    template <class T, class Convert>
+    bool ReadItems(int accessor, int width, std::vector<T>& out, const std::string& what, Convert convert);
     const tinygltf::Accessor* CheckedAccessor(int accessor, int width, const std::string& what,
                                               const uint8_t** data, size_t* stride);
 
@@ -229,72 +276,47 @@ const tinygltf::Accessor* Importer::CheckedAccessor(int index, int width, const 
 }
 
 bool Importer::ReadFloats(int index, int width, std::vector<float>& out, const std::string& what) {
-    const uint8_t* data = nullptr;
-    size_t stride = 0;
-    const tinygltf::Accessor* a = CheckedAccessor(index, width, what, &data, &stride);
-    if (!a) return false;
-    out.resize(a->count * static_cast<size_t>(width));
-    for (size_t i = 0; i < a->count; ++i) {
-        const uint8_t* item = data + i * stride;
-        for (int c = 0; c < width; ++c) {
-            float v = 0.0f;
-            switch (a->componentType) {
-                case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&v, item + c * 4, 4); break;
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: v = item[c] / (a->normalized ? 255.0f : 1.0f); break;
-                case TINYGLTF_COMPONENT_TYPE_BYTE:
-                    v = static_cast<int8_t>(item[c]) / (a->normalized ? 127.0f : 1.0f);
-                    break;
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-                    uint16_t s;
-                    std::memcpy(&s, item + c * 2, 2);
-                    v = s / (a->normalized ? 65535.0f : 1.0f);
-                    break;
-                }
-                case TINYGLTF_COMPONENT_TYPE_SHORT: {
-                    int16_t s;
-                    std::memcpy(&s, item + c * 2, 2);
-                    v = s / (a->normalized ? 32767.0f : 1.0f);
-                    break;
-                }
-                default:
-                    Error(what + ": expected float, byte or short components");
-                    return false;
-            }
-            if (a->normalized) v = std::max(v, -1.0f);
-            if (!std::isfinite(v)) {
-                Error(what + ": item " + std::to_string(i) + " is not a finite number");
-                return false;
-            }
-            out[i * static_cast<size_t>(width) + static_cast<size_t>(c)] = v;
+    return ReadItems(index, width, out, what, [&](const tinygltf::Accessor& a, double v, float& to) {
+        if (a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
+            Error(what + ": expected float, byte or short components");
+            return false;
         }
-    }
-    return true;
+        to = static_cast<float>(a.normalized ? std::max(v / NormalisedScale(a.componentType), -1.0) : v);
+        if (!std::isfinite(to)) {
+            Error(what + ": an item is not a finite number");
+            return false;
+        }
+        return true;
+    });
 }
 
 bool Importer::ReadUints(int index, int width, std::vector<uint32_t>& out, const std::string& what) {
+    return ReadItems(index, width, out, what, [&](const tinygltf::Accessor& a, double v, uint32_t& to) {
+        if (a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+            a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT && a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
+            Error(what + ": expected unsigned integer components");
+            return false;
+        }
+        to = static_cast<uint32_t>(v);
+        return true;
+    });
+}
+
+template <class T, class Convert>
+bool Importer::ReadItems(int index, int width, std::vector<T>& out, const std::string& what, Convert convert) {
     const uint8_t* data = nullptr;
     size_t stride = 0;
     const tinygltf::Accessor* a = CheckedAccessor(index, width, what, &data, &stride);
     if (!a) return false;
     out.resize(a->count * static_cast<size_t>(width));
     for (size_t i = 0; i < a->count; ++i) {
-        const uint8_t* item = data + i * stride;
         for (int c = 0; c < width; ++c) {
-            uint32_t v = 0;
-            switch (a->componentType) {
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: v = item[c]; break;
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-                    uint16_t s;
-                    std::memcpy(&s, item + c * 2, 2);
-                    v = s;
-                    break;
-                }
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: std::memcpy(&v, item + c * 4, 4); break;
-                default:
-                    Error(what + ": expected unsigned integer components");
-                    return false;
+            double v = 0.0;
+            if (!ComponentValue(a->componentType, data + i * stride, c, v)) {
+                Error(what + ": an unknown component type");
+                return false;
             }
-            out[i * static_cast<size_t>(width) + static_cast<size_t>(c)] = v;
+            if (!convert(*a, v, out[i * static_cast<size_t>(width) + static_cast<size_t>(c)])) return false;
         }
     }
     return true;

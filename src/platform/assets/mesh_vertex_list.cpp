@@ -15,22 +15,31 @@ namespace {
 constexpr size_t kMaxVertices = 1 << 20;
 constexpr int32_t kMaxBone = 65535;
 
+// The list under key, when it is an array of `width` values an item and of `items` items (any
+// count when items is 0); else null, reported at `at`.
+const Json* SizedList(const JsonValueReader& read, const Json& part, const char* key, const std::string& at, size_t width,
+                      size_t items, const char* values, const char* item) {
+    const Json* list = JsonValueReader::Member(part, key);
+    if (!list->is_array()) {
+        read.Sink().Add(at, std::string("expected an array of ") + values + ", found " + KindOf(*list));
+        return nullptr;
+    }
+    if (list->size() % width != 0 || (items != 0 && list->size() != items * width)) {
+        const std::string wanted = items != 0 ? std::to_string(items * width) : "a multiple of " + std::to_string(width);
+        const std::string unit = width == 1 ? "" : " (" + std::to_string(width) + " to a " + item + ")";
+        read.Sink().Add(at, "expected " + wanted + " " + values + unit + ", found " + std::to_string(list->size()));
+        return nullptr;
+    }
+    return list;
+}
+
 // A flat list of numbers, `width` to an item, of `items` items (any count when items is 0).
 // Only the first bad element is reported, so a broken list of thousands gives one line.
 bool ReadNumbers(const JsonValueReader& read, const Json& part, const char* key, const std::string& place,
                  size_t width, size_t items, std::vector<float>& out) {
-    const Json* list = JsonValueReader::Member(part, key);
     const std::string at = PlaceOf(place, key);
-    if (!list->is_array()) {
-        read.Sink().Add(at, "expected an array of numbers, found " + KindOf(*list));
-        return false;
-    }
-    const std::string unit = width == 1 ? "" : " (" + std::to_string(width) + " to a vertex)";
-    if (list->size() % width != 0 || (items != 0 && list->size() != items * width)) {
-        const std::string wanted = items != 0 ? std::to_string(items * width) : "a multiple of " + std::to_string(width);
-        read.Sink().Add(at, "expected " + wanted + " numbers" + unit + ", found " + std::to_string(list->size()));
-        return false;
-    }
+    const Json* list = SizedList(read, part, key, at, width, items, "numbers", "vertex");
+    if (!list) return false;
     out.clear();
     out.reserve(list->size());
     for (size_t i = 0; i < list->size(); ++i) {
@@ -48,17 +57,9 @@ bool ReadNumbers(const JsonValueReader& read, const Json& part, const char* key,
 // A list of whole numbers below limit; with items, exactly width times that many.
 bool ReadIndices(const JsonValueReader& read, const Json& part, const char* key, const std::string& place,
                  size_t width, size_t items, uint64_t limit, std::vector<uint32_t>& out) {
-    const Json* list = JsonValueReader::Member(part, key);
     const std::string at = PlaceOf(place, key);
-    if (!list->is_array()) {
-        read.Sink().Add(at, "expected an array of integers, found " + KindOf(*list));
-        return false;
-    }
-    if (list->size() % width != 0 || (items != 0 && list->size() != items * width)) {
-        const std::string wanted = items != 0 ? std::to_string(items * width) : "a multiple of " + std::to_string(width);
-        read.Sink().Add(at, "expected " + wanted + " integers, found " + std::to_string(list->size()));
-        return false;
-    }
+    const Json* list = SizedList(read, part, key, at, width, items, "integers", width == 3 ? "triangle" : "vertex");
+    if (!list) return false;
     out.clear();
     out.reserve(list->size());
     for (size_t i = 0; i < list->size(); ++i) {
