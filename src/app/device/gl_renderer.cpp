@@ -232,10 +232,6 @@ std::string GlRenderer::Init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glGenBuffers(1, &instanceBuffer);
-    // What meshes without texture coordinates or weights read in their place.
-    glVertexAttrib2f(11, 0.0f, 0.0f);
-    glVertexAttrib4f(12, 0.0f, 0.0f, 0.0f, 0.0f);
-    glVertexAttrib4f(13, 0.0f, 0.0f, 0.0f, 0.0f);
 
     glGenVertexArrays(1, &quadVao);
     glGenBuffers(1, &quadBuffer);
@@ -271,7 +267,7 @@ GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
     }
     // Interleaved: position 3, normal 3, colour 4, bone 1; then, only for meshes read from
     // vertex lists that have them, texture coordinates 2, joints 4, weights 4. The others
-    // leave those arrays off and read the constants Init set (zeros: no texture, one bone).
+    // leave those arrays off: the forms of the program that draw them do not read them.
     const bool extended = mesh.HasTexCoords() || mesh.HasWeights();
     const size_t width = extended ? 21 : 11;
     std::vector<float> data;
