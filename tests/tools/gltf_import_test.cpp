@@ -24,7 +24,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/animation/motion_clip.h"
 #include "platform/assets/object_template.h"
-#include "platform/ui/overlay.h"
+#include "platform/core/screen.h"
 #include "platform/render/render_world.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
@@ -202,7 +202,7 @@ TEST_F(ImportedRig, DrawsItsCheckedPictureThroughTheRealRenderer) {
     sun.GetTransform().SetPosition({4, 3, -2});
     sun.GetTransform().LookAt({0, 0, 0});
     sun.AddComponent<DirectionalLight>();
-    engine.GetOverlay().SetScreenSize(kWidth, kHeight);
+    engine.GetScreen().SetSize(kWidth, kHeight);
     for (int i = 0; i < 3; ++i) {
         engine.Tick(1.0f / 60.0f);
         renderer.Render(engine, kWidth, kHeight);
