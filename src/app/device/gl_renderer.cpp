@@ -1,6 +1,6 @@
 #include "app/device/gl_renderer.h"
 
-#include <epoxy/gl.h>
+#include "app/device/gl_api.h"
 
 #include <algorithm>
 #include <chrono>
@@ -210,10 +210,12 @@ GlRenderer::~GlRenderer() {
 }
 
 std::string GlRenderer::Init() {
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
         return "OpenGL 3.3 is needed, this context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
                std::to_string(epoxy_gl_version() % 10);
     }
+#endif
     for (int form = 0; form < 4; ++form) {
         const std::string defines = std::string(form & kTexturedForm ? "#define TEXTURED\n" : "") +
                                     (form & kWeightedForm ? "#define WEIGHTED\n" : "");
