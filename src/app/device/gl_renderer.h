@@ -86,7 +86,7 @@ private:
     GpuMesh& Upload(const Mesh& mesh);
     unsigned Upload(const Texture& texture);
 
-    GlShader litShader;
+    GlShader litShaders[4];  // plain, textured, weighted, both: see FormOf
     GlShader quadShader;
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
