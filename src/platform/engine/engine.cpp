@@ -66,6 +66,8 @@ Engine::Engine()
     AddModule(*overlay);
     AddModule(*visibility);
     AddModule(*renderWorld);
+    PhysicsWorld* simulation = physics.get();
+    OnObjectLayerChanged.Add([simulation](SceneObject&) { simulation->NoteObjectLayerChanged(); });
     CameraRig* rig = cameraRig.get();
     overlay->SetWorldToScreen([rig](const glm::vec3& world) { return rig->Main().WorldToScreen(world); });
 }

@@ -124,6 +124,9 @@ public:
     // inside batches too): lets a list of some kind of component stay whole without walking
     // every scene to find the new ones.
     Event<Component&> OnComponentAttached;
+    // Raised when an object's layer changes: the physics reads the layers of some objects only
+    // when told.
+    Event<SceneObject&> OnObjectLayerChanged;
 
 private:
     friend class SceneObject;
