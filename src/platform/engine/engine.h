@@ -35,7 +35,8 @@ class TweenSystem;
 class VisibilitySystem;
 
 // The frame loop and the owner of scenes, lifetimes, routines, delayed calls and tweens.
-// One engine exists at a time; Engine::Current() names it.
+// One engine exists at a time; Engine::Current() names it. Making a second while one lives
+// stops the program.
 class Engine {
 public:
     Engine();
@@ -85,11 +86,6 @@ public:
     const DeploymentSettings& Deployment() const { return *deployment; }
     void SetDeployment(const DeploymentSettings& settings);
 
-    // Modules take part in the frame in the order they were added. The engine owns its own
-    // services; modules added from outside (the window's renderer) stay their owner's.
-    void AddModule(EngineModule& module);
-    void RemoveModule(EngineModule& module);
-
     // Scenes.
     Scene& CreateScene(const std::string& name);
     void DestroyScene(Scene& scene);  // destroys every object in it now
@@ -131,6 +127,10 @@ public:
 private:
     friend class SceneObject;
     friend class Component;
+
+    // The engine's own services take part in the frame in the order they were added.
+    void AddModule(EngineModule& module);
+    void RemoveModule(EngineModule& module);
 
     struct DelayedCall {
         Ref<Component> owner;
