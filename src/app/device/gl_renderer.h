@@ -79,7 +79,7 @@ private:
     };
 
     // The world in four passes: opaque meshes, then blended sprites, lines and particles.
-    void DrawWorld(Engine& engine, int width, int height);
+    void DrawWorld(Engine& engine);
     void BatchMeshes(const RenderWorld& world);
     void DrawOpaque(const RenderWorld& world, const glm::mat4& viewProjection);
     void BeginBlended(const RenderWorld& world, const glm::mat4& viewProjection);
