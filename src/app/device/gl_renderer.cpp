@@ -347,10 +347,24 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
 void GlRenderer::DrawWorld(Engine& engine) {
     const RenderWorld& world = engine.Render();
     const glm::mat4 viewProjection = world.Projection() * world.View();
-    const glm::vec3 cameraPos = world.MainCamera().Position();
-    const RenderSettings& settings = world.Settings();
 
     const auto prepareStart = std::chrono::steady_clock::now();
+    BatchMeshes(world);
+    prepareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - prepareStart).count();
+    DrawOpaque(world, viewProjection);
+
+    // Blended things: lit by nothing, fogged like the rest, depth-tested but not written.
+    BeginBlended(world, viewProjection);
+    const glm::mat4 inverseView = glm::inverse(world.View());
+    QueueSprites(world);
+    QueueLines(world, inverseView);
+    QueueParticles(world, inverseView);
+    FlushQuads();
+    glDepthMask(GL_TRUE);
+}
+
+// Opaque meshes gathered into one batch per mesh and texture; skinned ones append their bones.
+void GlRenderer::BatchMeshes(const RenderWorld& world) {
     for (auto& [key, batch] : batches) batch.instances.clear();
     boneTexels.clear();
     world.ForEachMesh([&](const RenderWorld::MeshItem& item) {
@@ -368,8 +382,12 @@ void GlRenderer::DrawWorld(Engine& engine) {
         }
         batch.instances.push_back({item.world, SlotColor(item.materials, 0), SlotColor(item.materials, 1), boneBase});
     });
-    prepareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - prepareStart).count();
+}
 
+// Lit and fogged meshes, one instanced draw per batch.
+void GlRenderer::DrawOpaque(const RenderWorld& world, const glm::mat4& viewProjection) {
+    const glm::vec3 cameraPos = world.MainCamera().Position();
+    const RenderSettings& settings = world.Settings();
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -434,8 +452,12 @@ void GlRenderer::DrawWorld(Engine& engine) {
     }
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
+}
 
-    // Blended things: lit by nothing, fogged like the rest, depth-tested but not written.
+// Sprites, lines and particles are quads of one shader, queued and drawn together.
+void GlRenderer::BeginBlended(const RenderWorld& world, const glm::mat4& viewProjection) {
+    const glm::vec3 cameraPos = world.MainCamera().Position();
+    const RenderSettings& settings = world.Settings();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -444,7 +466,9 @@ void GlRenderer::DrawWorld(Engine& engine) {
     glUniformMatrix4fv(quadShader.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProjection));
     SetFogUniforms(quadShader, settings, cameraPos, true);
     glUniform1i(quadShader.Uniform("u_texture"), 0);
+}
 
+void GlRenderer::QueueSprites(const RenderWorld& world) {
     world.ForEachSprite([&](const RenderWorld::SpriteItem& item) {
         if (!item.visible) return;
         const unsigned tex = item.sprite.texture ? Upload(*item.sprite.texture) : whiteTexture;
@@ -455,10 +479,10 @@ void GlRenderer::DrawWorld(Engine& engine) {
         const glm::vec4& uv = item.sprite.uvRect;
         QueueQuad(tex, corners, {uv.x, uv.y}, {uv.z, uv.w}, tint);
     });
+}
 
-    const glm::mat4 inverseView = glm::inverse(world.View());
-    const glm::vec3 camRight = glm::vec3(inverseView[0]);
-    const glm::vec3 camUp = glm::vec3(inverseView[1]);
+// Lines face the camera: each segment is a quad as wide as the line across the view.
+void GlRenderer::QueueLines(const RenderWorld& world, const glm::mat4& inverseView) {
     const glm::vec3 camForward = -glm::vec3(inverseView[2]);
     world.ForEachLine([&](const LineDrawing& line) {
         const size_t n = line.points.size();
@@ -472,7 +496,12 @@ void GlRenderer::DrawWorld(Engine& engine) {
             QueueQuad(whiteTexture, corners, {0, 0}, {1, 1}, line.PointColor(i));
         }
     });
+}
 
+// Particles are billboards in the camera's plane.
+void GlRenderer::QueueParticles(const RenderWorld& world, const glm::mat4& inverseView) {
+    const glm::vec3 camRight = glm::vec3(inverseView[0]);
+    const glm::vec3 camUp = glm::vec3(inverseView[1]);
     world.ForEachParticleEffect([&](const RenderWorld::ParticleItem& item) {
         const Material* m = item.effect.material.get();
         const std::shared_ptr<Texture> texture = m ? m->GetTexture() : nullptr;
@@ -484,8 +513,6 @@ void GlRenderer::DrawWorld(Engine& engine) {
             QueueQuad(tex, corners, {0, 0}, {1, 1}, p.color);
         }
     });
-    FlushQuads();
-    glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::QueueQuad(unsigned texture, const glm::vec3 corners[4], const glm::vec2& uvMin, const glm::vec2& uvMax,
