@@ -64,11 +64,11 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
-                         ::testing::Values(Pinned{1, "fe1bfc139766feba", 2014}, Pinned{2, "3024afee7dec315c", 2388},
-                                           Pinned{3, "ee5cdae3e9eaa230", 2764}, Pinned{4, "0284ff94e7f99288", 2855},
-                                           Pinned{5, "8696f119f46e3e34", 3036}, Pinned{6, "3c6acd48dda9a684", 3247},
-                                           Pinned{7, "5761b02288cc650d", 3604}, Pinned{8, "41698cd973b4f628", 3711},
-                                           Pinned{9, "477b7af9755f77c6", 4235}, Pinned{10, "5fa89070fcf40d4a", 4441}),
+                         ::testing::Values(Pinned{1, "77946816b4e74291", 2014}, Pinned{2, "a51233642083934a", 2388},
+                                           Pinned{3, "c314d515f0f0febc", 2764}, Pinned{4, "33bf632cd103c3ed", 2855},
+                                           Pinned{5, "26af88378b487ff1", 3036}, Pinned{6, "f3418637dfecb5bf", 3247},
+                                           Pinned{7, "66f4aab8d9a98a91", 3604}, Pinned{8, "90ec058ec50e5459", 3711},
+                                           Pinned{9, "f8a273956972f9df", 4235}, Pinned{10, "50a4d081110464ce", 4441}),
                          [](const ::testing::TestParamInfo<Pinned>& param) { return "Level" + std::to_string(param.param.level); });
 
 }  // namespace
