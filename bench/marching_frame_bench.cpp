@@ -91,7 +91,7 @@ struct UnderFire {
     UnderFire(int footmen, int groupCount) {
         across = groupCount > 10 ? 10 : kGroupsAcross;
         engine.GetInput().SetMultiTouch(false);
-        engine.GetOverlay().SetScreenSize(1000, 2000);
+        engine.GetScreen().SetSize(1000, 2000);
         scene.CreateObject("Input").AddComponent<InputControl>();
         engine.Director().LoadNow("legion_test");
         engine.Tick(kFrame);

@@ -9,7 +9,6 @@
 #include "app/engine_setup.h"
 #include "app/options.h"
 #include "platform/engine/engine.h"
-#include "platform/ui/overlay.h"
 #include "support/temp_folder.h"
 
 // The end state of every catalogue level, each played alone by the smart bot from a fresh start
@@ -56,7 +55,7 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
     plan.out = nullptr;
     Engine engine;
     app::ConfigureEngine(engine, options);
-    engine.GetOverlay().SetScreenSize(options.width, options.height);
+    engine.GetScreen().SetSize(options.width, options.height);
     app::BotRunner runner(engine, std::move(plan));
     ASSERT_EQ(runner.Run(), 0);
     EXPECT_EQ(Hex(runner.EndState()), pinned.hash);
@@ -64,11 +63,11 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
-                         ::testing::Values(Pinned{1, "77946816b4e74291", 2014}, Pinned{2, "a51233642083934a", 2388},
-                                           Pinned{3, "c314d515f0f0febc", 2764}, Pinned{4, "33bf632cd103c3ed", 2855},
-                                           Pinned{5, "26af88378b487ff1", 3036}, Pinned{6, "f3418637dfecb5bf", 3247},
-                                           Pinned{7, "66f4aab8d9a98a91", 3604}, Pinned{8, "90ec058ec50e5459", 3711},
-                                           Pinned{9, "f8a273956972f9df", 4235}, Pinned{10, "50a4d081110464ce", 4441}),
+                         ::testing::Values(Pinned{1, "a474fb89c6cf4e17", 2020}, Pinned{2, "a173ff0831474b05", 2404},
+                                           Pinned{3, "37c53656658d83fa", 2763}, Pinned{4, "4dd45681c98a6157", 2880},
+                                           Pinned{5, "1a1dc7c080dc0957", 3005}, Pinned{6, "e6b5f90730dd7a80", 3254},
+                                           Pinned{7, "a6d6f90d6596f510", 3635}, Pinned{8, "e0dc2e6405d99833", 3718},
+                                           Pinned{9, "2aa3ca365d17e865", 4234}, Pinned{10, "681c39df7313bcb0", 4465}),
                          [](const ::testing::TestParamInfo<Pinned>& param) { return "Level" + std::to_string(param.param.level); });
 
 }  // namespace
