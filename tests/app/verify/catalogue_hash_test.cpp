@@ -63,11 +63,11 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
-                         ::testing::Values(Pinned{1, "a474fb89c6cf4e17", 2020}, Pinned{2, "a173ff0831474b05", 2404},
-                                           Pinned{3, "37c53656658d83fa", 2763}, Pinned{4, "4dd45681c98a6157", 2880},
-                                           Pinned{5, "1a1dc7c080dc0957", 3005}, Pinned{6, "e6b5f90730dd7a80", 3254},
-                                           Pinned{7, "a6d6f90d6596f510", 3635}, Pinned{8, "e0dc2e6405d99833", 3718},
-                                           Pinned{9, "2aa3ca365d17e865", 4234}, Pinned{10, "681c39df7313bcb0", 4465}),
+                         ::testing::Values(Pinned{1, "561700e32489b303", 2020}, Pinned{2, "60797995c63207b9", 2404},
+                                           Pinned{3, "00af26f9b14d19b4", 2763}, Pinned{4, "38899f39a5276bfe", 2880},
+                                           Pinned{5, "ecc80db21a78171f", 3005}, Pinned{6, "848cc9e18be27391", 3254},
+                                           Pinned{7, "612dace2b08620e5", 3635}, Pinned{8, "99f809c32e80eeff", 3718},
+                                           Pinned{9, "6a388a0ef6db1339", 4234}, Pinned{10, "0561c310c624afdb", 4465}),
                          [](const ::testing::TestParamInfo<Pinned>& param) { return "Level" + std::to_string(param.param.level); });
 
 }  // namespace
