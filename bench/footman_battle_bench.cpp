@@ -1,11 +1,15 @@
-// The final battle's cost: two armies of footmen from the game's templates, every one of them
-// autonomous, the legion's with detection spheres of radius 25, fighting without anybody falling
-// (life is huge and blows cost the striker nothing), so that every measured frame is a frame of
-// melee. Counters: the touching pairs of the last physics step, the pairs Bullet keeps and tests
-// (and of those, the trigger pairs judged on the simulation's own table), the share of footmen
-// that hold a target, and Bullet's own step beside the trigger bookkeeping (pairs gathered and
-// compared, and the hooks), as ratios of the same frames. scripts/bench fits the growth of the
-// cost with N and plots it.
+// The final battle's cost, set up by the final battle controller itself: two armies of footmen
+// from the game's templates facing each other, the enemy made fighters when the controller's
+// set-up delay runs out, the legion's when the battle starts, exactly as the finish zone starts
+// it (dynamic bodies locked on the vertical axis, damping 1, attack range 4, life 3, every blow
+// costing the striker a life, the legion's detect spheres of radius 25). "FinalBattle" keeps the
+// deaths; "ImmortalBattle" gives every fighter a huge life after the set-up, so that each
+// measured frame has the same roster and sizes compare for growth. Counters: the touching pairs
+// of the last physics step, the pairs Bullet keeps and tests (and of those, the trigger pairs
+// judged on the simulation's own table), the share of footmen that hold a target, the living
+// and the dead of the measured frames, and Bullet's own step beside the trigger bookkeeping as
+// ratios of the same frames. scripts/bench fits the growth of the immortal cost with N and
+// plots it. The benchmark fails when no blow was struck in the measured frames.
 //
 //   build/release/footman_battle_bench
 #include <algorithm>
@@ -17,9 +21,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "level_pieces/final_battle_controller.h"
 #include "platform/assets/asset_library.h"
 #include "platform/engine/engine.h"
 #include "platform/assets/object_template.h"
+#include "platform/physics/physics_body.h"
 #include "platform/physics/physics_collision_box.h"
 #include "platform/physics/physics_world.h"
 #include "platform/core/scene.h"
@@ -31,48 +37,82 @@ namespace legion {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kMeetFrames = 240;  // from the start of the battle until the armies are at grips
 
 struct Battle {
     Engine engine;
     Scene& scene = engine.CreateScene("Battle");
-    std::vector<UnitFootman*> footmen;
+    FinalBattleController* controller = nullptr;
+    std::vector<UnitFootman*> legion;
+    std::vector<UnitFootman*> enemies;
 
-    explicit Battle(int perSide) {
+    Battle(int perSide, bool immortal) {
         engine.Director().ApplyProjectLayers();
         SceneObject& ground = scene.CreateObject("Ground");
         ground.SetLayer(engine.Physics().Layers().NameToLayer("Ground"));
         auto& box = ground.AddComponent<CollisionBox>();
-        box.size = {200.0f, 1.0f, 200.0f};
+        box.size = {400.0f, 1.0f, 400.0f};
         box.center = {0.0f, -0.5f, 0.0f};
         AssetLibrary& assets = engine.Director().Assets();
-        const auto legion = assets.Load<ObjectTemplate>("prefabs/unit_footman.prefab.json");
-        const auto enemy = assets.Load<ObjectTemplate>("prefabs/unit_footman_enemy.prefab.json");
+        const auto ours = assets.Load<ObjectTemplate>("prefabs/unit_footman.prefab.json");
+        const auto theirs = assets.Load<ObjectTemplate>("prefabs/unit_footman_enemy.prefab.json");
         // Square blocks (ranks of five at least), the armies 12 units apart, facing each other.
         const int columns = std::max(5, static_cast<int>(std::lround(std::sqrt(static_cast<double>(perSide)))));
         const float halfWidth = static_cast<float>(columns - 1) * 0.6f;
         for (int i = 0; i < perSide; ++i) {
             const float x = static_cast<float>(i % columns) * 1.2f - halfWidth;
             const float z = static_cast<float>(i / columns) * 1.2f;
-            Enlist(legion->CreateCopy(scene), {x, 0.0f, -6.0f - z}, 0.0f, 25.0f);
-            Enlist(enemy->CreateCopy(scene), {x, 0.0f, 6.0f + z}, 180.0f, 0.0f);
+            legion.push_back(&Place(ours->CreateCopy(scene), {x, 0.0f, -6.0f - z}, 0.0f));
+            enemies.push_back(&Place(theirs->CreateCopy(scene), {x, 0.0f, 6.0f + z}, 180.0f));
+        }
+        controller = &scene.CreateObject("Final Battle").AddComponent<FinalBattleController>();
+        for (UnitFootman* enemy : enemies) controller->unitsEnemy.emplace_back(enemy);
+        // The controller makes the enemy fighters once its set-up delay has run out.
+        const int setUpFrames = static_cast<int>(std::ceil(FinalBattleController::kEnemySetUpDelay / kFrame)) + 2;
+        for (int i = 0; i < setUpFrames; ++i) engine.Tick(kFrame);
+        controller->StartBattle(legion);
+        if (immortal) {
+            for (UnitFootman* f : legion) f->life = 1 << 30;
+            for (UnitFootman* f : enemies) f->life = 1 << 30;
         }
     }
 
-    void Enlist(SceneObject& soldier, const glm::vec3& position, float yaw, float detectRange) {
+    static UnitFootman& Place(SceneObject& soldier, const glm::vec3& position, float yaw) {
         soldier.GetTransform().SetPosition(position);
         soldier.GetTransform().SetEulerAngles({0.0f, yaw, 0.0f});
-        UnitFootman& f = *soldier.GetComponent<UnitFootman>();
-        f.life = 1 << 30;
-        f.AIMode = true;
-        f.SwitchTriggers(false, true);
-        if (detectRange > 0.0f) f.UpdateDetectRange(detectRange);
-        footmen.push_back(&f);
+        return *soldier.GetComponent<UnitFootman>();
+    }
+
+    // The controller's own way of telling: its counts of the dead.
+    int Dead() const { return controller->playerUnitsDieCount + controller->enemyUnitsDieCount; }
+
+    int64_t LifeLeft() const {
+        int64_t sum = 0;
+        for (const UnitFootman* f : legion) sum += f->IsDead() ? 0 : f->life;
+        for (const UnitFootman* f : enemies) sum += f->IsDead() ? 0 : f->life;
+        return sum;
+    }
+
+    // Whether the setup is the battle's: every fighter a dynamic body.
+    bool FightersAreSolid() const {
+        for (UnitFootman* f : legion) {
+            if (!f->RBody() || f->RBody()->IsKinematic()) return false;
+        }
+        for (UnitFootman* f : enemies) {
+            if (!f->RBody() || f->RBody()->IsKinematic()) return false;
+        }
+        return true;
     }
 };
 
-void FinalBattle(benchmark::State& state) {
-    Battle battle(static_cast<int>(state.range(0)));
-    for (int i = 0; i < 240; ++i) battle.engine.Tick(kFrame);  // the armies meet
+void Measure(benchmark::State& state, bool immortal) {
+    const int perSide = static_cast<int>(state.range(0));
+    Battle battle(perSide, immortal);
+    if (!battle.FightersAreSolid()) {
+        state.SkipWithError("the controller did not make every fighter a dynamic body");
+        return;
+    }
+    for (int i = 0; i < kMeetFrames; ++i) battle.engine.Tick(kFrame);
 
     double pairs = 0.0;
     double candidates = 0.0;
@@ -82,6 +122,8 @@ void FinalBattle(benchmark::State& state) {
     double bookkeepingSeconds = 0.0;
     double lastSimulate = -1.0;
     uint64_t frames = 0;
+    const int deadBefore = battle.Dead();
+    const int64_t lifeBefore = battle.LifeLeft();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         battle.engine.Tick(kFrame);
@@ -100,20 +142,35 @@ void FinalBattle(benchmark::State& state) {
         tablePairs += static_cast<double>(battle.engine.Physics().TablePairCount());
         ++frames;
     }
+    // A blow costs the striker a life: life lost in the measured frames means blows were struck.
+    const int64_t lifeLost = lifeBefore - battle.LifeLeft();
+    if (lifeLost <= 0) {
+        state.SkipWithError("no blow was struck in the measured frames");
+        return;
+    }
     int engaged = 0;
-    for (const UnitFootman* f : battle.footmen) engaged += f->TargetUnit() ? 1 : 0;
+    for (const UnitFootman* f : battle.legion) engaged += f->TargetUnit() ? 1 : 0;
+    for (const UnitFootman* f : battle.enemies) engaged += f->TargetUnit() ? 1 : 0;
     const double n = static_cast<double>(frames);
     state.counters["touching_pairs"] = pairs / n;
     state.counters["candidate_pairs"] = candidates / n;
     state.counters["table_pairs"] = tablePairs / n;
     state.counters["frame_us"] = frameSeconds / n * 1e6;
-    state.counters["engaged_%"] = 100.0 * engaged / static_cast<double>(battle.footmen.size());
+    state.counters["engaged_%"] = 100.0 * engaged / static_cast<double>(2 * perSide);
+    state.counters["dead_before"] = deadBefore;
+    state.counters["dead_in_measured"] = battle.Dead() - deadBefore;
+    state.counters["alive_at_end"] = 2 * perSide - battle.Dead();
+    state.counters["life_lost_per_frame"] = static_cast<double>(lifeLost) / n;
     state.counters["bullet_step_%"] = 100.0 * simulateSeconds / frameSeconds;
     state.counters["trigger_bookkeeping_%"] = 100.0 * bookkeepingSeconds / frameSeconds;
     state.counters["bookkeeping_per_bullet_step_%"] = 100.0 * bookkeepingSeconds / simulateSeconds;
 }
 
-BENCHMARK(FinalBattle)->Arg(25)->Arg(100)->Arg(400)->Arg(1000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+void FinalBattle(benchmark::State& state) { Measure(state, false); }
+void ImmortalBattle(benchmark::State& state) { Measure(state, true); }
+
+BENCHMARK(FinalBattle)->Arg(25)->Arg(100)->Arg(400)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ImmortalBattle)->Arg(25)->Arg(100)->Arg(400)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace legion

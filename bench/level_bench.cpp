@@ -1,12 +1,15 @@
 // The heaviest scene of the catalogue: its load (read, parse, build, first hooks) headless, and
-// its drawing in the window on SDL's offscreen driver: the renderer's CPU time per frame and its
-// draw calls. The heaviest scene is the largest scene file in assets/scenes, so that the levels
+// its drawing in the window on SDL's offscreen driver: the CPU time of the whole frame's drawing
+// on the thread that draws (everything the renderer walks and batches, sprites, lines,
+// particles and the overlay, and the OpenGL calls with the driver's work on that thread up to
+// the buffer swap), the batching loop's share of it, and the draw calls. The heaviest scene is the largest scene file in assets/scenes, so that the levels
 // count as soon as they are there.
 //
 //   build/release/level_bench
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -25,6 +28,14 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr const char* kSceneSuffix = ".scene.json";
+
+// CPU seconds of the calling thread: the software rasteriser's own threads are left out, since
+// on a phone their work is the GPU's.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 std::string LargestScene() {
     const std::filesystem::path folder = std::filesystem::path(LEGION_ASSET_DIR) / "scenes";
@@ -78,20 +89,26 @@ void LevelDrawing(benchmark::State& state) {
         window.Present();
     }
     double prepare = 0.0;
+    double frameCpu = 0.0;
     int mostDrawCalls = 0;
     uint64_t frames = 0;
     for (auto _ : state) {
         engine.Tick(kFrame);
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuSeconds();
         renderer.Render(engine, window.DrawableWidth(), window.DrawableHeight());
+        window.Present();
+        frameCpu += ThreadCpuSeconds() - cpuStart;
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         prepare += renderer.PrepareSeconds();
         mostDrawCalls = std::max(mostDrawCalls, renderer.DrawCalls());
         ++frames;
-        window.Present();
     }
-    // The iteration time includes the software rasteriser's share; ours is the prepare time.
-    state.counters["prepare_ms"] = prepare * 1000.0 / static_cast<double>(frames);
+    // The iteration time includes waiting for the software rasteriser; the frame's CPU on the
+    // drawing thread does not.
+    const double n = static_cast<double>(frames);
+    state.counters["frame_cpu_ms"] = frameCpu * 1000.0 / n;
+    state.counters["prepare_ms"] = prepare * 1000.0 / n;
     state.counters["draw_calls"] = mostDrawCalls;
     state.SetLabel(name);
 }

@@ -1,16 +1,22 @@
 // The frame while the legion is under fire: the test level with a legion copied from the
-// footman template and ten archer groups (twenty archers) from theirs, either marching with the
-// finger held down or halted in defence. Counters: the frame split by phase (the engine's own
-// phase timing) and the heap allocations of steady frames, counted by the replaced global
-// operator new below, and apart from them the blocks the object heap hands out (scene objects,
-// components and the physics library's own, which never pass operator new). A frame is steady when no object came or went in it (arrows fired or
-// spent); a frame that both spawned and lost an arrow is not.
+// footman template (15, 30 or 500 footmen) and archer groups from theirs (ten, twenty archers, a
+// hundred, or none: 500 footmen marching alone, since no arrow flew at 500 however the groups
+// stood, for a reason not found yet), kept within their detection radius of the legion so that they shoot all along,
+// either marching with the finger held down or halted in defence. The benchmark fails unless
+// arrows fly in most measured frames. Counters: the frame split by phase (the engine's own phase
+// timing), the arrows in flight, and the heap allocations of steady frames, counted by the
+// replaced global operator new below, and apart from them the blocks the object heap hands out
+// (scene objects, components and the physics library's own, which never pass operator new). A
+// frame is steady when no object came or went in it (arrows fired or spent); a frame that both
+// spawned and lost an arrow is not.
 //
 //   build/release/marching_frame_bench
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -29,6 +35,9 @@
 #include "platform/assets/scene_director.h"
 #include "platform/core/scene_object.h"
 #include "platform/input/scripted_input_source.h"
+#include "ranged/group_shoot_logic.h"
+#include "ranged/projectile.h"
+#include "ranged/unit_archer.h"
 #include "units/unit_footman.h"
 
 namespace {
@@ -63,9 +72,12 @@ namespace legion {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kGroups = 10;
-constexpr float kGroupSpacing = 3.0f;   // along the corridor
-constexpr float kGroupsAhead = 16.0f;   // the nearest group, ahead of the legion's carrier
+constexpr int kGroupsAcross = 2;       // groups side by side in a row across the corridor
+constexpr float kRowWidth = 5.0f;      // between the outer groups of a row
+constexpr float kGroupSpacing = 1.5f;  // between rows, along the corridor
+constexpr float kGroupsAhead = 5.0f;   // the nearest row, ahead of the legion's foremost footman
+// Ten groups stand in five rows, the farthest 5 + 4 * 1.5 = 11 ahead, inside the groups'
+// detection radius of 14; a hundred stand ten across in ten rows.
 
 struct UnderFire {
     Engine engine;
@@ -74,7 +86,10 @@ struct UnderFire {
     LegionControl* legion = nullptr;
     std::vector<SceneObject*> groups;
 
-    explicit UnderFire(int footmen) {
+    int across = kGroupsAcross;
+
+    UnderFire(int footmen, int groupCount) {
+        across = groupCount > 10 ? 10 : kGroupsAcross;
         engine.GetInput().SetMultiTouch(false);
         engine.GetScreen().SetSize(1000, 2000);
         scene.CreateObject("Input").AddComponent<InputControl>();
@@ -91,18 +106,32 @@ struct UnderFire {
         for (const auto& unit : legion->units) unit->life = 1 << 30;  // nobody falls: the roster stays
         legion->EnableLegion();
         const auto group = engine.Director().Assets().Load<ObjectTemplate>("prefabs/archer_group.prefab.json");
-        for (int i = 0; i < kGroups; ++i) groups.push_back(&group->CreateCopy(scene));
+        for (int i = 0; i < groupCount; ++i) {
+            groups.push_back(&group->CreateCopy(scene));
+            // Nor do the archers, whom a large legion's pilums would otherwise bring down at once.
+            if (auto* shooting = groups.back()->GetComponent<GroupShootLogic>()) {
+                for (const auto& archer : shooting->archers) {
+                    if (archer) archer->life = 1 << 30;
+                }
+            }
+        }
         KeepGroupsAhead();
         for (int i = 0; i < 30; ++i) engine.Tick(kFrame);
     }
 
     // The groups keep their distance from the marching legion, so that it stays under fire for
-    // as long as the benchmark runs; alternate sides, facing back down the corridor.
+    // as long as the benchmark runs; in rows across the corridor, facing back down it.
     void KeepGroupsAhead() {
-        const float z = legion->mover->GetTransform().Position().z + kGroupsAhead;
+        float front = legion->mover->GetTransform().Position().z;
+        for (const auto& unit : legion->units) {
+            if (unit) front = std::max(front, unit->GetTransform().Position().z);
+        }
+        const float z = front + kGroupsAhead;
+        const float step = kRowWidth / static_cast<float>(across - 1);
         for (size_t i = 0; i < groups.size(); ++i) {
-            const float x = i % 2 == 0 ? -2.5f : 2.5f;
-            groups[i]->GetTransform().SetPosition({x, 0.0f, z + kGroupSpacing * static_cast<float>(i / 2)});
+            const auto column = static_cast<float>(i % static_cast<size_t>(across));
+            const auto row = static_cast<float>(i / static_cast<size_t>(across));
+            groups[i]->GetTransform().SetPosition({column * step - kRowWidth * 0.5f, 0.0f, z + kGroupSpacing * row});
         }
     }
 
@@ -132,10 +161,26 @@ struct UnderFire {
         return {engine.LiveComponentCount(), scene.RootCount(), engine.ComponentsAddedCount(),
                 engine.ComponentsDestroyedCount()};
     }
+
+    // Arrows in the air now, wherever they were spawned.
+    int ArrowsFlying() {
+        int flying = 0;
+        std::vector<Projectile*> found;
+        Scene& level = engine.ActiveScene();
+        for (Scene* where : {&scene, &level}) {
+            if (where == &level && &level == &scene) break;
+            for (SceneObject* root : where->RootObjects()) {
+                found.clear();
+                root->GetComponentsInChildren(found);
+                for (const Projectile* p : found) flying += p->IsFlying() ? 1 : 0;
+            }
+        }
+        return flying;
+    }
 };
 
 void Measure(benchmark::State& state, bool marching) {
-    UnderFire level(static_cast<int>(state.range(0)));
+    UnderFire level(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     if (!level.legion) {
         state.SkipWithError("the test level has no legion");
         return;
@@ -153,6 +198,8 @@ void Measure(benchmark::State& state, bool marching) {
     uint64_t steadyFramesAllocating = 0;  // a buffer grew to a size it never had
     uint64_t steadyHeapBlocks = 0;
     uint64_t allFrameAllocations = 0;
+    uint64_t framesWithArrows = 0;
+    uint64_t arrowsInFlight = 0;
     for (auto _ : state) {
         const UnderFire::Population before = level.Count();
         const uint64_t allocated = allocations.load(std::memory_order_relaxed);
@@ -164,6 +211,9 @@ void Measure(benchmark::State& state, bool marching) {
         // As in a headless run: nobody plays the sounds, and an undrained list grows for ever.
         level.engine.GetAudio().ClearPendingSounds();
         allFrameAllocations += frameAllocations;
+        const int flying = level.ArrowsFlying();
+        framesWithArrows += flying > 0 ? 1 : 0;
+        arrowsInFlight += static_cast<uint64_t>(flying);
         if (level.Count() == before) {
             ++steadyFrames;
             steadyAllocations += frameAllocations;
@@ -191,6 +241,14 @@ void Measure(benchmark::State& state, bool marching) {
         }
     }
     const double n = static_cast<double>(frames);
+    if (!level.groups.empty() && 2 * framesWithArrows <= frames) {
+        state.SkipWithError(("arrows flew in only " + std::to_string(framesWithArrows) + " of " +
+                             std::to_string(frames) + " measured frames")
+                                .c_str());
+        return;
+    }
+    state.counters["frames_with_arrows_%"] = 100.0 * static_cast<double>(framesWithArrows) / n;
+    state.counters["arrows_in_flight"] = static_cast<double>(arrowsInFlight) / n;
     state.counters["physics_us"] = sum.physics / n * 1e6;
     state.counters["components_us"] = sum.components / n * 1e6;
     state.counters["animation_us"] = sum.animation / n * 1e6;
@@ -213,8 +271,9 @@ void Measure(benchmark::State& state, bool marching) {
 void MarchingUnderFire(benchmark::State& state) { Measure(state, true); }
 void StandingUnderFire(benchmark::State& state) { Measure(state, false); }
 
-BENCHMARK(MarchingUnderFire)->Arg(15)->Arg(30)->Iterations(1200)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(StandingUnderFire)->Arg(15)->Arg(30)->Iterations(1200)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Footmen, archer groups.
+BENCHMARK(MarchingUnderFire)->Args({15, 10})->Args({30, 10})->Args({500, 0})->Args({30, 100})->Iterations(1200)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(StandingUnderFire)->Args({15, 10})->Args({30, 10})->Iterations(1200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace legion

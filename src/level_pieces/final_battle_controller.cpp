@@ -144,11 +144,11 @@ void FinalBattleController::FinishZone_OnTrigEnter(Collider& coll, Component* /*
         return;
     }
     legion->DisableLegion();
-    for (UnitFootman* footman : legion->GetAllUnits()) unitsPlayer.emplace_back(footman);
-    InitBattle();
+    StartBattle(legion->GetAllUnits());
 }
 
-void FinalBattleController::InitBattle() {
+void FinalBattleController::StartBattle(const std::vector<UnitFootman*>& players) {
+    for (UnitFootman* footman : players) unitsPlayer.emplace_back(footman);
     for (const Ref<UnitFootman>& ref : unitsPlayer) {
         UnitFootman* footman = ref.Get();
         if (!footman) continue;

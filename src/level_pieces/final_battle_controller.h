@@ -39,6 +39,8 @@ public:
 
     void FinishZone_OnTrigEnter(Collider& coll, Component* owner);
     void InitEnemy();
+    // Both armies fight from now on; the finish zone calls it with the legion's footmen.
+    void StartBattle(const std::vector<UnitFootman*>& players);
 
 protected:
     void OnFirstFrame() override;
@@ -48,7 +50,6 @@ protected:
 private:
     LEGION_REGISTRY_ACCESS(FinalBattleController);
     void ReportMissingPieces() const;
-    void InitBattle();
     void OnEnemyUnitDie(Unit& unit);
     void OnPlayerUnitDie(Unit& unit);
     void PlayerWin();

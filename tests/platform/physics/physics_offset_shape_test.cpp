@@ -60,7 +60,7 @@ TEST(PhysicsOffsetShape, TheShapeIsWhereItsOffsetPutsItForTriggersAndQueries) {
     EXPECT_NEAR(hit.distance, 4.6f, 0.02f);
 }
 
-TEST(PhysicsOffsetShape, TheBodyReportsTheSpeedOfItsOriginAndKeepsItWhenItTurnsDynamic) {
+TEST(PhysicsOffsetShape, TheBodyReportsTheSpeedOfItsOriginAndTurnedDynamicTurnsAboutItsShape) {
     OffsetWorld w;
     w.March(10);
     EXPECT_NEAR(w.body.Velocity().x, OffsetWorld::kSpeed, 1e-3f);
@@ -71,11 +71,20 @@ TEST(PhysicsOffsetShape, TheBodyReportsTheSpeedOfItsOriginAndKeepsItWhenItTurnsD
     w.body.SetKinematic(false);
     w.body.affectedByGravity = false;
     w.Step();
-    EXPECT_NEAR(w.body.Velocity().x, OffsetWorld::kSpeed, 0.01f);
+    // Dynamic, it turns about its shape's centre: the origin swings a little round it.
+    EXPECT_NEAR(w.body.Velocity().x, OffsetWorld::kSpeed, 0.1f);
     const glm::vec3 after = w.soldier.GetTransform().Position();
     EXPECT_NEAR(after.x - before.x, OffsetWorld::kSpeed * OffsetWorld::kStep, 0.01f);
     EXPECT_NEAR(after.z - before.z, 0.0f, 0.01f);
     EXPECT_NEAR(after.y, before.y, 0.01f);
+    // The centre goes straight on, step after step, at what the origin's speed and turn made it.
+    const glm::vec3 c0 = w.CapsuleCentre();
+    w.Step();
+    const glm::vec3 c1 = w.CapsuleCentre();
+    w.Step();
+    const glm::vec3 c2 = w.CapsuleCentre();
+    EXPECT_NEAR(glm::distance(c1 - c0, c2 - c1), 0.0f, 1e-4f);
+    EXPECT_GT(glm::length(c1 - c0), 0.01f);
 }
 
 }  // namespace

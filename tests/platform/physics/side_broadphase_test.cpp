@@ -232,7 +232,6 @@ TEST(ProxyPairCache, ACrowdedProxyTakesTheRoomOthersLeave) {
     f.pairs.KeepRoom(64);
     f.ZonesOverARow();
     EXPECT_EQ(f.pairs.getNumOverlappingPairs(), 41);
-    EXPECT_EQ(f.pairs.OverflowCount(), 0u);
     f.Remove(2);  // one of the row: its pairs with both zones go
     EXPECT_EQ(f.pairs.getNumOverlappingPairs(), 39);
     f.Remove(0);  // a zone: its twenty pairs go, and its partners' lists lose it
@@ -243,25 +242,22 @@ TEST(ProxyPairCache, ACrowdedProxyTakesTheRoomOthersLeave) {
     EXPECT_EQ(f.pairs.getNumOverlappingPairs(), 21);
     f.Remove(1);
     EXPECT_EQ(f.pairs.getNumOverlappingPairs(), 10);
-    EXPECT_EQ(f.pairs.OverflowCount(), 0u);
 }
 
-// With the pool too small for the step's pairs, proxies stop listing: their pairs are still all
-// forgotten when they leave, and the next moment that may allocate lists every partner again.
-TEST(ProxyPairCache, AnEmptyPoolFallsBackToTheWholePairList) {
+// With the pool too small for the step's pairs it grows there: every partner is still listed,
+// and all of a proxy's pairs are forgotten when it leaves.
+TEST(ProxyPairCache, AnEmptyPoolGrowsAndListsEveryPartner) {
     PairCacheFixture f;
     f.pairs.KeepRoom(4);
+    const size_t room = f.pairs.PoolBlocks();
     f.ZonesOverARow();
     EXPECT_EQ(f.pairs.getNumOverlappingPairs(), 41);
-    const size_t stopped = f.pairs.OverflowCount();
-    EXPECT_GT(stopped, 0u);
-    f.Remove(0);  // a zone, listing or not: its pairs are found either way
+    EXPECT_GT(f.pairs.PoolBlocks(), room);
+    f.Remove(0);  // a zone: its twenty pairs go
     EXPECT_EQ(f.pairs.getNumOverlappingPairs(), 20);
     f.Remove(21);  // the last box
     EXPECT_EQ(f.pairs.getNumOverlappingPairs(), 19);
-    f.pairs.KeepRoom(64);
-    EXPECT_EQ(f.pairs.OverflowCount(), 0u);
-    f.Remove(1);  // the other zone, listed whole again
+    f.Remove(1);  // the other zone
     EXPECT_EQ(f.pairs.getNumOverlappingPairs(), 0);
 }
 

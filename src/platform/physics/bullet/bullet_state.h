@@ -26,7 +26,24 @@ struct BulletProxy {
     // itself at pose * placement instead of a compound, and the proxy's own pose and kinematic
     // velocity are kept here, as Bullet would have kept them for the body.
     bool placed = false;
-    btTransform placement = btTransform::getIdentity();
+    // One shape off the proxy's origin on a dynamic body that no joint holds: Bullet's body is
+    // the shape itself at pose * placement, turning about the shape's centre, instead of a
+    // compound of one child, which cost a walk over its child in every pair; the proxy's pose is
+    // the body's times the placement's inverse.
+    bool centred = false;
+    btTransform placement = btTransform::getIdentity();  // placed or centred
+    // Bullet's body transform for a proxy pose, and back.
+    btTransform BodyFrom(const btTransform& proxyPose) const { return placed || centred ? proxyPose * placement : proxyPose; }
+    btTransform ProxyFrom(const btTransform& bodyPose) const { return centred ? bodyPose * placement.inverse() : bodyPose; }
+    // A centred body's way from its shape's centre to the proxy's origin, in world axes: the
+    // proxy's velocity is the origin's, the body's the centre's.
+    btVector3 CentreToOrigin() const { return body->getWorldTransform().getBasis() * placement.inverse().getOrigin(); }
+    btVector3 OriginVelocity(const btVector3& centre, const btVector3& angular) const {
+        return centred ? centre + angular.cross(CentreToOrigin()) : centre;
+    }
+    btVector3 CentreVelocity(const btVector3& origin, const btVector3& angular) const {
+        return centred ? origin - angular.cross(CentreToOrigin()) : origin;
+    }
     btTransform pose = btTransform::getIdentity();
     btTransform posePrevious = btTransform::getIdentity();  // at the start of the last step
     btVector3 poseLinear{0, 0, 0};
@@ -69,7 +86,7 @@ struct BulletProxy {
     btVector3 LinearVelocity() {
         if (placed && motion == ProxyMotion::Kinematic) return poseLinear;
         Settle();
-        return body->getLinearVelocity();
+        return OriginVelocity(body->getLinearVelocity(), body->getAngularVelocity());
     }
     btVector3 AngularVelocity() {
         if (placed && motion == ProxyMotion::Kinematic) return poseAngular;

@@ -38,8 +38,14 @@ bool WantsPlaced(const BulletProxy& p, std::span<const ShapePart> parts, bool ma
     return mayPlace && parts.size() == 1 && !IsIdentityPlacement(parts[0]) && p.motion != ProxyMotion::Dynamic && p.joints.empty();
 }
 
+// The same for a dynamic body: it turns about the shape's centre instead.
+bool WantsCentred(const BulletProxy& p, std::span<const ShapePart> parts, bool mayPlace = true) {
+    return mayPlace && parts.size() == 1 && !IsIdentityPlacement(parts[0]) && p.motion == ProxyMotion::Dynamic && p.joints.empty();
+}
+
 bool NeedsCompound(const BulletProxy& p, std::span<const ShapePart> parts) {
-    return parts.size() > 1 || (parts.size() == 1 && !IsIdentityPlacement(parts[0]) && !WantsPlaced(p, parts));
+    return parts.size() > 1 ||
+           (parts.size() == 1 && !IsIdentityPlacement(parts[0]) && !WantsPlaced(p, parts) && !WantsCentred(p, parts));
 }
 
 std::unique_ptr<btCollisionShape> MakeShape(const ScaledShape& shape) {
@@ -233,8 +239,8 @@ struct PoseState {
 PoseState TakePose(BulletProxy& p) {
     if (p.placed) return {p.pose, p.posePrevious, p.poseLinear, p.poseAngular};
     p.Settle();
-    return {p.body->getWorldTransform(), p.body->getInterpolationWorldTransform(), p.body->getLinearVelocity(),
-            p.body->getAngularVelocity()};
+    return {p.ProxyFrom(p.body->getWorldTransform()), p.ProxyFrom(p.body->getInterpolationWorldTransform()),
+            p.LinearVelocity(), p.body->getAngularVelocity()};
 }
 
 void GivePose(BulletProxy& p, const PoseState& state) {
@@ -247,11 +253,12 @@ void GivePose(BulletProxy& p, const PoseState& state) {
         p.body->setInterpolationWorldTransform(state.previous * p.placement);
         return;
     }
-    p.body->setWorldTransform(state.pose);
-    p.body->setInterpolationWorldTransform(state.previous);
-    p.body->setLinearVelocity(state.linear);
+    p.body->setWorldTransform(p.BodyFrom(state.pose));
+    p.body->setInterpolationWorldTransform(p.BodyFrom(state.previous));
+    const btVector3 linear = p.CentreVelocity(state.linear, state.angular);
+    p.body->setLinearVelocity(linear);
     p.body->setAngularVelocity(state.angular);
-    p.body->setInterpolationLinearVelocity(state.linear);
+    p.body->setInterpolationLinearVelocity(linear);
     p.body->setInterpolationAngularVelocity(state.angular);
     p.velocityStale = false;
 }
@@ -262,8 +269,9 @@ void BuildShapes(BulletProxy& p, std::span<const ShapePart> parts, bool mayPlace
     p.compound.reset();
     for (const ShapePart& part : parts) p.shapes.push_back(MakeShape(part.shape));
     p.placed = WantsPlaced(p, parts, mayPlace);
-    p.placement = p.placed ? ToBullet(parts[0].offset, parts[0].rotation) : btTransform::getIdentity();
-    if (parts.empty() || (parts.size() == 1 && (p.placed || IsIdentityPlacement(parts[0])))) return;
+    p.centred = WantsCentred(p, parts, mayPlace);
+    p.placement = p.placed || p.centred ? ToBullet(parts[0].offset, parts[0].rotation) : btTransform::getIdentity();
+    if (parts.empty() || (parts.size() == 1 && (p.placed || p.centred || IsIdentityPlacement(parts[0])))) return;
     p.compound = std::make_unique<btCompoundShape>(parts.size() > kCompoundTreeAbove, static_cast<int>(parts.size()));
     for (size_t i = 0; i < parts.size(); ++i) {
         p.compound->addChildShape(ToBullet(parts[i].offset, parts[i].rotation), p.shapes[i].get());
@@ -382,14 +390,14 @@ void ListPlaced(BulletWorld::State& s, int32_t index) {
 // New shapes for a proxy out of the world, keeping its pose and velocity.
 void Reshape(BulletWorld::State& s, int32_t index, std::span<const ShapePart> parts, bool mayPlace) {
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
-    const bool wasPlaced = p.placed;
+    const bool wasPlaced = p.placed || p.centred;
     const PoseState pose = TakePose(p);
     // The old shapes live until the body no longer refers to them.
     std::vector<std::unique_ptr<btCollisionShape>> oldShapes = std::move(p.shapes);
     std::unique_ptr<btCompoundShape> oldCompound = std::move(p.compound);
     BuildShapes(p, parts, mayPlace);
     p.body->setCollisionShape(&RootShape(p, s.emptyShape));
-    if (wasPlaced || p.placed) GivePose(p, pose);
+    if (wasPlaced || p.placed || p.centred) GivePose(p, pose);
     ListPlaced(s, index);
     NoteSingleCollider(p);
 }
@@ -397,7 +405,7 @@ void Reshape(BulletWorld::State& s, int32_t index, std::span<const ShapePart> pa
 // Before a joint holds the proxy by its origin.
 void Unplace(BulletWorld::State& s, int32_t index) {
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
-    if (!p.placed) return;
+    if (!p.placed && !p.centred) return;
     RemoveFromWorld(s, index);
     const std::vector<ShapePart> parts = p.parts;
     Reshape(s, index, parts, false);
@@ -452,7 +460,7 @@ int32_t BulletWorld::CreateProxy(const ProxySetup& setup, std::span<const ShapeP
     p.pose = start;
     p.posePrevious = start;
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &RootShape(p, s.emptyShape));
-    info.m_startWorldTransform = p.placed ? start * p.placement : start;
+    info.m_startWorldTransform = p.BodyFrom(start);
     p.body = std::make_unique<btRigidBody>(info);
     ListPlaced(s, index);
     p.body->setUserIndex(index);
@@ -476,6 +484,7 @@ void BulletWorld::DestroyProxy(int32_t index) {
     p.parts.clear();
     UnlistAt(s, s.placedProxies, &BulletProxy::placedIndex, index);
     p.placed = false;
+    p.centred = false;
     p.inUse = false;
     p.boxStale = false;
     s.freeProxies.push_back(index);
@@ -484,7 +493,8 @@ void BulletWorld::DestroyProxy(int32_t index) {
 void BulletWorld::SetParts(int32_t index, std::span<const ShapePart> parts) {
     State& s = *state;
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
-    if (SameShapes(p, parts) && NeedsCompound(p, parts) == (p.compound != nullptr) && WantsPlaced(p, parts) == p.placed) {
+    if (SameShapes(p, parts) && NeedsCompound(p, parts) == (p.compound != nullptr) && WantsPlaced(p, parts) == p.placed &&
+        WantsCentred(p, parts) == p.centred) {
         if (p.compound) {
             for (size_t i = 0; i < parts.size(); ++i) {
                 p.compound->updateChildTransform(static_cast<int>(i), ToBullet(parts[i].offset, parts[i].rotation),
@@ -492,7 +502,7 @@ void BulletWorld::SetParts(int32_t index, std::span<const ShapePart> parts) {
             }
             if (!p.dormant) s.world.updateSingleAabb(p.body.get());
         }
-        if (p.placed) {
+        if (p.placed || p.centred) {
             const PoseState pose = TakePose(p);
             p.placement = ToBullet(parts[0].offset, parts[0].rotation);
             GivePose(p, pose);
@@ -514,7 +524,7 @@ void BulletWorld::SetMotion(int32_t index, ProxyMotion motion, float mass) {
     RemoveFromWorld(s, index);
     p.motion = motion;
     p.mass = mass;
-    if (p.placed != WantsPlaced(p, p.parts)) {
+    if (p.placed != WantsPlaced(p, p.parts) || p.centred != WantsCentred(p, p.parts)) {
         const std::vector<ShapePart> parts = p.parts;
         Reshape(s, index, parts, true);
     }
@@ -529,7 +539,7 @@ void BulletWorld::SetPose(int32_t index, const glm::vec3& position, const glm::q
         p.pose = pose;
         if (p.motion != ProxyMotion::Kinematic) p.posePrevious = pose;
     }
-    const btTransform t = p.placed ? pose * p.placement : pose;
+    const btTransform t = p.BodyFrom(pose);
     p.body->setWorldTransform(t);
     // Kinematic bodies keep their last placement, to take their velocity from the way travelled.
     if (p.motion != ProxyMotion::Kinematic) p.body->setInterpolationWorldTransform(t);
@@ -700,7 +710,7 @@ void BulletWorld::SetLinearVelocity(int32_t index, const glm::vec3& velocity) {
     BulletProxy& p = state->proxies[static_cast<size_t>(index)];
     p.Settle();
     btRigidBody& body = *p.body;
-    body.setLinearVelocity(ToBullet(velocity) * body.getLinearFactor());
+    body.setLinearVelocity(p.CentreVelocity(ToBullet(velocity), body.getAngularVelocity()) * body.getLinearFactor());
     if (p.placed) p.poseLinear = body.getLinearVelocity();
     body.activate(true);
     state->NoteChanged(index);
@@ -710,7 +720,10 @@ void BulletWorld::SetAngularVelocity(int32_t index, const glm::vec3& velocity) {
     BulletProxy& p = state->proxies[static_cast<size_t>(index)];
     p.Settle();
     btRigidBody& body = *p.body;
+    // A centred body's origin keeps its speed through the new turn.
+    const btVector3 origin = p.OriginVelocity(body.getLinearVelocity(), body.getAngularVelocity());
     body.setAngularVelocity(ToBullet(velocity) * body.getAngularFactor());
+    if (p.centred) body.setLinearVelocity(p.CentreVelocity(origin, body.getAngularVelocity()) * body.getLinearFactor());
     if (p.placed) p.poseAngular = body.getAngularVelocity();
     body.activate(true);
     state->NoteChanged(index);
@@ -895,7 +908,7 @@ void BulletWorld::CollectMovedBodies(std::vector<BodyPose>& out) const {
         const BulletProxy& p = s.proxies[static_cast<size_t>(index)];
         // A body that fell asleep in this step still moved in it.
         if (!p.awakeBeforeStep && !p.body->isActive()) continue;
-        const btTransform& t = p.body->getWorldTransform();
+        const btTransform t = p.ProxyFrom(p.body->getWorldTransform());
         out.push_back({p.owner, ToGlm(t.getOrigin()), ToGlm(t.getRotation())});
     }
 }

@@ -13,26 +13,14 @@ size_t ProxyPairCache::SlotOf(const btBroadphaseProxy* proxy) const {
 }
 
 ProxyPairCache::Chain& ProxyPairCache::ChainAt(size_t slot) {
-    if (slot >= chains.size()) {
-        chains.resize(slot + 1);
-        overflowed.resize(slot + 1, 0);
-    }
+    if (slot >= chains.size()) chains.resize(slot + 1);
     return chains[slot];
 }
 
 void ProxyPairCache::GatherPartners(const btBroadphaseProxy* proxy) {
-    const size_t slot = SlotOf(proxy);
     scratch.clear();
-    if (slot >= overflowed.size() || !overflowed[slot]) {
-        for (uint32_t b = ChainAt(slot).first; b != kNone; b = blocks[b].next) {
-            scratch.insert(scratch.end(), blocks[b].entry, blocks[b].entry + blocks[b].count);
-        }
-        return;
-    }
-    const btBroadphasePairArray& array = getOverlappingPairArray();
-    for (int i = 0; i < array.size(); ++i) {
-        if (array[i].m_pProxy0 == proxy) scratch.push_back(array[i].m_pProxy1);
-        if (array[i].m_pProxy1 == proxy) scratch.push_back(array[i].m_pProxy0);
+    for (uint32_t b = ChainAt(SlotOf(proxy)).first; b != kNone; b = blocks[b].next) {
+        scratch.insert(scratch.end(), blocks[b].entry, blocks[b].entry + blocks[b].count);
     }
 }
 
@@ -63,37 +51,20 @@ void ProxyPairCache::Release(Chain& chain) {
 }
 
 void ProxyPairCache::KeepRoom(size_t proxySlots) {
-    if (chains.size() < proxySlots) {
-        chains.resize(proxySlots);
-        overflowed.resize(proxySlots, 0);
-    }
+    if (chains.size() < proxySlots) chains.resize(proxySlots);
     // A proxy's partners are other proxies, so no gathering holds more than there are slots.
     ReserveAtLeast(scratch, chains.size());
     const size_t pairs = static_cast<size_t>(getNumOverlappingPairs());
     // Room for the pairs (each listed on both sides) to double, and half a block more a slot.
     GrowPool(2 * std::max(blocksInUse, 2 * pairs / kBlockEntries) + chains.size() / 2 + 16);
-    if (overflowCount == 0) return;
-    // Listed anew from the pairs, in the order they lie.
-    for (Chain& chain : chains) Release(chain);
-    std::fill(overflowed.begin(), overflowed.end(), 0);
-    overflowCount = 0;
-    const btBroadphasePairArray& array = getOverlappingPairArray();
-    for (int i = 0; i < array.size(); ++i) {
-        Link(array[i].m_pProxy0, array[i].m_pProxy1);
-        Link(array[i].m_pProxy1, array[i].m_pProxy0);
-    }
 }
 
 void ProxyPairCache::Link(const btBroadphaseProxy* from, btBroadphaseProxy* partner) {
     const size_t slot = SlotOf(from);
     Chain& chain = ChainAt(slot);
-    if (overflowed[slot]) return;
     if (chain.last == kNone || blocks[chain.last].count == kBlockEntries) {
-        if (freeBlock == kNone) {
-            overflowed[slot] = 1;
-            ++overflowCount;
-            return;
-        }
+        // More pairs than ever before: the pool doubles, once per new peak.
+        if (freeBlock == kNone) GrowPool(2 * blocks.size() + 16);
         const uint32_t b = freeBlock;
         Block& block = blocks[b];
         freeBlock = block.next;
@@ -160,14 +131,8 @@ void ProxyPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* pr
     GatherPartners(proxy);
     // Every pair of it goes, so its own chain is let go at once rather than searched for each
     // partner in turn (a detect zone's has dozens); only the partners' chains lose it one by one.
-    const size_t slot = SlotOf(proxy);
-    Release(ChainAt(slot));
+    Release(ChainAt(SlotOf(proxy)));
     for (btBroadphaseProxy* partner : scratch) removeOverlappingPair(proxy, partner, dispatcher);
-    // No pair names it now: it may list again.
-    if (overflowed[slot]) {
-        overflowed[slot] = 0;
-        --overflowCount;
-    }
 }
 
 void ProxyPairCache::cleanOverlappingPair(btBroadphasePair& pair, btDispatcher* dispatcher) {

@@ -15,9 +15,9 @@ class TriggerPairTable;
 // battle long; with the walk, each switch cost the whole battle's pairs.
 // Proxies are known by their collision object's user index, the proxy slot. A proxy's partners
 // lie in a chain of blocks from one pool that every proxy shares, so a crowded proxy takes the
-// room that the others leave. The pool grows only in KeepRoom; a proxy that finds it empty in a
-// step stops listing, and its pairs are found by a walk over all pairs until the next KeepRoom
-// lists it anew.
+// room that the others leave. The pool grows in KeepRoom and, when a step finds more pairs than
+// there ever were, doubles there (a walk over every pair for a proxy whose list had filled made
+// a large march quadratic).
 class ProxyPairCache final : public btHashedOverlappingPairCache {
 public:
     btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override;
@@ -29,16 +29,15 @@ public:
     void SetTriggers(TriggerPairTable& table) { triggers = &table; }
 
     // Called as a collider or body is created, a moment that may allocate: a chain for each of
-    // the proxy slots there may be, room in the pool for the pairs to double, and the proxies
-    // that stopped listing listed whole again.
+    // the proxy slots there may be, and room in the pool for the pairs to double.
     void KeepRoom(size_t proxySlots);
     // The proxy's partners, until the next call or change of pairs.
     const std::vector<btBroadphaseProxy*>& PartnersOf(const btBroadphaseProxy* proxy) {
         GatherPartners(proxy);
         return scratch;
     }
-    // Proxy slots that stopped listing since the last KeepRoom (for tests).
-    size_t OverflowCount() const { return overflowCount; }
+    // Blocks in the pool, free or not (for tests).
+    size_t PoolBlocks() const { return blocks.size(); }
 
 private:
     static constexpr uint32_t kNone = ~uint32_t{0};
@@ -62,7 +61,7 @@ private:
     void Release(Chain& chain);
     void GrowPool(size_t blockCount);
     size_t SlotOf(const btBroadphaseProxy* proxy) const;
-    // Into scratch: the proxy's partners, from its chain or, once it stopped listing, from every pair.
+    // Into scratch: the proxy's partners, from its chain.
     void GatherPartners(const btBroadphaseProxy* proxy);
 
     std::vector<Chain> chains;  // by proxy slot
@@ -70,8 +69,6 @@ private:
     uint32_t freeBlock = kNone;  // the free blocks, chained through next
     size_t blocksInUse = 0;
     std::vector<btBroadphaseProxy*> scratch;
-    std::vector<uint8_t> overflowed;  // by proxy slot: it found the pool empty and lists only some
-    size_t overflowCount = 0;
     TriggerPairTable* triggers = nullptr;
 };
 

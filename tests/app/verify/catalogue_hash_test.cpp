@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include "app/verify/bot_runner.h"
+#include "app/engine_setup.h"
+#include "app/options.h"
+#include "platform/engine/engine.h"
+#include "support/temp_folder.h"
+
+// The end state of every catalogue level, each played alone by the smart bot from a fresh start
+// as `legion --headless --bot smart --levels 1 --seed 1` plays it (docs/performance.md gives the
+// command). A change that moves the simulation moves these: re-record them on purpose
+// (`make replays` for the recorded win) and say so; an unexplained change here is a fault.
+namespace legion::test {
+namespace {
+
+struct Pinned {
+    int level;
+    const char* hash;
+    uint64_t frames;
+};
+
+void PrintTo(const Pinned& pinned, std::ostream* out) { *out << "level " << pinned.level; }
+
+class CatalogueHash : public ::testing::TestWithParam<Pinned> {};
+
+std::string Hex(uint64_t value) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
+    const Pinned& pinned = GetParam();
+    TempFolder data;
+    std::ofstream(data.Path() / "settings.json") << R"({"version": 1, "values": {"Level": )" << pinned.level << "}}";
+    app::Options options;
+    options.assetDir = LEGION_ASSET_DIR;
+    options.dataDir = data.Path().string();
+    options.headless = true;
+    options.bot = "smart";
+    options.levels = 1;
+    options.seed = 1;
+    app::RunPlan plan;
+    plan.bot = app::BotKind::Smart;
+    plan.levels = options.levels;
+    plan.timeLimit = options.timeLimit;
+    plan.seed = options.seed;
+    plan.scene = app::StartScene(options);
+    options.scene = plan.scene;
+    plan.out = nullptr;
+    Engine engine;
+    app::ConfigureEngine(engine, options);
+    engine.GetScreen().SetSize(options.width, options.height);
+    app::BotRunner runner(engine, std::move(plan));
+    ASSERT_EQ(runner.Run(), 0);
+    EXPECT_EQ(Hex(runner.EndState()), pinned.hash);
+    EXPECT_EQ(runner.FramesPlayed(), pinned.frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
+                         ::testing::Values(Pinned{1, "561700e32489b303", 2020}, Pinned{2, "60797995c63207b9", 2404},
+                                           Pinned{3, "00af26f9b14d19b4", 2763}, Pinned{4, "38899f39a5276bfe", 2880},
+                                           Pinned{5, "ecc80db21a78171f", 3005}, Pinned{6, "848cc9e18be27391", 3254},
+                                           Pinned{7, "612dace2b08620e5", 3635}, Pinned{8, "99f809c32e80eeff", 3718},
+                                           Pinned{9, "6a388a0ef6db1339", 4234}, Pinned{10, "0561c310c624afdb", 4465}),
+                         [](const ::testing::TestParamInfo<Pinned>& param) { return "Level" + std::to_string(param.param.level); });
+
+}  // namespace
+}  // namespace legion::test
