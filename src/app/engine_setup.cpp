@@ -5,6 +5,7 @@
 #include "platform/asset_library.h"
 #include "platform/deployment_settings.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/particle_simulation.h"
 #include "platform/random.h"
 #include "platform/scene_director.h"
@@ -28,6 +29,14 @@ std::string StartScene(const Options& options) {
     if (!options.scene.empty()) return options.scene;
     const bool hasMain = std::filesystem::exists(std::filesystem::path(options.assetDir) / "scenes" / "Main.scene.json");
     return hasMain ? "Main" : "showcase";
+}
+
+bool StartSceneLoaded(Engine& engine, const Options& options) {
+    const std::string name = StartScene(options);
+    if (engine.Director().Find(name) != nullptr) return true;
+    Log::Error("nothing to play: the start scene \"" + name + "\" did not load from the asset folder \"" +
+               options.assetDir + "\"");
+    return false;
 }
 
 }  // namespace legion::app

@@ -1,5 +1,7 @@
 #include "app/gl_renderer.h"
 
+#include "app/asset_location.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -172,7 +174,7 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &quadVao);
 }
 
-std::string GlRenderer::Init() {
+std::string GlRenderer::Init(const std::filesystem::path& fontFile) {
     if (epoxy_gl_version() < 33) {
         return "OpenGL 3.3 is needed, this context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
                std::to_string(epoxy_gl_version() % 10);
@@ -200,8 +202,7 @@ std::string GlRenderer::Init() {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, color)));
     glBindVertexArray(0);
 
-    const std::string fontFile = std::string(LEGION_FONT_DIR) + "/DejaVuSans-Bold.ttf";
-    if (std::string e = font.Load(fontFile); !e.empty()) {
+    if (std::string e = font.Load(fontFile.empty() ? FontFile({}) : fontFile); !e.empty()) {
         Log::Warning(e + "; labels will not show");
     } else {
         // White glyphs whose alpha is their coverage, so text shares the quad shader.

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/asset_location.h"
 #include "app/audio_mixer.h"
 #include "app/engine_setup.h"
 #include "app/gl_renderer.h"
@@ -105,7 +106,7 @@ int RunWindowed(const Options& options) {
         return 1;
     }
     GlRenderer renderer;
-    if (const std::string glError = renderer.Init(); !glError.empty()) {
+    if (const std::string glError = renderer.Init(FontFile(options.assetDir)); !glError.empty()) {
         std::fprintf(stderr, "legion: %s; try: legion --headless\n", glError.c_str());
         return 1;
     }
@@ -167,6 +168,7 @@ int RunWindowed(const Options& options) {
         }
         if (bot) feed->Apply(bot->Decide(engine));
         engine.Tick(fixedStep ? kFixedFrame : std::min(elapsed, 0.25f));
+        if (frame == 0 && !StartSceneLoaded(engine, options)) return 2;
         mixer.SetMasterVolume(engine.GetAudio().Volume());
         engine.GetAudio().TakePendingSounds(sounds);
         for (const SoundRequest& request : sounds) mixer.Play(request.name, request.volume);
