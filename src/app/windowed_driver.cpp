@@ -37,7 +37,7 @@ bool SaveScreenshot(GlRenderer& renderer, const Window& window, const std::files
         Log::Error("screenshot: " + error);
         return false;
     }
-    Log::Info("screenshot saved to " + file.string());
+    std::printf("legion: screenshot saved to %s\n", file.string().c_str());  // a report: standard output
     return true;
 }
 
