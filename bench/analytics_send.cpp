@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/analytics_client.h"
+#include "platform/services/analytics_client.h"
 
 namespace {
 

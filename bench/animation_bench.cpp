@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/animation_system.h"
-#include "platform/animator.h"
-#include "platform/engine.h"
-#include "platform/random.h"
-#include "platform/scene.h"
-#include "platform/scene_object.h"
+#include "platform/animation/animation_system.h"
+#include "platform/animation/animator.h"
+#include "platform/engine/engine.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
 
 namespace legion {
 namespace {

@@ -2,14 +2,14 @@
 // components and called where it is registered, as each footman's swing does at its impact.
 #include <benchmark/benchmark.h>
 
-#include "platform/animator.h"
-#include "platform/call_list.h"
-#include "platform/engine.h"
-#include "platform/physics_collision_capsule.h"
-#include "platform/registration.h"
-#include "platform/scene.h"
-#include "platform/scene_object.h"
-#include "platform/skinned_mesh_renderer.h"
+#include "platform/animation/animator.h"
+#include "platform/reflect/call_list.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/physics_collision_capsule.h"
+#include "platform/reflect/registration.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/render/skinned_mesh_renderer.h"
 
 namespace legion {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/scene_object.h"
+#include "platform/engine/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
 
 namespace {
 

@@ -17,14 +17,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/asset_library.h"
-#include "platform/engine.h"
-#include "platform/object_template.h"
-#include "platform/physics_collision_box.h"
-#include "platform/physics_world.h"
-#include "platform/scene.h"
-#include "platform/scene_director.h"
-#include "platform/scene_object.h"
+#include "platform/assets/asset_library.h"
+#include "platform/engine/engine.h"
+#include "platform/assets/object_template.h"
+#include "platform/physics/physics_collision_box.h"
+#include "platform/physics/physics_world.h"
+#include "platform/core/scene.h"
+#include "platform/assets/scene_director.h"
+#include "platform/core/scene_object.h"
 #include "units/unit_footman.h"
 
 namespace legion {

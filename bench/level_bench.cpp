@@ -14,11 +14,11 @@
 
 #include "offscreen_window.h"
 
-#include "app/gl_renderer.h"
-#include "app/window.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/scene_director.h"
+#include "app/device/gl_renderer.h"
+#include "app/device/window.h"
+#include "platform/engine/engine.h"
+#include "platform/core/scene.h"
+#include "platform/assets/scene_director.h"
 
 namespace legion {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/gl_renderer.h"
-#include "app/window.h"
+#include "app/device/gl_renderer.h"
+#include "app/device/window.h"
 
 namespace legion::bench {
 

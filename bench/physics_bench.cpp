@@ -11,15 +11,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/engine.h"
-#include "platform/physics_body.h"
-#include "platform/physics_collision_box.h"
-#include "platform/physics_collision_capsule.h"
-#include "platform/physics_collision_sphere.h"
-#include "platform/physics_world.h"
-#include "platform/random.h"
-#include "platform/scene.h"
-#include "platform/scene_object.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/physics_body.h"
+#include "platform/physics/physics_collision_box.h"
+#include "platform/physics/physics_collision_capsule.h"
+#include "platform/physics/physics_collision_sphere.h"
+#include "platform/physics/physics_world.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
 
 namespace {
 

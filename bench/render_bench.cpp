@@ -2,16 +2,16 @@
 // soldiers, the particle simulation, and the renderer's walk over the meshes.
 #include <benchmark/benchmark.h>
 
-#include "platform/engine.h"
-#include "platform/mesh_builder.h"
-#include "platform/particle_effect.h"
-#include "platform/particle_simulation.h"
-#include "platform/render_world.h"
-#include "platform/scene.h"
-#include "platform/scene_object.h"
-#include "platform/skinned_mesh_renderer.h"
-#include "platform/virtual_camera.h"
-#include "platform/visibility_system.h"
+#include "platform/engine/engine.h"
+#include "platform/assets/mesh_builder.h"
+#include "platform/render/particle_effect.h"
+#include "platform/render/particle_simulation.h"
+#include "platform/render/render_world.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/render/skinned_mesh_renderer.h"
+#include "platform/render/virtual_camera.h"
+#include "platform/render/visibility_system.h"
 
 namespace legion {
 namespace {

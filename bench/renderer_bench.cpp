@@ -7,15 +7,15 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "app/gl_renderer.h"
-#include "app/window.h"
-#include "platform/engine.h"
-#include "platform/material.h"
-#include "platform/mesh_builder.h"
-#include "platform/mesh_renderer.h"
-#include "platform/scene.h"
-#include "platform/scene_object.h"
-#include "platform/virtual_camera.h"
+#include "app/device/gl_renderer.h"
+#include "app/device/window.h"
+#include "platform/engine/engine.h"
+#include "platform/assets/material.h"
+#include "platform/assets/mesh_builder.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/render/virtual_camera.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/asset_error.h"
-#include "platform/asset_library.h"
-#include "platform/asset_parser.h"
-#include "platform/engine.h"
-#include "platform/object_template.h"
-#include "platform/scene.h"
-#include "platform/scene_director.h"
-#include "platform/scene_object.h"
+#include "platform/assets/asset_error.h"
+#include "platform/assets/asset_library.h"
+#include "platform/assets/asset_parser.h"
+#include "platform/engine/engine.h"
+#include "platform/assets/object_template.h"
+#include "platform/core/scene.h"
+#include "platform/assets/scene_director.h"
+#include "platform/core/scene_object.h"
 
 namespace legion {
 namespace {

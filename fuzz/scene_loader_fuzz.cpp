@@ -9,19 +9,19 @@
 #include <string>
 #include <string_view>
 
-#include "platform/asset_error.h"
-#include "platform/asset_library.h"
-#include "platform/asset_load_context.h"
-#include "platform/asset_parser.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/object_template.h"
-#include "platform/project_settings.h"
-#include "platform/scene.h"
-#include "platform/scene_builder.h"
-#include "platform/scene_director.h"
-#include "platform/scene_plan.h"
-#include "platform/type_registry.h"
+#include "platform/assets/asset_error.h"
+#include "platform/assets/asset_library.h"
+#include "platform/assets/asset_load_context.h"
+#include "platform/assets/asset_parser.h"
+#include "platform/engine/engine.h"
+#include "platform/core/log.h"
+#include "platform/assets/object_template.h"
+#include "platform/assets/project_settings.h"
+#include "platform/core/scene.h"
+#include "platform/assets/scene_builder.h"
+#include "platform/assets/scene_director.h"
+#include "platform/assets/scene_plan.h"
+#include "platform/reflect/type_registry.h"
 
 namespace {
 

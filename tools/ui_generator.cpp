@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/png_file.h"
+#include "app/device/png_file.h"
 #include "art/block_letters.h"
 #include "art/canvas.h"
 #include "art/shapes.h"

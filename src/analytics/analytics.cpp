@@ -1,10 +1,10 @@
 #include "analytics/analytics.h"
 
-#include "platform/analytics_client.h"
-#include "platform/attribution_client.h"
-#include "platform/deployment_settings.h"
-#include "platform/engine.h"
-#include "platform/registration.h"
+#include "platform/services/analytics_client.h"
+#include "platform/services/attribution_client.h"
+#include "platform/services/deployment_settings.h"
+#include "platform/engine/engine.h"
+#include "platform/reflect/registration.h"
 
 namespace legion {
 

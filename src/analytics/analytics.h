@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/attribution_receiver.h"
-#include "platform/component.h"
-#include "platform/registry_access.h"
+#include "platform/services/attribution_receiver.h"
+#include "platform/core/component.h"
+#include "platform/reflect/registry_access.h"
 
 namespace legion {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/asset_check.h"
+#include "platform/assets/asset_check.h"
 
 namespace legion::app {
 

@@ -1,6 +1,6 @@
 #include "app/asset_location.h"
 
-#include "platform/project_settings.h"
+#include "platform/assets/project_settings.h"
 
 namespace legion::app {
 
@@ -32,7 +32,7 @@ fs::path RunningExecutable() {
 }
 
 fs::path FontFile(const fs::path& assetDir) {
-    const fs::path shipped = assetDir / "fonts" / kFontName;
+    fs::path shipped = assetDir / "fonts" / kFontName;
     std::error_code ec;
     if (!assetDir.empty() && fs::is_regular_file(shipped, ec)) return shipped;
     return fs::path(LEGION_FONT_DIR) / kFontName;

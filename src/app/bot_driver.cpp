@@ -1,10 +1,10 @@
 #include "app/bot_driver.h"
 
-#include "app/bot_runner.h"
+#include "app/verify/bot_runner.h"
 #include "app/engine_setup.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/overlay.h"
+#include "platform/engine/engine.h"
+#include "platform/core/log.h"
+#include "platform/ui/overlay.h"
 
 namespace legion::app {
 

@@ -6,7 +6,7 @@
 
 #include <glm/vec4.hpp>
 
-#include "platform/texture.h"
+#include "platform/assets/texture.h"
 
 namespace legion::app {
 

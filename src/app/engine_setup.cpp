@@ -2,14 +2,14 @@
 
 #include <filesystem>
 
-#include "platform/asset_library.h"
-#include "platform/deployment_settings.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/particle_simulation.h"
-#include "platform/random.h"
-#include "platform/scene_director.h"
-#include "platform/settings_store.h"
+#include "platform/assets/asset_library.h"
+#include "platform/services/deployment_settings.h"
+#include "platform/engine/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/particle_simulation.h"
+#include "platform/core/random.h"
+#include "platform/assets/scene_director.h"
+#include "platform/services/settings_store.h"
 
 namespace legion::app {
 

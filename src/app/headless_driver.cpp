@@ -4,8 +4,8 @@
 
 #include "app/bot_driver.h"
 #include "app/engine_setup.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
+#include "platform/services/audio.h"
+#include "platform/engine/engine.h"
 
 namespace legion::app {
 

@@ -9,7 +9,7 @@
 #include "app/texture_command.h"
 #include "app/throw_away_folder.h"
 #include "app/windowed_driver.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace {
 

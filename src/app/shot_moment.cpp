@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/scene_components.h"
+#include "app/bots/scene_components.h"
 #include "game_flow/game_controller.h"
 #include "legion/legion_control.h"
 #include "level_pieces/final_battle_controller.h"
-#include "platform/canvas_group.h"
-#include "platform/engine.h"
-#include "platform/image.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/image.h"
 #include "ui/ui_controller.h"
 
 namespace legion::app {

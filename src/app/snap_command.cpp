@@ -8,14 +8,14 @@
 #include <nlohmann/json.hpp>
 
 #include "level_pieces/snap.h"
-#include "platform/asset_library.h"
-#include "platform/engine.h"
-#include "platform/json_document.h"
-#include "platform/scene.h"
-#include "platform/scene_director.h"
-#include "platform/scene_object.h"
-#include "platform/transform.h"
-#include "platform/whole_file.h"
+#include "platform/assets/asset_library.h"
+#include "platform/engine/engine.h"
+#include "platform/assets/json_document.h"
+#include "platform/core/scene.h"
+#include "platform/assets/scene_director.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
+#include "platform/core/whole_file.h"
 
 namespace legion::app {
 

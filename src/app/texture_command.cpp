@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "app/content_textures.h"
-#include "app/png_file.h"
-#include "platform/texture.h"
+#include "app/device/png_file.h"
+#include "platform/assets/texture.h"
 
 namespace legion::app {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <cstdlib>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace legion::app {
 

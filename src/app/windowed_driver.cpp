@@ -1,9 +1,9 @@
 #include "app/windowed_driver.h"
 
-#include "app/bot.h"
-#include "app/pointer_feed.h"
+#include "app/bots/bot.h"
+#include "app/bots/pointer_feed.h"
 #include "app/shot_moment.h"
-#include "platform/scripted_input_source.h"
+#include "platform/input/scripted_input_source.h"
 
 #include <SDL2/SDL.h>
 
@@ -12,17 +12,17 @@
 #include <filesystem>
 
 #include "app/asset_location.h"
-#include "app/audio_mixer.h"
+#include "app/device/audio_mixer.h"
 #include "app/engine_setup.h"
-#include "app/gl_renderer.h"
-#include "app/png_file.h"
-#include "app/window.h"
-#include "platform/audio.h"
-#include "platform/device_input_source.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/overlay.h"
-#include "platform/log.h"
+#include "app/device/gl_renderer.h"
+#include "app/device/png_file.h"
+#include "app/device/window.h"
+#include "platform/services/audio.h"
+#include "platform/input/device_input_source.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/ui/overlay.h"
+#include "platform/core/log.h"
 
 namespace legion::app {
 

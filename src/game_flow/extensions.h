@@ -6,7 +6,7 @@
 
 #include <glm/vec4.hpp>
 
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace legion {
 

@@ -2,13 +2,13 @@
 #include "game_flow/game_controller.h"
 
 #include "game_flow/game_sounds.h"
-#include "platform/audio.h"
-#include "platform/canvas_group.h"
-#include "platform/engine.h"
-#include "platform/image.h"
-#include "platform/scene_object.h"
-#include "platform/transform.h"
-#include "platform/tweens.h"
+#include "platform/services/audio.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/image.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
+#include "platform/animation/tweens.h"
 
 namespace legion {
 

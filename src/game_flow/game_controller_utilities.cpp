@@ -6,11 +6,11 @@
 
 #include <glm/geometric.hpp>
 
-#include "platform/bezier_path.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/skinned_mesh_renderer.h"
+#include "platform/animation/bezier_path.h"
+#include "platform/engine/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/render/skinned_mesh_renderer.h"
 
 namespace legion {
 

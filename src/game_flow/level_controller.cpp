@@ -1,10 +1,10 @@
 #include "game_flow/level_controller.h"
 
 #include "game_flow/level_data.h"
-#include "platform/engine.h"
-#include "platform/random.h"
-#include "platform/registration.h"
-#include "platform/settings_store.h"
+#include "platform/engine/engine.h"
+#include "platform/core/random.h"
+#include "platform/reflect/registration.h"
+#include "platform/services/settings_store.h"
 
 namespace legion {
 

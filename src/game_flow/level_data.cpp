@@ -1,6 +1,6 @@
 #include "game_flow/level_data.h"
 
-#include "platform/registration.h"
+#include "platform/reflect/registration.h"
 
 namespace legion {
 

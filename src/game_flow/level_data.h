@@ -4,7 +4,7 @@
 
 #include <glm/vec4.hpp>
 
-#include "platform/data_asset.h"
+#include "platform/assets/data_asset.h"
 
 namespace legion {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/engine/engine.h"
+#include "platform/core/log.h"
 
 namespace legion {
 

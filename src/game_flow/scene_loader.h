@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/delegate.h"
-#include "platform/scene_director.h"
+#include "platform/core/delegate.h"
+#include "platform/assets/scene_director.h"
 
 namespace legion {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/registration.h"
-#include "platform/scene_object.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/reflect/registration.h"
+#include "platform/core/scene_object.h"
 
 namespace legion {
 

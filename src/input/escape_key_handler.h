@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/delegate.h"
+#include "platform/core/component.h"
+#include "platform/core/delegate.h"
 
 namespace legion {
 

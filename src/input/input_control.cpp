@@ -1,8 +1,8 @@
 #include "input/input_control.h"
 
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/registration.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/reflect/registration.h"
 
 namespace legion {
 

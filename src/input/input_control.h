@@ -5,9 +5,9 @@
 
 #include <glm/vec3.hpp>
 
-#include "platform/component.h"
-#include "platform/event.h"
-#include "platform/registry_access.h"
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/reflect/registry_access.h"
 
 namespace legion {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/engine.h"
-#include "platform/registration.h"
-#include "platform/scene_object.h"
+#include "platform/engine/engine.h"
+#include "platform/reflect/registration.h"
+#include "platform/core/scene_object.h"
 
 namespace legion {
 

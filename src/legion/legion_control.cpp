@@ -1,7 +1,7 @@
 #include "legion/legion_control.h"
 
 #include "game_flow/game_sounds.h"
-#include "platform/audio.h"
+#include "platform/services/audio.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,16 +10,16 @@
 
 #include "game_flow/game_controller.h"
 #include "input/input_control.h"
-#include "platform/engine.h"
-#include "platform/object_template.h"
-#include "platform/overlay.h"
-#include "platform/physics_collision_sphere.h"
-#include "platform/physics_layers.h"
-#include "platform/physics_world.h"
-#include "platform/random.h"
-#include "platform/registration.h"
-#include "platform/scene_object.h"
-#include "platform/time.h"
+#include "platform/engine/engine.h"
+#include "platform/assets/object_template.h"
+#include "platform/ui/overlay.h"
+#include "platform/physics/physics_collision_sphere.h"
+#include "platform/physics/physics_layers.h"
+#include "platform/physics/physics_world.h"
+#include "platform/core/random.h"
+#include "platform/reflect/registration.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/time.h"
 #include "ranged/group_shoot_logic.h"
 #include "units/collider_assistant.h"
 #include "units/unit_footman.h"

@@ -10,12 +10,12 @@
 #include <glm/vec3.hpp>
 
 #include "legion/placement.h"
-#include "platform/bounds.h"
-#include "platform/component.h"
-#include "platform/event.h"
-#include "platform/ref.h"
-#include "platform/registry_access.h"
-#include "platform/routine.h"
+#include "platform/core/bounds.h"
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/ref.h"
+#include "platform/reflect/registry_access.h"
+#include "platform/core/routine.h"
 
 namespace legion {
 

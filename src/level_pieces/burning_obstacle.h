@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/registry_access.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/reflect/registry_access.h"
 
 namespace legion {
 

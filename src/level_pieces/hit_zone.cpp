@@ -1,6 +1,6 @@
 #include "level_pieces/hit_zone.h"
 
-#include "platform/registration.h"
+#include "platform/reflect/registration.h"
 
 namespace legion {
 

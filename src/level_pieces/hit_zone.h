@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/graphic.h"
+#include "platform/ui/graphic.h"
 
 namespace legion {
 

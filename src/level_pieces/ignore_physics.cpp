@@ -1,9 +1,9 @@
 #include "level_pieces/ignore_physics.h"
 
-#include "platform/engine.h"
-#include "platform/physics_collider.h"
-#include "platform/physics_world.h"
-#include "platform/registration.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/physics_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/reflect/registration.h"
 
 namespace legion {
 

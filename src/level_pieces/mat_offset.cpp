@@ -1,12 +1,12 @@
 #include "level_pieces/mat_offset.h"
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/material.h"
-#include "platform/registration.h"
-#include "platform/renderer.h"
-#include "platform/scene_object.h"
-#include "platform/time.h"
+#include "platform/engine/engine.h"
+#include "platform/core/log.h"
+#include "platform/assets/material.h"
+#include "platform/reflect/registration.h"
+#include "platform/render/renderer.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/time.h"
 
 namespace legion {
 

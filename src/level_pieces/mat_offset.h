@@ -5,8 +5,8 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/component.h"
-#include "platform/registry_access.h"
+#include "platform/core/component.h"
+#include "platform/reflect/registry_access.h"
 
 namespace legion {
 

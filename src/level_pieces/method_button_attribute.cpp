@@ -1,6 +1,6 @@
 #include "level_pieces/method_button_attribute.h"
 
-#include "platform/type_registry.h"
+#include "platform/reflect/type_registry.h"
 
 namespace legion {
 

@@ -1,11 +1,11 @@
 #include "level_pieces/percent_at_point_info.h"
 
 #include "game_flow/game_controller_utilities.h"
-#include "platform/bezier_path.h"
-#include "platform/engine.h"
-#include "platform/registration.h"
-#include "platform/time.h"
-#include "platform/transform.h"
+#include "platform/animation/bezier_path.h"
+#include "platform/engine/engine.h"
+#include "platform/reflect/registration.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
 
 namespace legion {
 

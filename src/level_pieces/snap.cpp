@@ -5,12 +5,12 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/engine.h"
-#include "platform/physics_layers.h"
-#include "platform/physics_types.h"
-#include "platform/physics_world.h"
-#include "platform/registration.h"
-#include "platform/transform.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/physics_layers.h"
+#include "platform/physics/physics_types.h"
+#include "platform/physics/physics_world.h"
+#include "platform/reflect/registration.h"
+#include "platform/core/transform.h"
 
 namespace legion {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/registry_access.h"
+#include "platform/core/component.h"
+#include "platform/reflect/registry_access.h"
 
 namespace legion {
 

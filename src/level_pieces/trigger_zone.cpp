@@ -1,8 +1,8 @@
 #include "level_pieces/trigger_zone.h"
 
-#include "platform/physics_collider.h"
-#include "platform/registration.h"
-#include "platform/scene_object.h"
+#include "platform/physics/physics_collider.h"
+#include "platform/reflect/registration.h"
+#include "platform/core/scene_object.h"
 
 namespace legion {
 

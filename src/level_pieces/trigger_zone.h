@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/call_list.h"
-#include "platform/component.h"
-#include "platform/registry_access.h"
+#include "platform/reflect/call_list.h"
+#include "platform/core/component.h"
+#include "platform/reflect/registry_access.h"
 
 namespace legion {
 

@@ -4,11 +4,11 @@
 
 #include "game_flow/game_sounds.h"
 #include "legion/legion_control.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/physics_collider.h"
-#include "platform/registration.h"
-#include "platform/scene_object.h"
+#include "platform/services/audio.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/physics_collider.h"
+#include "platform/reflect/registration.h"
+#include "platform/core/scene_object.h"
 #include "ranged/unit_archer.h"
 #include "units/collider_assistant.h"
 

@@ -4,9 +4,9 @@
 
 #include <glm/vec3.hpp>
 
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/registry_access.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/reflect/registry_access.h"
 #include "ranged/projectile_trajectory.h"
 
 namespace legion {

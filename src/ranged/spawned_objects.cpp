@@ -1,7 +1,7 @@
 #include "ranged/spawned_objects.h"
 
 #include "game_flow/game_controller.h"
-#include "platform/transform.h"
+#include "platform/core/transform.h"
 
 namespace legion {
 

@@ -5,9 +5,9 @@
 
 #include <glm/vec3.hpp>
 
-#include "platform/ref.h"
-#include "platform/registry_access.h"
-#include "platform/routine.h"
+#include "platform/core/ref.h"
+#include "platform/reflect/registry_access.h"
+#include "platform/core/routine.h"
 #include "units/unit.h"
 
 namespace legion {

@@ -2,14 +2,14 @@
 
 #include <memory>
 
-#include "platform/animator.h"
-#include "platform/particle_effect.h"
-#include "platform/physics_body.h"
-#include "platform/physics_collider.h"
-#include "platform/physics_cone_twist_joint.h"
-#include "platform/registration.h"
-#include "platform/renderer.h"
-#include "platform/scene_object.h"
+#include "platform/animation/animator.h"
+#include "platform/render/particle_effect.h"
+#include "platform/physics/physics_body.h"
+#include "platform/physics/physics_collider.h"
+#include "platform/physics/physics_cone_twist_joint.h"
+#include "platform/reflect/registration.h"
+#include "platform/render/renderer.h"
+#include "platform/core/scene_object.h"
 
 namespace legion {
 

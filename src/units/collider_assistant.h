@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "platform/component.h"
-#include "platform/event.h"
-#include "platform/ref.h"
-#include "platform/registry_access.h"
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/ref.h"
+#include "platform/reflect/registry_access.h"
 
 namespace legion {
 

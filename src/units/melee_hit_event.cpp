@@ -1,6 +1,6 @@
 #include "units/melee_hit_event.h"
 
-#include "platform/registration.h"
+#include "platform/reflect/registration.h"
 
 namespace legion {
 

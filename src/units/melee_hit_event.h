@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/call_list.h"
-#include "platform/component.h"
+#include "platform/reflect/call_list.h"
+#include "platform/core/component.h"
 
 namespace legion {
 

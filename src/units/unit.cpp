@@ -2,19 +2,19 @@
 
 #include <vector>
 
-#include "platform/animator.h"
-#include "platform/easing.h"
-#include "platform/material.h"
-#include "platform/engine.h"
-#include "platform/physics_collider.h"
-#include "platform/physics_world.h"
-#include "platform/physics_body.h"
-#include "platform/random.h"
-#include "platform/registration.h"
-#include "platform/scene_object.h"
-#include "platform/skinned_mesh_renderer.h"
-#include "platform/sprite_renderer.h"
-#include "platform/tweens.h"
+#include "platform/animation/animator.h"
+#include "platform/animation/easing.h"
+#include "platform/assets/material.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/physics_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_body.h"
+#include "platform/core/random.h"
+#include "platform/reflect/registration.h"
+#include "platform/core/scene_object.h"
+#include "platform/render/skinned_mesh_renderer.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/animation/tweens.h"
 #include "units/collider_assistant.h"
 
 namespace legion {

@@ -5,10 +5,10 @@
 
 #include <glm/vec3.hpp>
 
-#include "platform/animator_parameter.h"
-#include "platform/ref.h"
-#include "platform/registry_access.h"
-#include "platform/routine.h"
+#include "platform/animation/animator_parameter.h"
+#include "platform/core/ref.h"
+#include "platform/reflect/registry_access.h"
+#include "platform/core/routine.h"
 #include "units/unit.h"
 
 namespace legion {

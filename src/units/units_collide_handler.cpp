@@ -3,13 +3,13 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "game_flow/game_sounds.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/object_template.h"
-#include "platform/particle_effect.h"
-#include "platform/registration.h"
+#include "platform/services/audio.h"
+#include "platform/engine/engine.h"
+#include "platform/assets/object_template.h"
+#include "platform/render/particle_effect.h"
+#include "platform/reflect/registration.h"
 #include "ranged/spawned_objects.h"
-#include "platform/scene_object.h"
+#include "platform/core/scene_object.h"
 #include "ranged/unit_archer.h"
 #include "units/unit_footman.h"
 

@@ -4,8 +4,8 @@
 
 #include <glm/vec3.hpp>
 
-#include "platform/component.h"
-#include "platform/registry_access.h"
+#include "platform/core/component.h"
+#include "platform/reflect/registry_access.h"
 
 namespace legion {
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "app/content_textures.h"
-#include "platform/asset_library.h"
-#include "platform/texture.h"
+#include "platform/assets/asset_library.h"
+#include "platform/assets/texture.h"
 
 namespace legion::app {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/scene_components.h"
+#include "app/bots/scene_components.h"
 #include "app/shot_moment.h"
 #include "game_flow/main_scene_rig.h"
 #include "legion/legion_control.h"

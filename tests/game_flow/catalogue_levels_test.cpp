@@ -7,9 +7,9 @@
 #include "game_flow/main_scene_rig.h"
 #include "legion/legion_control.h"
 #include "level_pieces/final_battle_controller.h"
-#include "platform/scene_object.h"
+#include "platform/core/scene_object.h"
 #include "units/collider_assistant.h"
-#include "platform/virtual_camera.h"
+#include "platform/render/virtual_camera.h"
 #include "support/log_capture.h"
 
 namespace legion {

@@ -9,7 +9,7 @@
 #include <glm/vec4.hpp>
 
 #include "game_flow/extensions.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace legion {
 namespace {

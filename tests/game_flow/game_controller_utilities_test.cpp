@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "game_flow/game_controller_utilities.h"
-#include "platform/bezier_path.h"
-#include "platform/engine.h"
-#include "platform/path_point.h"
-#include "platform/scene.h"
-#include "platform/scene_object.h"
-#include "platform/skinned_mesh_renderer.h"
+#include "platform/animation/bezier_path.h"
+#include "platform/engine/engine.h"
+#include "platform/animation/path_point.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/render/skinned_mesh_renderer.h"
 #include "support/log_capture.h"
 
 namespace legion {

@@ -6,11 +6,11 @@
 
 #include "game_flow/level_controller.h"
 #include "game_flow/level_data.h"
-#include "platform/engine.h"
-#include "platform/random.h"
-#include "platform/scene.h"
-#include "platform/scene_object.h"
-#include "platform/settings_store.h"
+#include "platform/engine/engine.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/settings_store.h"
 #include "support/temp_folder.h"
 
 namespace legion::test {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "game_flow/scene_loader.h"
-#include "platform/asset_library.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/scene_director.h"
-#include "platform/scene_object.h"
+#include "platform/assets/asset_library.h"
+#include "platform/engine/engine.h"
+#include "platform/core/scene.h"
+#include "platform/assets/scene_director.h"
+#include "platform/core/scene_object.h"
 #include "support/temp_assets.h"
 
 namespace legion {

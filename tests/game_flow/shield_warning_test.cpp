@@ -2,9 +2,9 @@
 
 #include "game_flow/game_controller.h"
 #include "main_scene_rig.h"
-#include "platform/canvas_group.h"
-#include "platform/image.h"
-#include "platform/time.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/core/time.h"
 
 namespace legion::test {
 namespace {

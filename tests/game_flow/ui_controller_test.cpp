@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "main_scene_rig.h"
-#include "platform/audio.h"
-#include "platform/image.h"
-#include "platform/scene_object.h"
-#include "platform/sprite.h"
-#include "platform/transform.h"
+#include "platform/services/audio.h"
+#include "platform/ui/image.h"
+#include "platform/core/scene_object.h"
+#include "platform/assets/sprite.h"
+#include "platform/core/transform.h"
 #include "ui/ui_controller.h"
 
 namespace legion::test {

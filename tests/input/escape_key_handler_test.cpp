@@ -5,14 +5,14 @@
 #include <string>
 
 #include "input/escape_key_handler.h"
-#include "platform/asset_library.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/scene_director.h"
-#include "platform/scene_object.h"
-#include "platform/scripted_input_source.h"
+#include "platform/assets/asset_library.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/assets/scene_director.h"
+#include "platform/core/scene_object.h"
+#include "platform/input/scripted_input_source.h"
 #include "support/log_capture.h"
 #include "support/temp_assets.h"
 

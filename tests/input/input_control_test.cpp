@@ -5,11 +5,11 @@
 #include <glm/vec3.hpp>
 
 #include "input/input_control.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/scene.h"
-#include "platform/scene_object.h"
-#include "platform/scripted_input_source.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/input/scripted_input_source.h"
 
 namespace legion {
 namespace {

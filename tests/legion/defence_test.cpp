@@ -7,7 +7,7 @@
 
 #include "game_flow/game_controller.h"
 #include "legion_rig.h"
-#include "platform/time.h"
+#include "platform/core/time.h"
 #include "ranged/group_shoot_logic.h"
 #include "ranged/unit_archer.h"
 

@@ -7,9 +7,9 @@
 #include "../units/footman_rig.h"
 #include "input/input_control.h"
 #include "legion/legion_control.h"
-#include "platform/input.h"
-#include "platform/overlay.h"
-#include "platform/scripted_input_source.h"
+#include "platform/input/input.h"
+#include "platform/ui/overlay.h"
+#include "platform/input/scripted_input_source.h"
 
 namespace legion::test {
 

@@ -6,9 +6,9 @@
 #include "../legion/legion_rig.h"
 #include "game_flow/game_controller.h"
 #include "level_pieces/final_battle_controller.h"
-#include "platform/mesh_renderer.h"
-#include "platform/particle_effect.h"
-#include "platform/time.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_effect.h"
+#include "platform/core/time.h"
 #include "units/units_collide_handler.h"
 
 namespace legion {

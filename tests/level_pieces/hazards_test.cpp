@@ -5,9 +5,9 @@
 #include "../units/footman_rig.h"
 #include "level_pieces/burning_obstacle.h"
 #include "level_pieces/unit_kill_zone.h"
-#include "platform/mesh_builder.h"
-#include "platform/mesh_renderer.h"
-#include "platform/virtual_camera.h"
+#include "platform/assets/mesh_builder.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/virtual_camera.h"
 
 namespace legion {
 namespace {

@@ -14,10 +14,10 @@
 #include "level_pieces/percent_at_point_info.h"
 #include "level_pieces/snap.h"
 #include "level_pieces/trigger_zone.h"
-#include "platform/bezier_path.h"
-#include "platform/mesh_renderer.h"
-#include "platform/path_point.h"
-#include "platform/type_registry.h"
+#include "platform/animation/bezier_path.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/animation/path_point.h"
+#include "platform/reflect/type_registry.h"
 
 namespace legion {
 namespace {

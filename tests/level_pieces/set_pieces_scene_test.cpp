@@ -8,10 +8,10 @@
 #include "level_pieces/burning_obstacle.h"
 #include "level_pieces/final_battle_controller.h"
 #include "level_pieces/unit_kill_zone.h"
-#include "platform/clip_player.h"
-#include "platform/input.h"
-#include "platform/overlay.h"
-#include "platform/scripted_input_source.h"
+#include "platform/animation/clip_player.h"
+#include "platform/input/input.h"
+#include "platform/ui/overlay.h"
+#include "platform/input/scripted_input_source.h"
 #include "support/log_capture.h"
 
 namespace legion::test {

@@ -5,8 +5,8 @@
 
 #include "game_flow/game_sounds.h"
 #include "legion/legion_control.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
+#include "platform/services/audio.h"
+#include "platform/engine/engine.h"
 #include "ranged/ranged_rig.h"
 
 namespace legion {

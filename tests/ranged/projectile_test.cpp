@@ -4,8 +4,8 @@
 #include <glm/geometric.hpp>
 
 #include "game_flow/game_sounds.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
+#include "platform/services/audio.h"
+#include "platform/engine/engine.h"
 #include "ranged/ranged_rig.h"
 
 namespace legion {

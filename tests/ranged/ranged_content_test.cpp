@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/asset_library.h"
-#include "platform/physics_body.h"
-#include "platform/particle_effect.h"
-#include "platform/scene.h"
-#include "platform/scene_director.h"
-#include "platform/scene_object.h"
-#include "platform/transform.h"
+#include "platform/assets/asset_library.h"
+#include "platform/physics/physics_body.h"
+#include "platform/render/particle_effect.h"
+#include "platform/core/scene.h"
+#include "platform/assets/scene_director.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
 #include "ranged/ranged_rig.h"
 #include "units/unit_footman.h"
 #include "units/units_collide_handler.h"

@@ -5,10 +5,10 @@
 
 #include <glm/vec3.hpp>
 
-#include "platform/asset_parser.h"
-#include "platform/bezier_path.h"
-#include "platform/object_template.h"
-#include "platform/path_point.h"
+#include "platform/assets/asset_parser.h"
+#include "platform/animation/bezier_path.h"
+#include "platform/assets/object_template.h"
+#include "platform/animation/path_point.h"
 #include "ranged/group_shoot_logic.h"
 #include "ranged/projectile.h"
 #include "ranged/unit_archer.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/motion_clip.h"
-#include "platform/animation_controller.h"
-#include "platform/transform.h"
+#include "platform/animation/motion_clip.h"
+#include "platform/animation/animation_controller.h"
+#include "platform/core/transform.h"
 
 namespace legion::test {
 

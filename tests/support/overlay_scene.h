@@ -4,12 +4,12 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/canvas.h"
-#include "platform/engine.h"
-#include "platform/overlay.h"
-#include "platform/scene.h"
-#include "platform/scene_object.h"
-#include "platform/ui_rect.h"
+#include "platform/ui/canvas.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/overlay.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/ui/ui_rect.h"
 
 namespace legion::test {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/physics_collider.h"
-#include "platform/physics_types.h"
-#include "platform/scene_object.h"
+#include "platform/core/component.h"
+#include "platform/physics/physics_collider.h"
+#include "platform/physics/physics_types.h"
+#include "platform/core/scene_object.h"
 
 namespace legion::test {
 

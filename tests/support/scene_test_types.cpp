@@ -1,6 +1,6 @@
 #include "support/scene_test_types.h"
 
-#include "platform/registration.h"
+#include "platform/reflect/registration.h"
 
 namespace legion::test {
 

@@ -11,13 +11,13 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "platform/call_list.h"
-#include "platform/component.h"
-#include "platform/data_asset.h"
-#include "platform/object_template.h"
-#include "platform/ref.h"
-#include "platform/registry_access.h"
-#include "platform/scene_object.h"
+#include "platform/reflect/call_list.h"
+#include "platform/core/component.h"
+#include "platform/assets/data_asset.h"
+#include "platform/assets/object_template.h"
+#include "platform/core/ref.h"
+#include "platform/reflect/registry_access.h"
+#include "platform/core/scene_object.h"
 
 namespace legion::test {
 

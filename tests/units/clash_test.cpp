@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/asset_parser.h"
+#include "platform/assets/asset_parser.h"
 #include "ranged/ranged_rig.h"
 #include "units/units_collide_handler.h"
 

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
-#include "platform/physics_body.h"
-#include "platform/physics_collision_sphere.h"
-#include "platform/physics_types.h"
-#include "platform/scene.h"
-#include "platform/scene_object.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/physics_body.h"
+#include "platform/physics/physics_collision_sphere.h"
+#include "platform/physics/physics_types.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
 #include "support/log_capture.h"
 #include "units/collider_assistant.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
-#include "platform/time.h"
+#include "platform/core/time.h"
 #include "ranged/ranged_rig.h"
 
 namespace legion {

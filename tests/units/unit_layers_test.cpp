@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/asset_library.h"
-#include "platform/project_settings.h"
+#include "platform/assets/asset_library.h"
+#include "platform/assets/project_settings.h"
 
 namespace legion {
 namespace {

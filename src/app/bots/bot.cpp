@@ -1,0 +1,37 @@
+#include "app/bots/bot.h"
+
+#include "app/bots/hold_bot.h"
+#include "app/bots/idle_bot.h"
+#include "app/bots/random_bot.h"
+#include "app/bots/smart_bot.h"
+
+namespace legion::app {
+
+std::optional<BotKind> ParseBotKind(const std::string& name) {
+    for (BotKind kind : {BotKind::Smart, BotKind::Hold, BotKind::Idle, BotKind::Random}) {
+        if (name == BotKindName(kind)) return kind;
+    }
+    return std::nullopt;
+}
+
+const char* BotKindName(BotKind kind) {
+    switch (kind) {
+        case BotKind::Smart: return "smart";
+        case BotKind::Hold: return "hold";
+        case BotKind::Idle: return "idle";
+        case BotKind::Random: return "random";
+    }
+    return "?";
+}
+
+std::unique_ptr<Bot> MakeBot(BotKind kind, uint64_t seed) {
+    switch (kind) {
+        case BotKind::Smart: return std::make_unique<SmartBot>();
+        case BotKind::Hold: return std::make_unique<HoldBot>();
+        case BotKind::Idle: return std::make_unique<IdleBot>();
+        case BotKind::Random: return std::make_unique<RandomBot>(seed);
+    }
+    return nullptr;
+}
+
+}  // namespace legion::app

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/bots/pointer_frame.h"
+
+namespace legion {
+class Engine;
+}
+
+namespace legion::app {
+
+// A headless player. Each frame, before the engine ticks, it looks at the game's public state
+// (phase, legion, units, archer groups) and says where its finger is; it has no other way in.
+class Bot {
+public:
+    virtual ~Bot() = default;
+
+    virtual PointerFrame Decide(Engine& engine) = 0;
+};
+
+enum class BotKind { Smart, Hold, Idle, Random };
+
+std::optional<BotKind> ParseBotKind(const std::string& name);
+const char* BotKindName(BotKind kind);
+// seed drives the random bot's own generator, never the game's.
+std::unique_ptr<Bot> MakeBot(BotKind kind, uint64_t seed);
+
+}  // namespace legion::app

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/bullet/bullet_world.h"
+#include "platform/physics/bullet/indexed_dynamics_world.h"
+#include "platform/physics/bullet/island_solver.h"
+#include "platform/physics/bullet/pair_dispatcher.h"
+#include "platform/physics/bullet/proxy_pair_cache.h"
+#include "platform/physics/bullet/sphere_capsule_collision.h"
+#include "platform/physics/bullet/side_broadphase.h"
+
+namespace legion {
+
+// One rigid body in the Bullet world and the collider shapes it is made of.
+struct BulletProxy {
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;  // only when the parts need one
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<ShapePart> parts;  // a compound's child i is parts[i]
+    // One shape off the proxy's origin on a proxy that no solver moves: Bullet gets the shape
+    // itself at pose * placement instead of a compound, and the proxy's own pose and kinematic
+    // velocity are kept here, as Bullet would have kept them for the body.
+    bool placed = false;
+    btTransform placement = btTransform::getIdentity();
+    btTransform pose = btTransform::getIdentity();
+    btTransform posePrevious = btTransform::getIdentity();  // at the start of the last step
+    btVector3 poseLinear{0, 0, 0};
+    btVector3 poseAngular{0, 0, 0};
+    uint32_t owner = 0;
+    ProxyMotion motion = ProxyMotion::Static;
+    bool trigger = false;
+    bool inUse = false;
+    bool awakeBeforeStep = false;
+    bool boxStale = false;  // moved since Bullet last fitted its broadphase box
+    bool refitListed = false;  // in State::refitBoxes
+    uint8_t kinematicSaves = 0;  // steps whose kinematic save may still change it (State::savingKinematic)
+    bool dormant = false;   // kinematic and out of the Bullet world: nothing can touch it
+    bool followed = true;   // while dormant, its poses still arrive and its velocity is kept
+    float mass = 0.0f;
+    int solverIterations = 0;  // the solver's passes over its island; 0 for the world's own
+    float restBeforeSleep = 0.0f;  // seconds nearly still before it may sleep; 0 for the world's own
+    int32_t dynamicIndex = -1;  // slot in State::dynamicProxies
+    int32_t dormantIndex = -1;  // slot in State::dormantProxies
+    int32_t placedIndex = -1;   // slot in State::placedProxies
+    std::vector<int32_t> joints;  // that hold it
+    // While dormant, the kinematic velocity of the last step is worked out only when asked for:
+    // from this placement to the one at that step, over its time.
+    btTransform settleFrom = btTransform::getIdentity();
+    btScalar settleStep = 0;
+    bool velocityStale = false;
+
+    // Bullet's own kinematic velocity, as the world would have kept it every step.
+    void Settle() {
+        if (!velocityStale) return;
+        velocityStale = false;
+        btVector3 linear;
+        btVector3 angular;
+        btTransformUtil::calculateVelocity(settleFrom, body->getInterpolationWorldTransform(), settleStep, linear, angular);
+        body->setLinearVelocity(linear);
+        body->setAngularVelocity(angular);
+        body->setInterpolationLinearVelocity(linear);
+        body->setInterpolationAngularVelocity(angular);
+    }
+    btVector3 LinearVelocity() {
+        if (placed && motion == ProxyMotion::Kinematic) return poseLinear;
+        Settle();
+        return body->getLinearVelocity();
+    }
+    btVector3 AngularVelocity() {
+        if (placed && motion == ProxyMotion::Kinematic) return poseAngular;
+        Settle();
+        return body->getAngularVelocity();
+    }
+    // Bullet slows a body a step before it touches (speculative contacts), so the speed it
+    // closed in at may be that of the step before.
+    btVector3 velocityBeforeStep{0, 0, 0};
+    btVector3 velocityBeforeLastStep{0, 0, 0};
+
+    // The collider behind a contact or hit; childIndex is a compound child, or -1.
+    uint32_t ColliderAt(int childIndex) const {
+        if (parts.size() == 1) return parts[0].collider;
+        if (childIndex < 0 || static_cast<size_t>(childIndex) >= parts.size()) return kNoCollider;
+        return parts[static_cast<size_t>(childIndex)].collider;
+    }
+};
+
+struct BulletJoint {
+    std::unique_ptr<btConeTwistConstraint> constraint;
+    int32_t proxyA = -1;
+    int32_t proxyB = -1;
+    uint32_t generation = 1;
+    bool inUse = false;
+    bool parked = false;  // out of the Bullet world while one of its proxies is dormant
+    bool collideConnected = false;
+};
+
+// Keeps pairs the pair filter rejects out of the broadphase, so Bullet never looks at them.
+class BroadphaseFilter final : public btOverlapFilterCallback {
+public:
+    explicit BroadphaseFilter(const BulletWorld::State& owner) : state(owner) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+
+private:
+    const BulletWorld::State& state;
+};
+
+struct BulletWorld::State {
+    explicit State(const PairFilter& pairFilter);
+    ~State();
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    const BulletProxy& ProxyOf(const btCollisionObject* object) const {
+        return proxies[static_cast<size_t>(object->getUserIndex())];
+    }
+    // Fits the broadphase boxes of proxies moved since the last step, for queries in between.
+    void RefreshBoxes();
+    // Dormant proxies with a collider that a query on layerMask would see join the world for it.
+    void WakeForQuery(uint32_t layerMask, TriggerHits triggers);
+    void Wake(int32_t index);
+    // Something about the proxy changed (its pose, shape, broadphase proxy, motion or velocity):
+    // the next step refits its box if it is awake, and saves its kinematic state at the next two
+    // steps, the second for the standstill after the change.
+    void NoteChanged(int32_t index);
+    // Hands the world what the coming step may find changed (IndexedDynamicsWorld::TellChanges).
+    void HandOverChanges();
+    // The team side of a proxy entering the broadphase, from its colliders' filter entries.
+    ProxySide SideOf(const btCollisionObject& object) const;
+
+    const PairFilter& filter;
+    btDefaultCollisionConfiguration configuration;
+    SphereCapsuleCollision::CreateFunc sphereCapsule;
+    SphereCapsuleCollision::CreateFunc capsuleSphere;  // swapped
+    PairDispatcher dispatcher;
+    ProxyPairCache pairCache;  // before the broadphase, which uses it to the end
+    SideBroadphase broadphase;
+    IslandSolver solver;
+    IndexedDynamicsWorld world;
+    BroadphaseFilter broadphaseFilter;
+    btEmptyShape emptyShape;
+    std::vector<BulletProxy> proxies;
+    std::vector<int32_t> freeProxies;
+    std::vector<int32_t> dynamicProxies;
+    std::vector<int32_t> dormantProxies;
+    int followedDormant = 0;  // of those, the ones followed
+    std::vector<int32_t> staleBoxes;
+    std::vector<int32_t> placedProxies;
+    std::vector<int32_t> refitBoxes;
+    std::vector<int32_t> savingKinematic;
+    std::vector<BulletJoint> joints;
+    std::vector<int32_t> freeJoints;
+};
+
+}  // namespace legion

@@ -1,0 +1,903 @@
+#include "platform/physics/bullet/bullet_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/bullet/bullet_convert.h"
+#include "platform/physics/bullet/bullet_state.h"
+#include "platform/core/object_heap.h"
+#include "platform/physics/physics_pair_filter.h"
+#include "platform/core/prefetch.h"
+#include "platform/core/reserve_at_least.h"
+
+namespace legion {
+
+namespace {
+
+void* BulletAllocate(size_t bytes, int alignment) { return ObjectHeap::Allocate(bytes, static_cast<size_t>(alignment)); }
+void BulletRelease(void* block) { ObjectHeap::Release(block); }
+
+// Bullet's bodies, shapes, pairs and trees live in the object heap (see there). Set as the
+// program starts, so that nothing Bullet made with its own allocator is ever given back there.
+[[maybe_unused]] const bool kBulletInObjectHeap = [] {
+    btAlignedAllocSetCustomAligned(&BulletAllocate, &BulletRelease);
+    return true;
+}();
+
+constexpr float kBoxMargin = 0.04f;
+constexpr size_t kCompoundTreeAbove = 8;  // children; fewer are cheaper to test one by one
+
+bool IsIdentityPlacement(const ShapePart& part) {
+    return glm::dot(part.offset, part.offset) < 1e-12f && std::abs(std::abs(part.rotation.w) - 1.0f) < 1e-6f;
+}
+
+// A compound costs a walk over its children in every pair; one shape off the proxy's origin
+// does without when no solver turns the proxy about its origin (dynamic bodies) and no joint
+// holds it by that origin.
+bool WantsPlaced(const BulletProxy& p, std::span<const ShapePart> parts, bool mayPlace = true) {
+    return mayPlace && parts.size() == 1 && !IsIdentityPlacement(parts[0]) && p.motion != ProxyMotion::Dynamic && p.joints.empty();
+}
+
+bool NeedsCompound(const BulletProxy& p, std::span<const ShapePart> parts) {
+    return parts.size() > 1 || (parts.size() == 1 && !IsIdentityPlacement(parts[0]) && !WantsPlaced(p, parts));
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const ScaledShape& shape) {
+    switch (shape.kind) {
+        case ColliderKind::Sphere:
+            return std::make_unique<btSphereShape>(shape.radius);
+        case ColliderKind::Box: {
+            auto box = std::make_unique<btBoxShape>(ToBullet(shape.halfExtents));
+            const float smallest = std::min({shape.halfExtents.x, shape.halfExtents.y, shape.halfExtents.z});
+            box->setMargin(std::min(kBoxMargin, smallest * 0.5f));
+            return box;
+        }
+        case ColliderKind::Capsule: {
+            const float height = shape.halfHeight * 2.0f;
+            switch (shape.axis) {
+                case Axis::X: return std::make_unique<btCapsuleShapeX>(shape.radius, height);
+                case Axis::Y: return std::make_unique<btCapsuleShape>(shape.radius, height);
+                case Axis::Z: return std::make_unique<btCapsuleShapeZ>(shape.radius, height);
+            }
+            break;
+        }
+    }
+    return std::make_unique<btSphereShape>(shape.radius);
+}
+
+bool SameShapes(const BulletProxy& p, std::span<const ShapePart> parts) {
+    if (p.parts.size() != parts.size()) return false;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (p.parts[i].collider != parts[i].collider || !(p.parts[i].shape == parts[i].shape)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------- state
+
+BulletWorld::State::State(const PairFilter& pairFilter)
+    : filter(pairFilter),
+      dispatcher(&configuration, *this),
+      broadphase(pairCache, [this](const btCollisionObject& object) { return SideOf(object); }),
+      solver([this](const btCollisionObject& object) {
+          return object.getUserIndex() >= 0 ? proxies[static_cast<size_t>(object.getUserIndex())].solverIterations : 0;
+      }),
+      world(&dispatcher, &broadphase, &solver, &configuration),
+      broadphaseFilter(*this) {
+    world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    world.getSolverInfo().m_minimumSolverBatchSize = 1;  // one island at a time (IslandSolver)
+    world.SetRestTimes([this](const btRigidBody& body) {
+        return body.getUserIndex() >= 0 ? proxies[static_cast<size_t>(body.getUserIndex())].restBeforeSleep : 0.0f;
+    });
+    pairCache.SetTriggers(dispatcher.Triggers());
+    broadphase.ListPartnersWith(pairCache);
+    capsuleSphere.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &sphereCapsule);
+    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &capsuleSphere);
+    // Sleeping and static proxies keep their boxes until moved; moves refresh them at once.
+    world.setForceUpdateAllAabbs(false);
+    // What Bullet's own kinematic step would do, kept for when the velocity is asked for (Settle).
+    world.DeferTriggerVelocities([this](btRigidBody& body, btScalar dt) {
+        if (btFuzzyZero(dt) || body.getUserIndex() < 0) {
+            body.saveKinematicState(dt);
+            return;
+        }
+        BulletProxy& p = proxies[static_cast<size_t>(body.getUserIndex())];
+        p.settleFrom = body.getInterpolationWorldTransform();
+        body.getInterpolationWorldTransform() = body.getWorldTransform();  // as Bullet does: no new revision
+        p.settleStep = dt;
+        p.velocityStale = true;
+    });
+    world.getPairCache()->setOverlapFilterCallback(&broadphaseFilter);
+    world.TellChanges();
+}
+
+void BulletWorld::State::NoteChanged(int32_t index) {
+    BulletProxy& p = proxies[static_cast<size_t>(index)];
+    if (!p.refitListed) {
+        p.refitListed = true;
+        refitBoxes.push_back(index);
+    }
+    if (p.kinematicSaves == 0) savingKinematic.push_back(index);
+    p.kinematicSaves = 2;
+}
+
+void BulletWorld::State::HandOverChanges() {
+    std::vector<int>& places = world.BoxesToRefit();
+    for (int32_t index : refitBoxes) {
+        BulletProxy& p = proxies[static_cast<size_t>(index)];
+        p.refitListed = false;
+        if (p.inUse && !p.dormant && p.body->getBroadphaseHandle()) places.push_back(p.body->getWorldArrayIndex());
+    }
+    refitBoxes.clear();
+    // The solver moves the dynamic ones; the refit leaves out those asleep, as Bullet's does.
+    for (int32_t index : dynamicProxies) places.push_back(proxies[static_cast<size_t>(index)].body->getWorldArrayIndex());
+    std::vector<btRigidBody*>& save = world.KinematicToSave();
+    size_t kept = 0;
+    for (int32_t index : savingKinematic) {
+        BulletProxy& p = proxies[static_cast<size_t>(index)];
+        if (!p.inUse) {
+            p.kinematicSaves = 0;  // a proxy made again is noted anew
+            continue;
+        }
+        // A resting one is out of the world, but the pose of a placed one is still settled.
+        if (!p.dormant) save.push_back(p.body.get());
+        if (--p.kinematicSaves > 0) savingKinematic[kept++] = index;
+    }
+    savingKinematic.resize(kept);
+}
+
+ProxySide BulletWorld::State::SideOf(const btCollisionObject& object) const {
+    ProxySide side{0, true, 0, 0, true};
+    if (object.getUserIndex() < 0) return {};
+    bool oneTeam = true;
+    for (const ShapePart& part : ProxyOf(&object).parts) {
+        const PairFilter::Entry& entry = filter.Get(part.collider);
+        if (!entry.inUse) continue;  // pairs with nothing
+        if (entry.teamKey == 0 || (side.team != 0 && entry.teamKey != side.team)) oneTeam = false;
+        side.team = entry.teamKey;
+        side.skipsOwnTeam = side.skipsOwnTeam && entry.skipsOwnTeam;
+        side.layers |= 1u << entry.layer;
+        side.meets |= filter.LayersMet(part.collider);
+        side.passive = side.passive && filter.IsPassive(part.collider);
+    }
+    if (!oneTeam || side.team == 0) {
+        side.team = 0;
+        side.skipsOwnTeam = false;
+    }
+    return side;
+}
+
+BulletWorld::State::~State() {
+    for (BulletJoint& j : joints) {
+        if (j.inUse && !j.parked) world.removeConstraint(j.constraint.get());
+    }
+    for (BulletProxy& p : proxies) {
+        if (p.inUse && !p.dormant) world.removeRigidBody(p.body.get());
+    }
+}
+
+BulletWorld::BulletWorld(const PairFilter& filter) : state(std::make_unique<State>(filter)) {}
+
+BulletWorld::~BulletWorld() = default;
+
+size_t BulletWorld::ProxyCount() const {
+    return static_cast<size_t>(std::count_if(state->proxies.begin(), state->proxies.end(), [](const BulletProxy& p) { return p.inUse; }));
+}
+
+size_t BulletWorld::DormantCount() const { return state->dormantProxies.size(); }
+
+size_t BulletWorld::TablePairCount() const { return state->dispatcher.Triggers().PairCount(); }
+
+size_t BulletWorld::CandidatePairCount() const {
+    return static_cast<size_t>(state->pairCache.getNumOverlappingPairs());
+}
+
+void BulletWorld::SetGravity(const glm::vec3& gravity) {
+    const btVector3 g = ToBullet(gravity);
+    state->world.setGravity(g);
+    // The world only updates awake bodies; sleeping ones wake to fall the new way.
+    for (int32_t index : state->dynamicProxies) {
+        btRigidBody& body = *state->proxies[static_cast<size_t>(index)].body;
+        if (body.getFlags() & BT_DISABLE_WORLD_GRAVITY) continue;
+        body.setGravity(g);
+        body.activate(true);
+    }
+}
+
+// ---------------------------------------------------------------------------------- proxies
+
+namespace {
+
+btCollisionShape& RootShape(BulletProxy& p, btEmptyShape& empty) {
+    if (p.compound) return *p.compound;
+    if (!p.shapes.empty()) return *p.shapes.front();
+    return empty;
+}
+
+// The collider of a proxy made of one, where the broadphase and the pair walk find it quickest.
+void NoteSingleCollider(BulletProxy& p) {
+    p.body->setUserIndex2(p.parts.size() == 1 ? static_cast<int>(p.parts[0].collider) : -1);
+}
+
+// The proxy's pose, the one before and its kinematic velocity, wherever they are kept.
+struct PoseState {
+    btTransform pose;
+    btTransform previous;
+    btVector3 linear;
+    btVector3 angular;
+};
+
+PoseState TakePose(BulletProxy& p) {
+    if (p.placed) return {p.pose, p.posePrevious, p.poseLinear, p.poseAngular};
+    p.Settle();
+    return {p.body->getWorldTransform(), p.body->getInterpolationWorldTransform(), p.body->getLinearVelocity(),
+            p.body->getAngularVelocity()};
+}
+
+void GivePose(BulletProxy& p, const PoseState& state) {
+    if (p.placed) {
+        p.pose = state.pose;
+        p.posePrevious = state.previous;
+        p.poseLinear = state.linear;
+        p.poseAngular = state.angular;
+        p.body->setWorldTransform(state.pose * p.placement);
+        p.body->setInterpolationWorldTransform(state.previous * p.placement);
+        return;
+    }
+    p.body->setWorldTransform(state.pose);
+    p.body->setInterpolationWorldTransform(state.previous);
+    p.body->setLinearVelocity(state.linear);
+    p.body->setAngularVelocity(state.angular);
+    p.body->setInterpolationLinearVelocity(state.linear);
+    p.body->setInterpolationAngularVelocity(state.angular);
+    p.velocityStale = false;
+}
+
+void BuildShapes(BulletProxy& p, std::span<const ShapePart> parts, bool mayPlace = true) {
+    p.parts.assign(parts.begin(), parts.end());
+    p.shapes.clear();
+    p.compound.reset();
+    for (const ShapePart& part : parts) p.shapes.push_back(MakeShape(part.shape));
+    p.placed = WantsPlaced(p, parts, mayPlace);
+    p.placement = p.placed ? ToBullet(parts[0].offset, parts[0].rotation) : btTransform::getIdentity();
+    if (parts.empty() || (parts.size() == 1 && (p.placed || IsIdentityPlacement(parts[0])))) return;
+    p.compound = std::make_unique<btCompoundShape>(parts.size() > kCompoundTreeAbove, static_cast<int>(parts.size()));
+    for (size_t i = 0; i < parts.size(); ++i) {
+        p.compound->addChildShape(ToBullet(parts[i].offset, parts[i].rotation), p.shapes[i].get());
+    }
+}
+
+// The thinnest a proxy's shapes get: a body moving further than that in a step could tunnel.
+float Thickness(const BulletProxy& p) {
+    float thinnest = 0.0f;
+    for (const ShapePart& part : p.parts) {
+        const ScaledShape& s = part.shape;
+        const float t = s.kind == ColliderKind::Box ? std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z}) : s.radius;
+        thinnest = thinnest == 0.0f ? t : std::min(thinnest, t);
+    }
+    return thinnest;
+}
+
+void ConfigureMotion(BulletProxy& p) {
+    btRigidBody& body = *p.body;
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                             btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (p.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (p.motion == ProxyMotion::Dynamic) {
+        btVector3 inertia(0.0f, 0.0f, 0.0f);
+        if (p.parts.empty()) {
+            // No shape to measure: turn like a ball of half a metre.
+            inertia.setValue(0.1f * p.mass, 0.1f * p.mass, 0.1f * p.mass);
+        } else {
+            body.getCollisionShape()->calculateLocalInertia(p.mass, inertia);
+        }
+        body.setMassProps(p.mass, inertia);
+        // Sweep fast, thin bodies (limbs, missiles) so that they cannot pass through the ground.
+        const float thickness = Thickness(p);
+        body.setCcdMotionThreshold(thickness * 0.5f);
+        body.setCcdSweptSphereRadius(thickness * 0.8f);
+    } else {
+        // Mass zero marks the body static; kinematic ones drop that mark again below.
+        body.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
+        flags |= p.motion == ProxyMotion::Kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                                    : btCollisionObject::CF_STATIC_OBJECT;
+        body.setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        body.setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        p.poseLinear.setZero();
+        p.poseAngular.setZero();
+    }
+    body.setCollisionFlags(flags);
+    body.updateInertiaTensor();
+}
+
+// Lists of proxies in which each proxy keeps its place (the member named): one joins at the end and
+// leaves with the last one filling its place, as a search would have left the list.
+void ListAt(BulletWorld::State& s, std::vector<int32_t>& list, int32_t BulletProxy::*place, int32_t index) {
+    s.proxies[static_cast<size_t>(index)].*place = static_cast<int32_t>(list.size());
+    list.push_back(index);
+}
+
+void UnlistAt(BulletWorld::State& s, std::vector<int32_t>& list, int32_t BulletProxy::*place, int32_t index) {
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    if (p.*place < 0) return;
+    const int32_t moved = list.back();
+    list[static_cast<size_t>(p.*place)] = moved;
+    s.proxies[static_cast<size_t>(moved)].*place = p.*place;
+    list.pop_back();
+    p.*place = -1;
+}
+
+void AddToWorld(BulletWorld::State& s, int32_t index) {
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    ConfigureMotion(p);
+    s.world.addRigidBody(p.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    switch (p.motion) {
+        case ProxyMotion::Static:
+            break;  // the world puts static bodies to sleep
+        case ProxyMotion::Kinematic:
+            // Triggers and moving colliders must stay awake to be tested against sleeping bodies.
+            p.body->forceActivationState(DISABLE_DEACTIVATION);
+            break;
+        case ProxyMotion::Dynamic:
+            p.body->forceActivationState(ACTIVE_TAG);
+            p.body->setDeactivationTime(0.0f);
+            ListAt(s, s.dynamicProxies, &BulletProxy::dynamicIndex, index);
+            break;
+    }
+    // Bullet fits a new broadphase proxy without its contact margin: the next refit widens it.
+    s.NoteChanged(index);
+}
+
+void Unlist(std::vector<int32_t>& list, int32_t value) {
+    auto it = std::find(list.begin(), list.end(), value);
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
+}
+
+void RemoveFromWorld(BulletWorld::State& s, int32_t index) {
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    if (p.dormant) {
+        // Whatever comes next (a new motion, new shapes, the end) is decided awake.
+        s.Wake(index);
+    }
+    s.world.removeRigidBody(p.body.get());
+    UnlistAt(s, s.dynamicProxies, &BulletProxy::dynamicIndex, index);
+}
+
+// Kept by place, as a search of the list at each new zone walked every soldier's capsule.
+void ListPlaced(BulletWorld::State& s, int32_t index) {
+    const BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    if (p.placed == (p.placedIndex >= 0)) return;
+    if (p.placed) {
+        ListAt(s, s.placedProxies, &BulletProxy::placedIndex, index);
+    } else {
+        UnlistAt(s, s.placedProxies, &BulletProxy::placedIndex, index);
+    }
+}
+
+// New shapes for a proxy out of the world, keeping its pose and velocity.
+void Reshape(BulletWorld::State& s, int32_t index, std::span<const ShapePart> parts, bool mayPlace) {
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    const bool wasPlaced = p.placed;
+    const PoseState pose = TakePose(p);
+    // The old shapes live until the body no longer refers to them.
+    std::vector<std::unique_ptr<btCollisionShape>> oldShapes = std::move(p.shapes);
+    std::unique_ptr<btCompoundShape> oldCompound = std::move(p.compound);
+    BuildShapes(p, parts, mayPlace);
+    p.body->setCollisionShape(&RootShape(p, s.emptyShape));
+    if (wasPlaced || p.placed) GivePose(p, pose);
+    ListPlaced(s, index);
+    NoteSingleCollider(p);
+}
+
+// Before a joint holds the proxy by its origin.
+void Unplace(BulletWorld::State& s, int32_t index) {
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    if (!p.placed) return;
+    RemoveFromWorld(s, index);
+    const std::vector<ShapePart> parts = p.parts;
+    Reshape(s, index, parts, false);
+    AddToWorld(s, index);
+}
+
+}  // namespace
+
+void BulletWorld::KeepRoom(size_t proxySlots) {
+    State& s = *state;
+    ReserveAtLeast(s.proxies, proxySlots);
+    const size_t slots = s.proxies.capacity();
+    for (std::vector<int32_t>* list : {&s.freeProxies, &s.dynamicProxies, &s.dormantProxies, &s.staleBoxes, &s.placedProxies,
+                                       &s.refitBoxes, &s.savingKinematic}) {
+        ReserveAtLeast(*list, slots);
+    }
+    // Told of the changed proxies and every dynamic one, each at most once.
+    ReserveAtLeast(s.world.BoxesToRefit(), 2 * slots);
+    ReserveAtLeast(s.world.KinematicToSave(), slots);
+    s.pairCache.KeepRoom(slots);
+    s.broadphase.KeepRoom(slots);
+    s.dispatcher.Triggers().KeepRoom(slots);
+}
+
+int32_t BulletWorld::CreateProxy(const ProxySetup& setup, std::span<const ShapePart> parts) {
+    State& s = *state;
+    int32_t index;
+    if (!s.freeProxies.empty()) {
+        index = s.freeProxies.back();
+        s.freeProxies.pop_back();
+    } else {
+        index = static_cast<int32_t>(s.proxies.size());
+        const size_t before = s.proxies.capacity();
+        s.proxies.emplace_back();
+        // Only when more proxies live at once than KeepRoom was told of.
+        if (s.proxies.capacity() != before) KeepRoom(s.proxies.capacity());
+    }
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    p.inUse = true;
+    p.owner = setup.owner;
+    p.motion = setup.motion;
+    p.trigger = setup.trigger;
+    p.mass = setup.mass;
+    p.solverIterations = 0;
+    p.restBeforeSleep = 0.0f;
+    p.velocityBeforeStep.setZero();
+    p.velocityBeforeLastStep.setZero();
+    p.poseLinear.setZero();
+    p.poseAngular.setZero();
+    BuildShapes(p, parts);
+    const btTransform start = ToBullet(setup.position, setup.rotation);
+    p.pose = start;
+    p.posePrevious = start;
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &RootShape(p, s.emptyShape));
+    info.m_startWorldTransform = p.placed ? start * p.placement : start;
+    p.body = std::make_unique<btRigidBody>(info);
+    ListPlaced(s, index);
+    p.body->setUserIndex(index);
+    p.boxStale = false;
+    NoteSingleCollider(p);
+    AddToWorld(s, index);
+    return index;
+}
+
+void BulletWorld::DestroyProxy(int32_t index) {
+    State& s = *state;
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    while (!p.joints.empty()) {
+        const int32_t j = p.joints.back();
+        DestroyJoint({j, s.joints[static_cast<size_t>(j)].generation});
+    }
+    RemoveFromWorld(s, index);
+    p.body.reset();
+    p.compound.reset();
+    p.shapes.clear();
+    p.parts.clear();
+    UnlistAt(s, s.placedProxies, &BulletProxy::placedIndex, index);
+    p.placed = false;
+    p.inUse = false;
+    p.boxStale = false;
+    s.freeProxies.push_back(index);
+}
+
+void BulletWorld::SetParts(int32_t index, std::span<const ShapePart> parts) {
+    State& s = *state;
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    if (SameShapes(p, parts) && NeedsCompound(p, parts) == (p.compound != nullptr) && WantsPlaced(p, parts) == p.placed) {
+        if (p.compound) {
+            for (size_t i = 0; i < parts.size(); ++i) {
+                p.compound->updateChildTransform(static_cast<int>(i), ToBullet(parts[i].offset, parts[i].rotation),
+                                                 i + 1 == parts.size());
+            }
+            if (!p.dormant) s.world.updateSingleAabb(p.body.get());
+        }
+        if (p.placed) {
+            const PoseState pose = TakePose(p);
+            p.placement = ToBullet(parts[0].offset, parts[0].rotation);
+            GivePose(p, pose);
+            if (!p.dormant) s.world.updateSingleAabb(p.body.get());
+        }
+        p.parts.assign(parts.begin(), parts.end());
+        s.NoteChanged(index);
+        return;
+    }
+    RemoveFromWorld(s, index);
+    Reshape(s, index, parts, true);
+    AddToWorld(s, index);
+}
+
+void BulletWorld::SetMotion(int32_t index, ProxyMotion motion, float mass) {
+    State& s = *state;
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    if (p.motion == motion && p.mass == mass) return;
+    RemoveFromWorld(s, index);
+    p.motion = motion;
+    p.mass = mass;
+    if (p.placed != WantsPlaced(p, p.parts)) {
+        const std::vector<ShapePart> parts = p.parts;
+        Reshape(s, index, parts, true);
+    }
+    AddToWorld(s, index);
+}
+
+void BulletWorld::SetPose(int32_t index, const glm::vec3& position, const glm::quat& rotation) {
+    State& s = *state;
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    const btTransform pose = ToBullet(position, rotation);
+    if (p.placed) {
+        p.pose = pose;
+        if (p.motion != ProxyMotion::Kinematic) p.posePrevious = pose;
+    }
+    const btTransform t = p.placed ? pose * p.placement : pose;
+    p.body->setWorldTransform(t);
+    // Kinematic bodies keep their last placement, to take their velocity from the way travelled.
+    if (p.motion != ProxyMotion::Kinematic) p.body->setInterpolationWorldTransform(t);
+    if (p.motion == ProxyMotion::Dynamic) p.body->activate(true);
+    // The step refits the boxes of the awake ones (NoteChanged); queries before it refit these
+    // first, and the step the sleeping ones.
+    if (!p.boxStale) {
+        p.boxStale = true;
+        s.staleBoxes.push_back(index);
+    }
+    s.NoteChanged(index);
+}
+
+void BulletWorld::PlaceAt(int32_t index, const glm::vec3& position, const glm::quat& rotation) {
+    SetPose(index, position, rotation);
+    // The way travelled starts here.
+    BulletProxy& p = state->proxies[static_cast<size_t>(index)];
+    const btVector3 still(0.0f, 0.0f, 0.0f);
+    if (p.placed) {
+        p.posePrevious = p.pose;
+        p.poseLinear = still;
+        p.poseAngular = still;
+    }
+    p.body->setInterpolationWorldTransform(p.body->getWorldTransform());
+    p.body->setLinearVelocity(still);
+    p.body->setAngularVelocity(still);
+    p.body->setInterpolationLinearVelocity(still);
+    p.body->setInterpolationAngularVelocity(still);
+    p.velocityStale = false;
+}
+
+void BulletWorld::State::RefreshBoxes() {
+    for (int32_t index : staleBoxes) {
+        BulletProxy& p = proxies[static_cast<size_t>(index)];
+        if (!p.inUse || !p.boxStale) continue;
+        p.boxStale = false;
+        // A dormant proxy has no box; it is fitted anew when it comes back.
+        if (!p.dormant) world.updateSingleAabb(p.body.get());
+    }
+    staleBoxes.clear();
+}
+
+void BulletWorld::SetDormant(int32_t index, bool dormant, bool followed) {
+    State& s = *state;
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    if (p.motion != ProxyMotion::Kinematic) dormant = false;
+    const int counted = p.dormant && p.followed ? 1 : 0;
+    p.followed = followed;
+    if (p.dormant == dormant) {
+        s.followedDormant += (p.dormant && p.followed ? 1 : 0) - counted;
+        return;
+    }
+    if (!dormant) {
+        s.followedDormant += (p.followed ? 1 : 0) - counted;  // Wake uncounts it by the flag as it is now
+        s.Wake(index);
+        return;
+    }
+    for (int32_t j : p.joints) {
+        BulletJoint& joint = s.joints[static_cast<size_t>(j)];
+        if (joint.parked) continue;
+        s.world.removeConstraint(joint.constraint.get());
+        joint.parked = true;
+    }
+    s.world.removeRigidBody(p.body.get());
+    p.dormant = true;
+    p.boxStale = false;
+    ListAt(s, s.dormantProxies, &BulletProxy::dormantIndex, index);
+    if (p.followed) ++s.followedDormant;
+}
+
+void BulletWorld::State::Wake(int32_t index) {
+    BulletProxy& p = proxies[static_cast<size_t>(index)];
+    if (!p.dormant) return;
+    p.Settle();
+    p.dormant = false;
+    if (p.followed) --followedDormant;
+    UnlistAt(*this, dormantProxies, &BulletProxy::dormantIndex, index);
+    // Adding fits the broadphase box to the pose it followed meanwhile.
+    world.addRigidBody(p.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    NoteChanged(index);
+    for (int32_t j : p.joints) {
+        BulletJoint& joint = joints[static_cast<size_t>(j)];
+        const bool otherDormant = (joint.proxyA >= 0 && proxies[static_cast<size_t>(joint.proxyA)].dormant) ||
+                                  (joint.proxyB >= 0 && proxies[static_cast<size_t>(joint.proxyB)].dormant);
+        if (!joint.parked || otherDormant) continue;
+        world.addConstraint(joint.constraint.get(), !joint.collideConnected);
+        joint.parked = false;
+    }
+}
+
+void BulletWorld::State::WakeForQuery(uint32_t layerMask, TriggerHits triggers) {
+    for (size_t i = dormantProxies.size(); i-- > 0;) {
+        const int32_t index = dormantProxies[i];
+        const BulletProxy& p = proxies[static_cast<size_t>(index)];
+        const bool seen = std::any_of(p.parts.begin(), p.parts.end(), [&](const ShapePart& part) {
+            return filter.MatchesQuery(part.collider, layerMask, triggers);
+        });
+        if (seen) Wake(index);
+    }
+}
+
+void BulletWorld::Refilter(int32_t index) {
+    State& s = *state;
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    if (p.dormant) return;
+    s.world.refreshBroadphaseProxy(p.body.get());
+    s.NoteChanged(index);
+}
+
+void BulletWorld::RefilterAll() {
+    State& s = *state;
+    for (size_t i = 0; i < s.proxies.size(); ++i) {
+        BulletProxy& p = s.proxies[i];
+        if (!p.inUse || p.dormant) continue;
+        s.world.refreshBroadphaseProxy(p.body.get());
+        s.NoteChanged(static_cast<int32_t>(i));
+    }
+}
+
+// ---------------------------------------------------------------------------------- dynamics
+
+void BulletWorld::SetLocks(int32_t index, const glm::bvec3& position, const glm::bvec3& rotation) {
+    btRigidBody& body = *state->proxies[static_cast<size_t>(index)].body;
+    auto factor = [](const glm::bvec3& frozen) {
+        return btVector3(frozen.x ? 0.0f : 1.0f, frozen.y ? 0.0f : 1.0f, frozen.z ? 0.0f : 1.0f);
+    };
+    body.setLinearFactor(factor(position));
+    body.setAngularFactor(factor(rotation));
+    body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
+    body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
+}
+
+void BulletWorld::SetGravityEnabled(int32_t index, bool enabled) {
+    btRigidBody& body = *state->proxies[static_cast<size_t>(index)].body;
+    int flags = body.getFlags();
+    if (enabled) {
+        flags &= ~BT_DISABLE_WORLD_GRAVITY;
+        body.setGravity(state->world.getGravity());
+    } else {
+        flags |= BT_DISABLE_WORLD_GRAVITY;
+        body.setGravity(btVector3(0.0f, 0.0f, 0.0f));
+    }
+    body.setFlags(flags);
+    body.activate(true);
+}
+
+void BulletWorld::SetDamping(int32_t index, float linear, float angular) {
+    state->proxies[static_cast<size_t>(index)].body->setDamping(linear, angular);
+}
+
+void BulletWorld::SetSolverIterations(int32_t index, int iterations) {
+    state->proxies[static_cast<size_t>(index)].solverIterations = iterations;
+}
+
+void BulletWorld::SetRestBeforeSleep(int32_t index, float seconds) {
+    state->proxies[static_cast<size_t>(index)].restBeforeSleep = seconds;
+}
+
+glm::vec3 BulletWorld::LinearVelocity(int32_t index) const {
+    return ToGlm(state->proxies[static_cast<size_t>(index)].LinearVelocity());
+}
+
+glm::vec3 BulletWorld::AngularVelocity(int32_t index) const {
+    return ToGlm(state->proxies[static_cast<size_t>(index)].AngularVelocity());
+}
+
+void BulletWorld::SetLinearVelocity(int32_t index, const glm::vec3& velocity) {
+    BulletProxy& p = state->proxies[static_cast<size_t>(index)];
+    p.Settle();
+    btRigidBody& body = *p.body;
+    body.setLinearVelocity(ToBullet(velocity) * body.getLinearFactor());
+    if (p.placed) p.poseLinear = body.getLinearVelocity();
+    body.activate(true);
+    state->NoteChanged(index);
+}
+
+void BulletWorld::SetAngularVelocity(int32_t index, const glm::vec3& velocity) {
+    BulletProxy& p = state->proxies[static_cast<size_t>(index)];
+    p.Settle();
+    btRigidBody& body = *p.body;
+    body.setAngularVelocity(ToBullet(velocity) * body.getAngularFactor());
+    if (p.placed) p.poseAngular = body.getAngularVelocity();
+    body.activate(true);
+    state->NoteChanged(index);
+}
+
+void BulletWorld::Push(int32_t index, ForceKind kind, const glm::vec3& linear, const glm::vec3& angular) {
+    BulletProxy& p = state->proxies[static_cast<size_t>(index)];
+    if (p.motion != ProxyMotion::Dynamic) return;
+    btRigidBody& body = *p.body;
+    const btVector3 f = ToBullet(linear);
+    const btVector3 t = ToBullet(angular);
+    switch (kind) {
+        case ForceKind::Continuous:
+            body.applyCentralForce(f);
+            body.applyTorque(t);
+            break;
+        case ForceKind::Acceleration: {
+            body.applyCentralForce(f * p.mass);
+            // Axes the body cannot turn about have no inertia to scale by.
+            const btVector3 inverse = body.getInvInertiaDiagLocal();
+            const btVector3 diagonal(inverse.x() > 0.0f ? 1.0f / inverse.x() : 0.0f,
+                                     inverse.y() > 0.0f ? 1.0f / inverse.y() : 0.0f,
+                                     inverse.z() > 0.0f ? 1.0f / inverse.z() : 0.0f);
+            const btMatrix3x3& turn = body.getWorldTransform().getBasis();
+            body.applyTorque(turn.scaled(diagonal) * turn.transpose() * t);
+            break;
+        }
+        case ForceKind::Impulse:
+            body.applyCentralImpulse(f);
+            body.applyTorqueImpulse(t);
+            break;
+        case ForceKind::VelocityChange:
+            body.setLinearVelocity(body.getLinearVelocity() + f * body.getLinearFactor());
+            body.setAngularVelocity(body.getAngularVelocity() + t * body.getAngularFactor());
+            break;
+    }
+    body.activate(true);
+}
+
+bool BulletWorld::IsSleeping(int32_t index) const {
+    return state->proxies[static_cast<size_t>(index)].body->getActivationState() == ISLAND_SLEEPING;
+}
+
+// ---------------------------------------------------------------------------------- joints
+
+JointHandle BulletWorld::CreateConeTwist(int32_t a, int32_t b, const JointFrames& frames, const ConeLimits& limits,
+                                         bool collideConnected) {
+    State& s = *state;
+    int32_t index;
+    if (!s.freeJoints.empty()) {
+        index = s.freeJoints.back();
+        s.freeJoints.pop_back();
+    } else {
+        index = static_cast<int32_t>(s.joints.size());
+        s.joints.emplace_back();
+        ReserveAtLeast(s.freeJoints, s.joints.capacity());
+    }
+    Unplace(s, a);
+    if (b >= 0) Unplace(s, b);
+    BulletJoint& j = s.joints[static_cast<size_t>(index)];
+    btRigidBody& bodyA = *s.proxies[static_cast<size_t>(a)].body;
+    const btTransform frameA = ToBullet(frames.positionA, frames.rotationA);
+    if (b >= 0) {
+        btRigidBody& bodyB = *s.proxies[static_cast<size_t>(b)].body;
+        j.constraint = std::make_unique<btConeTwistConstraint>(bodyA, bodyB, frameA, ToBullet(frames.positionB, frames.rotationB));
+    } else {
+        j.constraint = std::make_unique<btConeTwistConstraint>(bodyA, frameA);
+    }
+    j.constraint->setLimit(limits.swingAboutZ, limits.swingAboutY, limits.twist);
+    j.proxyA = a;
+    j.proxyB = b;
+    j.inUse = true;
+    j.collideConnected = collideConnected;
+    s.proxies[static_cast<size_t>(a)].joints.push_back(index);
+    if (b >= 0) s.proxies[static_cast<size_t>(b)].joints.push_back(index);
+    // Bullet's solver must never meet a body outside its world.
+    j.parked = s.proxies[static_cast<size_t>(a)].dormant || (b >= 0 && s.proxies[static_cast<size_t>(b)].dormant);
+    if (!j.parked) s.world.addConstraint(j.constraint.get(), !collideConnected);
+    return {index, j.generation};
+}
+
+void BulletWorld::SetConeLimits(JointHandle handle, const ConeLimits& limits) {
+    if (!IsJointAlive(handle)) return;
+    btConeTwistConstraint& c = *state->joints[static_cast<size_t>(handle.index)].constraint;
+    c.setLimit(limits.swingAboutZ, limits.swingAboutY, limits.twist);
+    c.getRigidBodyA().activate(true);
+    c.getRigidBodyB().activate(true);
+}
+
+void BulletWorld::DestroyJoint(JointHandle handle) {
+    if (!IsJointAlive(handle)) return;
+    State& s = *state;
+    BulletJoint& j = s.joints[static_cast<size_t>(handle.index)];
+    if (!j.parked) s.world.removeConstraint(j.constraint.get());
+    Unlist(s.proxies[static_cast<size_t>(j.proxyA)].joints, handle.index);
+    if (j.proxyB >= 0) Unlist(s.proxies[static_cast<size_t>(j.proxyB)].joints, handle.index);
+    j.constraint.reset();
+    j.inUse = false;
+    j.parked = false;
+    ++j.generation;
+    s.freeJoints.push_back(handle.index);
+}
+
+bool BulletWorld::IsJointAlive(JointHandle handle) const {
+    if (handle.index < 0 || static_cast<size_t>(handle.index) >= state->joints.size()) return false;
+    const BulletJoint& j = state->joints[static_cast<size_t>(handle.index)];
+    return j.inUse && j.generation == handle.generation;
+}
+
+// ---------------------------------------------------------------------------------- stepping
+
+namespace {
+
+void SettlePlacedPose(BulletProxy& p, float dt) {
+    if (p.motion != ProxyMotion::Kinematic) return;
+    btTransformUtil::calculateVelocity(p.posePrevious, p.pose, dt, p.poseLinear, p.poseAngular);
+    p.posePrevious = p.pose;
+}
+
+}  // namespace
+
+void BulletWorld::Step(float dt) {
+    State& s = *state;
+    for (int32_t index : s.staleBoxes) {
+        BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+        if (p.inUse && p.boxStale && !p.dormant && !p.body->isActive()) s.world.updateSingleAabb(p.body.get());
+        p.boxStale = false;
+    }
+    s.staleBoxes.clear();
+    // What the world does for its own kinematic bodies at the start of a step, keeping what it
+    // needs for their velocity from the way travelled, so that one that comes back or turns
+    // dynamic keeps it.
+    if (!btFuzzyZero(dt)) {
+        // Most dormant proxies are not followed (every living soldier's bones): the walk over
+        // them all is left out when none is.
+        const size_t walked = s.followedDormant > 0 ? s.dormantProxies.size() : 0;
+        for (size_t k = 0; k < walked; ++k) {
+            BulletProxy& p = s.proxies[static_cast<size_t>(s.dormantProxies[k])];
+            if (!p.followed) continue;
+            p.settleFrom = p.body->getInterpolationWorldTransform();
+            p.body->setInterpolationWorldTransform(p.body->getWorldTransform());
+            p.settleStep = dt;
+            p.velocityStale = true;
+        }
+        // As the world does for the body, for the pose of a proxy whose shape sits off it; as
+        // with the body's own (HandOverChanges), a step as long as the last leaves out the
+        // proxies that stood still since the step after their last change.
+        if (dt == s.world.LastStepLength()) {
+            for (int32_t index : s.savingKinematic) {
+                BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+                if (p.inUse && p.placed && p.kinematicSaves > 0) SettlePlacedPose(p, dt);
+            }
+        } else {
+            // The proxies lie far apart in their list: each is asked for some entries ahead.
+            constexpr size_t kAhead = 8;
+            const std::vector<int32_t>& placed = s.placedProxies;
+            for (size_t k = 0; k < placed.size(); ++k) {
+                if (k + kAhead < placed.size()) {
+                    const BulletProxy& next = s.proxies[static_cast<size_t>(placed[k + kAhead])];
+                    const char* from = reinterpret_cast<const char*>(&next.pose);
+                    PrefetchBytes(from, static_cast<size_t>(reinterpret_cast<const char*>(&next.motion) - from) + 1);
+                }
+                SettlePlacedPose(s.proxies[static_cast<size_t>(placed[k])], dt);
+            }
+        }
+    }
+    for (int32_t index : s.dynamicProxies) {
+        BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+        p.awakeBeforeStep = p.body->isActive();
+        p.velocityBeforeLastStep = p.velocityBeforeStep;
+        p.velocityBeforeStep = p.body->getLinearVelocity();
+    }
+    // A step of no length runs neither the refit nor the saves: what was noted waits for the next.
+    if (!btFuzzyZero(dt)) s.HandOverChanges();
+    // No substeps: the engine already steps by its fixed time.
+    s.world.stepSimulation(dt, 0);
+}
+
+void BulletWorld::CollectMovedBodies(std::vector<BodyPose>& out) const {
+    const State& s = *state;
+    for (int32_t index : s.dynamicProxies) {
+        const BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+        // A body that fell asleep in this step still moved in it.
+        if (!p.awakeBeforeStep && !p.body->isActive()) continue;
+        const btTransform& t = p.body->getWorldTransform();
+        out.push_back({p.owner, ToGlm(t.getOrigin()), ToGlm(t.getRotation())});
+    }
+}
+
+}  // namespace legion

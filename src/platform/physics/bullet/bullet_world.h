@@ -1,0 +1,158 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/physics/physics_pair_tracker.h"
+#include "platform/physics/physics_shape.h"
+#include "platform/physics/physics_types.h"
+
+namespace legion {
+
+class PairFilter;
+
+inline constexpr uint32_t kNoCollider = 0xFFFFFFFFu;
+
+enum class ProxyMotion : uint8_t { Static, Kinematic, Dynamic };
+
+// One collider's shape inside a proxy, placed in the proxy's frame.
+struct ShapePart {
+    uint32_t collider = kNoCollider;
+    ScaledShape shape;
+    glm::vec3 offset{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+struct ProxySetup {
+    uint32_t owner = 0;  // handed back with the poses of moved bodies
+    ProxyMotion motion = ProxyMotion::Static;
+    bool trigger = false;
+    float mass = 0.0f;
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+struct BodyPose {
+    uint32_t owner = 0;
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+struct RawHit {
+    uint32_t collider = kNoCollider;
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f};
+    float fraction = 1.0f;  // of the way from the cast's start to its end
+};
+
+struct JointHandle {
+    int32_t index = -1;
+    uint32_t generation = 0;
+};
+
+// A joint's frame in each body's frame; the frames' x axes are the twist axis.
+struct JointFrames {
+    glm::vec3 positionA{0.0f};
+    glm::quat rotationA{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 positionB{0.0f};
+    glm::quat rotationB{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// Radians.
+struct ConeLimits {
+    float swingAboutY = 0.0f;
+    float swingAboutZ = 0.0f;
+    float twist = 0.0f;
+
+    bool operator==(const ConeLimits&) const = default;
+};
+
+// The simulation, on Bullet. A proxy is one rigid body built from the shapes of one or more
+// colliders; the world names proxies, colliders and owners by plain indices and maps them to
+// components itself. The pair filter decides which colliders may touch.
+class BulletWorld {
+public:
+    explicit BulletWorld(const PairFilter& filter);
+    ~BulletWorld();
+    BulletWorld(const BulletWorld&) = delete;
+    BulletWorld& operator=(const BulletWorld&) = delete;
+
+    void SetGravity(const glm::vec3& gravity);
+
+    // Room for this many proxies in every per-proxy list and the pair lists, taken when a
+    // collider or body is created, so that making a proxy in a steady frame (a collider switched
+    // back on) finds it.
+    void KeepRoom(size_t proxySlots);
+    int32_t CreateProxy(const ProxySetup& setup, std::span<const ShapePart> parts);
+    void DestroyProxy(int32_t proxy);  // with the joints that hold it
+    // New shapes, or the same shapes placed anew.
+    void SetParts(int32_t proxy, std::span<const ShapePart> parts);
+    void SetMotion(int32_t proxy, ProxyMotion motion, float mass);
+    // Kinematic proxies travel there in the next step; the others are put there.
+    void SetPose(int32_t proxy, const glm::vec3& position, const glm::quat& rotation);
+    // Puts the proxy there with no way travelled: at rest, whatever it was moving at.
+    void PlaceAt(int32_t proxy, const glm::vec3& position, const glm::quat& rotation);
+    // A dormant proxy leaves the Bullet world with its joints but keeps following its pose and
+    // keeping its velocity, so that it comes back as it would have been. Only kinematic proxies
+    // rest; any change of motion or shape, and any query that could see it, brings it back.
+    // One that is not followed gets no poses while it rests and comes back through PlaceAt, so
+    // the step keeps nothing for its velocity.
+    void SetDormant(int32_t proxy, bool dormant, bool followed = true);
+    // Asks the pair filter again about every pair the proxy is in.
+    void Refilter(int32_t proxy);
+    void RefilterAll();
+
+    void SetLocks(int32_t proxy, const glm::bvec3& position, const glm::bvec3& rotation);
+    void SetGravityEnabled(int32_t proxy, bool enabled);
+    void SetDamping(int32_t proxy, float linear, float angular);
+    // The solver's passes over the proxy's island, the most its bodies ask for; 0 for the world's.
+    void SetSolverIterations(int32_t proxy, int iterations);
+    // Seconds nearly still before the proxy may sleep; 0 for the world's own.
+    void SetRestBeforeSleep(int32_t proxy, float seconds);
+    glm::vec3 LinearVelocity(int32_t proxy) const;
+    glm::vec3 AngularVelocity(int32_t proxy) const;
+    void SetLinearVelocity(int32_t proxy, const glm::vec3& velocity);
+    void SetAngularVelocity(int32_t proxy, const glm::vec3& velocity);
+    void Push(int32_t proxy, ForceKind kind, const glm::vec3& linear, const glm::vec3& angular);
+    bool IsSleeping(int32_t proxy) const;
+
+    // b < 0 holds a to the world.
+    JointHandle CreateConeTwist(int32_t a, int32_t b, const JointFrames& frames, const ConeLimits& limits,
+                                bool collideConnected);
+    void SetConeLimits(JointHandle joint, const ConeLimits& limits);
+    void DestroyJoint(JointHandle joint);
+    bool IsJointAlive(JointHandle joint) const;
+
+    void Step(float dt);
+    // Appends every pair of colliders with a point at zero distance or closer.
+    void CollectTouching(std::vector<TouchingPair>& out) const;
+    // The points of a touching pair, seen from own, until the next step.
+    void DescribeContact(uint32_t manifold, uint32_t own, uint32_t other, Contact& out) const;
+    // Appends the dynamic bodies that moved in the last step.
+    void CollectMovedBodies(std::vector<BodyPose>& out) const;
+
+    bool CastRay(const glm::vec3& from, const glm::vec3& to, uint32_t layerMask, TriggerHits triggers, RawHit& hit) const;
+    // Colliders that already overlap the sphere at from are passed over.
+    bool CastSphere(const glm::vec3& from, const glm::vec3& to, float radius, uint32_t layerMask, TriggerHits triggers,
+                    RawHit& hit) const;
+    // Appends each collider overlapping the sphere once.
+    void FindSphereOverlaps(const glm::vec3& center, float radius, uint32_t layerMask, TriggerHits triggers,
+                       std::vector<uint32_t>& colliders) const;
+
+    size_t ProxyCount() const;
+    size_t DormantCount() const;
+    size_t CandidatePairCount() const;
+    size_t TablePairCount() const;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state;
+};
+
+}  // namespace legion

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+
+#include "platform/physics/physics_pair_tracker.h"
+
+namespace legion {
+
+struct BulletProxy;
+
+// Judges the pairs of a trigger sphere and a capsule where neither is moved by the solver (a
+// detect zone over soldiers), without Bullet's narrow phase: each pair is read from a table of
+// the shapes in such pairs, refreshed once a step, instead of through both collision objects,
+// an algorithm and a contact manifold. A battle's zones hold thousands of these pairs, and every
+// one of those reads was a cache miss of its own. The verdict is the one SphereCapsuleCollision
+// reaches, by the same arithmetic: touching while the surfaces are zero or less apart.
+//
+// The pair itself says it is judged here, in the word Bullet leaves to its user
+// (m_internalInfo1), with the two table rows it is judged from. Bullet cleans a pair whenever
+// either proxy changes (shape, motion, filter) or it leaves; it is then looked at anew.
+class TriggerPairTable {
+public:
+    explicit TriggerPairTable(const std::vector<BulletProxy>& proxies) : proxies(proxies) {}
+
+    // Whether the table judges the pair, taking it on if it can: a pair Bullet has not yet
+    // given an algorithm, between single shapes of world proxies, one a trigger sphere and the
+    // other a capsule, neither dynamic and one kinematic (so that both are always tested).
+    bool Judges(btBroadphasePair& pair, btCollisionDispatcher& dispatcher);
+    // Whether the table took the pair on (its two objects are then neither static nor dynamic).
+    static bool IsJudged(const btBroadphasePair& pair);
+    // Its verdict for this step: when touching, it joins Touching().
+    void Judge(const btBroadphasePair& pair);
+    // The pair is cleaned or leaves: the table forgets it.
+    void Forget(btBroadphasePair& pair);
+
+    // Before the step's pairs are judged: every row in use from its proxy's pose, and no pair touching.
+    void BeginStep();
+    const std::vector<TouchingPair>& Touching() const { return touching; }
+
+    // A moment that may allocate: room for every proxy slot, and for twice the pairs judged now.
+    void KeepRoom(size_t proxySlots);
+    size_t PairCount() const { return pairs; }
+
+private:
+    // What a pair test reads of a proxy: its one shape where the proxy is now.
+    struct Row {
+        btVector3 origin{0, 0, 0};
+        btVector3 axis{0, 0, 0};  // a capsule's, unit length
+        btScalar halfHeight = 0;  // of a capsule's segment
+        btScalar radius = 0;
+        int upAxis = 1;
+        uint32_t collider = 0;
+        int32_t proxy = -1;
+        uint32_t pairs = 0;  // judged here that name it; the row is free at 0
+
+        void Place(const btTransform& t);  // where the proxy's shape is now
+    };
+
+    uint32_t Take(const btCollisionObject& object);
+    void Give(uint32_t row);
+
+    const std::vector<BulletProxy>& proxies;
+    std::vector<Row> rows;
+    std::vector<uint32_t> freeRows;
+    std::vector<int32_t> rowOfProxy;  // by proxy slot, -1 for none
+    std::vector<TouchingPair> touching;
+    size_t pairs = 0;
+};
+
+}  // namespace legion

@@ -1,0 +1,513 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "platform/physics/bullet/bullet_world.h"
+#include "platform/core/component.h"
+#include "platform/physics/physics_body.h"
+#include "platform/physics/physics_collider.h"
+#include "platform/physics/physics_cone_twist_joint.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/reserve_at_least.h"
+
+namespace legion {
+
+namespace {
+
+using StopwatchClock = std::chrono::steady_clock;
+
+double SecondsSince(StopwatchClock::time_point start) {
+    return std::chrono::duration<double>(StopwatchClock::now() - start).count();
+}
+
+constexpr float kLongestCast = 1e5f;
+
+int Depth(const Transform& t) {
+    int depth = 0;
+    for (const Transform* p = t.Parent(); p; p = p->Parent()) ++depth;
+    return depth;
+}
+
+Contact Flipped(const Contact& c) {
+    Contact f = c;
+    f.own = c.other;
+    f.other = c.own;
+    for (int i = 0; i < c.pointCount; ++i) f.points[static_cast<size_t>(i)].normal = -c.points[static_cast<size_t>(i)].normal;
+    f.normal = -c.normal;
+    f.relativeVelocity = -c.relativeVelocity;
+    return f;
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() : filter(layers), simulation(std::make_unique<BulletWorld>(filter)) {
+    pushedLayersVersion = layers.Version();
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::SetGravity(const glm::vec3& value) {
+    gravity = value;
+    simulation->SetGravity(value);
+}
+
+// ---------------------------------------------------------------------------------- registration
+
+uint32_t PhysicsWorld::SlotOf(Collider& c) {
+    if (c.worldSlot >= 0) return static_cast<uint32_t>(c.worldSlot);
+    uint32_t index;
+    if (!freeColliders.empty()) {
+        index = freeColliders.back();
+        freeColliders.pop_back();
+    } else {
+        index = static_cast<uint32_t>(colliders.size());
+        colliders.emplace_back();
+        colliderRest.push_back(kPushAlways);
+        ReserveAtLeast(freeColliders, colliders.capacity());
+        ReserveAtLeast(retiredColliders, colliders.capacity());
+        ReserveAtLeast(collidersToPush, colliders.capacity());
+    }
+    NoteColliderChanged(index);
+    ColliderSlot& s = colliders[index];
+    s = ColliderSlot{};
+    s.collider = Ref<Collider>(&c);
+    s.used = true;
+    c.worldSlot = static_cast<int32_t>(index);
+    KeepPairRoom();
+    return index;
+}
+
+void PhysicsWorld::AddCollider(Collider& c) { SlotOf(c); }
+
+void PhysicsWorld::SetColliderLive(Collider& c, bool live) {
+    const uint32_t index = SlotOf(c);
+    colliders[index].live = live;
+    NoteColliderChanged(index);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    if (c.worldSlot < 0) return;
+    colliders[static_cast<size_t>(c.worldSlot)].dead = true;
+    NoteColliderChanged(static_cast<uint32_t>(c.worldSlot));
+    c.worldSlot = -1;
+}
+
+int32_t PhysicsWorld::SlotOf(PhysicsBody& b) {
+    if (b.worldSlot >= 0) return b.worldSlot;
+    uint32_t index;
+    if (!freeBodies.empty()) {
+        index = freeBodies.back();
+        freeBodies.pop_back();
+    } else {
+        index = static_cast<uint32_t>(bodies.size());
+        bodies.emplace_back();
+        unfollowed.push_back(0);
+        bodyNoted.push_back(0);
+        restEpoch.push_back(0);
+        ReserveAtLeast(freeBodies, bodies.capacity());
+        ReserveAtLeast(bodiesToBuild, bodies.capacity());
+        ReserveAtLeast(bodiesToPush, bodies.capacity());
+    }
+    unfollowed[index] = 0;
+    restEpoch[index] = 0;
+    NoteBodyChanged(index);
+    BodySlot& s = bodies[index];
+    s = BodySlot{};
+    s.body = Ref<PhysicsBody>(&b);
+    s.used = true;
+    b.worldSlot = static_cast<int32_t>(index);
+    KeepPairRoom();
+    return b.worldSlot;
+}
+
+void PhysicsWorld::AddBody(PhysicsBody& b) { SlotOf(b); }
+
+void PhysicsWorld::SetBodyLive(PhysicsBody& b, bool live) {
+    const auto index = static_cast<uint32_t>(SlotOf(b));
+    bodies[index].live = live;
+    NoteBodyChanged(index);
+}
+
+void PhysicsWorld::NoteBodyChanged(const PhysicsBody& b) {
+    if (b.worldSlot >= 0) NoteBodyChanged(static_cast<uint32_t>(b.worldSlot));
+}
+
+void PhysicsWorld::RemoveBody(PhysicsBody& b) {
+    if (b.worldSlot < 0) return;
+    bodies[static_cast<size_t>(b.worldSlot)].dead = true;
+    NoteBodyChanged(static_cast<uint32_t>(b.worldSlot));
+    b.worldSlot = -1;
+}
+
+void PhysicsWorld::AddJoint(ConeTwistJoint& j) {
+    if (j.worldSlot >= 0) return;
+    uint32_t index;
+    if (!freeJoints.empty()) {
+        index = freeJoints.back();
+        freeJoints.pop_back();
+    } else {
+        index = static_cast<uint32_t>(joints.size());
+        joints.emplace_back();
+        jointRest.emplace_back();
+        ReserveAtLeast(jointsToPush, joints.capacity());  // the push lists its joints without allocating
+        ReserveAtLeast(freeJoints, joints.capacity());
+    }
+    JointSlot& s = joints[index];
+    s = JointSlot{};
+    s.joint = Ref<ConeTwistJoint>(&j);
+    s.used = true;
+    NoteJointChanged(index);
+    j.worldSlot = static_cast<int32_t>(index);
+}
+
+void PhysicsWorld::SetJointLive(ConeTwistJoint& j, bool live) {
+    AddJoint(j);
+    joints[static_cast<size_t>(j.worldSlot)].live = live;
+    NoteJointChanged(static_cast<uint32_t>(j.worldSlot));
+}
+
+void PhysicsWorld::RemoveJoint(ConeTwistJoint& j) {
+    if (j.worldSlot < 0) return;
+    joints[static_cast<size_t>(j.worldSlot)].dead = true;
+    NoteJointChanged(static_cast<uint32_t>(j.worldSlot));
+    j.worldSlot = -1;
+}
+
+// ---------------------------------------------------------------------------------- bodies
+
+int32_t PhysicsWorld::SimulatedProxy(const PhysicsBody& b) const {
+    if (b.worldSlot < 0) return -1;
+    const BodySlot& s = bodies[static_cast<size_t>(b.worldSlot)];
+    return s.kinematic ? -1 : s.proxy;
+}
+
+glm::vec3 PhysicsWorld::BodyVelocity(const PhysicsBody& b) const {
+    if (b.worldSlot < 0) return glm::vec3(0.0f);
+    const BodySlot& s = bodies[static_cast<size_t>(b.worldSlot)];
+    if (s.setVelocity) return s.pendingVelocity;
+    if (unfollowed[static_cast<size_t>(b.worldSlot)]) return glm::vec3(0.0f);
+    return s.proxy >= 0 ? simulation->LinearVelocity(s.proxy) : glm::vec3(0.0f);
+}
+
+glm::vec3 PhysicsWorld::BodyAngularVelocity(const PhysicsBody& b) const {
+    if (b.worldSlot < 0) return glm::vec3(0.0f);
+    const BodySlot& s = bodies[static_cast<size_t>(b.worldSlot)];
+    if (s.setAngularVelocity) return s.pendingAngularVelocity;
+    if (unfollowed[static_cast<size_t>(b.worldSlot)]) return glm::vec3(0.0f);
+    return s.proxy >= 0 ? simulation->AngularVelocity(s.proxy) : glm::vec3(0.0f);
+}
+
+void PhysicsWorld::SetBodyVelocity(PhysicsBody& b, const glm::vec3& velocity) {
+    if (b.kinematic) return;
+    BodySlot& s = bodies[static_cast<size_t>(SlotOf(b))];
+    if (const int32_t proxy = SimulatedProxy(b); proxy >= 0) {
+        simulation->SetLinearVelocity(proxy, velocity);
+        return;
+    }
+    s.pendingVelocity = velocity;
+    s.setVelocity = true;
+    s.hasPending = true;
+}
+
+void PhysicsWorld::SetBodyAngularVelocity(PhysicsBody& b, const glm::vec3& velocity) {
+    if (b.kinematic) return;
+    BodySlot& s = bodies[static_cast<size_t>(SlotOf(b))];
+    if (const int32_t proxy = SimulatedProxy(b); proxy >= 0) {
+        simulation->SetAngularVelocity(proxy, velocity);
+        return;
+    }
+    s.pendingAngularVelocity = velocity;
+    s.setAngularVelocity = true;
+    s.hasPending = true;
+}
+
+void PhysicsWorld::AddBodyPush(PhysicsBody& b, ForceKind kind, const glm::vec3& linear, const glm::vec3& angular) {
+    if (b.kinematic) return;
+    BodySlot& s = bodies[static_cast<size_t>(SlotOf(b))];
+    if (const int32_t proxy = SimulatedProxy(b); proxy >= 0) {
+        simulation->Push(proxy, kind, linear, angular);
+        return;
+    }
+    // Not simulated yet, or still kinematic there: the next push hands it over.
+    PendingPush& p = s.pending[static_cast<size_t>(kind)];
+    p.linear += linear;
+    p.angular += angular;
+    s.hasPending = true;
+}
+
+bool PhysicsWorld::IsBodySleeping(const PhysicsBody& b) const {
+    const int32_t proxy = SimulatedProxy(b);
+    return proxy >= 0 && simulation->IsSleeping(proxy);
+}
+
+// ---------------------------------------------------------------------------------- pairs and queries
+
+void PhysicsWorld::SetPairIgnored(Collider& a, Collider& b, bool ignored) {
+    if (&a == &b) return;
+    const uint32_t sa = SlotOf(a);
+    const uint32_t sb = SlotOf(b);
+    if (filter.IsIgnored(sa, sb) == ignored) return;
+    filter.SetIgnored(sa, sb, ignored);
+    colliders[sa].refilter = true;
+    colliders[sb].refilter = true;
+    NoteColliderChanged(sa);
+    NoteColliderChanged(sb);
+}
+
+bool PhysicsWorld::IsPairIgnored(const Collider& a, const Collider& b) const {
+    if (a.worldSlot < 0 || b.worldSlot < 0) return false;
+    return filter.IsIgnored(static_cast<uint32_t>(a.worldSlot), static_cast<uint32_t>(b.worldSlot));
+}
+
+uint32_t PhysicsWorld::TeamKeyOf(const std::string& team) {
+    const auto next = static_cast<uint32_t>(teamKeys.size() + 1);
+    return teamKeys.try_emplace(team, next).first->second;
+}
+
+bool PhysicsWorld::AreTouching(const Collider& a, const Collider& b) const {
+    if (a.worldSlot < 0 || b.worldSlot < 0 || &a == &b) return false;
+    const uint64_t key = PairKey(static_cast<uint32_t>(a.worldSlot), static_cast<uint32_t>(b.worldSlot));
+    const std::vector<TouchingPair>& current = tracker.Current();
+    const auto it = std::lower_bound(current.begin(), current.end(), key,
+                                     [](const TouchingPair& p, uint64_t k) { return p.key < k; });
+    return it != current.end() && it->key == key;
+}
+
+size_t PhysicsWorld::CandidatePairCount() const { return simulation->CandidatePairCount(); }
+
+size_t PhysicsWorld::TablePairCount() const { return simulation->TablePairCount(); }
+
+bool PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
+                           CastHit& hit, TriggerHits triggers) {
+    const float length = glm::length(direction);
+    if (!(length > 1e-9f) || !(maxDistance > 0.0f)) return false;
+    const float reach = std::min(maxDistance, kLongestCast);
+    Push();
+    FollowRestingFor(layerMask);
+    RawHit raw;
+    if (!simulation->CastRay(origin, origin + direction / length * reach, layerMask, triggers, raw)) return false;
+    hit.collider = colliders[raw.collider].collider;
+    hit.point = raw.point;
+    hit.normal = raw.normal;
+    hit.distance = raw.fraction * reach;
+    return true;
+}
+
+bool PhysicsWorld::CastSphere(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
+                              uint32_t layerMask, CastHit& hit, TriggerHits triggers) {
+    const float length = glm::length(direction);
+    if (!(length > 1e-9f) || !(maxDistance > 0.0f) || !(radius > 0.0f)) return false;
+    const float reach = std::min(maxDistance, kLongestCast);
+    Push();
+    FollowRestingFor(layerMask);
+    RawHit raw;
+    if (!simulation->CastSphere(origin, origin + direction / length * reach, radius, layerMask, triggers, raw)) return false;
+    hit.collider = colliders[raw.collider].collider;
+    hit.point = raw.point;
+    hit.normal = raw.normal;
+    hit.distance = raw.fraction * reach;
+    return true;
+}
+
+size_t PhysicsWorld::FindSphereOverlaps(const glm::vec3& center, float radius, uint32_t layerMask,
+                                        std::vector<Ref<Collider>>& out, TriggerHits triggers) {
+    out.clear();
+    if (!(radius > 0.0f)) return 0;
+    Push();
+    FollowRestingFor(layerMask);
+    hitScratch.clear();
+    simulation->FindSphereOverlaps(center, radius, layerMask, triggers, hitScratch);
+    for (uint32_t slot : hitScratch) out.push_back(colliders[slot].collider);
+    return out.size();
+}
+
+// ---------------------------------------------------------------------------------- stepping
+
+void PhysicsWorld::BeforePhysicsStep(float /*dt*/) {
+    const auto start = StopwatchClock::now();
+    Push();
+    RestUntouchable();
+    // What a body that came back left unread while it rested (its colliders' placement, its
+    // joints) is read before it steps.
+    if (restWoke) {
+        Push();
+        if (restAll) RestUntouchable();
+    }
+    timings.pushSeconds = SecondsSince(start);
+}
+
+// A proxy is made for a collider alone or for a body, so there are never more proxies than
+// collider and body slots.
+void PhysicsWorld::KeepPairRoom() {
+    simulation->KeepRoom(colliders.capacity() + bodies.capacity());
+    tracker.KeepRoom();
+    ReserveAtLeast(enteredContacts, 2 * enteredContacts.size());
+}
+
+void PhysicsWorld::PhysicsStep(float dt) {
+    auto start = StopwatchClock::now();
+    simulation->Step(dt);
+    timings.simulateSeconds = SecondsSince(start);
+
+    start = StopwatchClock::now();
+    simulation->CollectTouching(tracker.BeginStep());
+    tracker.EndStep([this](uint32_t slot) { return slot >= colliders.size() || colliders[slot].dead; });
+    // Contact points are read now: a hook may change the simulation before the last entry is told.
+    const std::vector<PairChange>& entered = tracker.Entered();
+    enteredContacts.resize(entered.size());
+    for (size_t i = 0; i < entered.size(); ++i) {
+        if (entered[i].kind != PairKind::Contact) continue;
+        const uint32_t a = PairFirst(entered[i].key);
+        const uint32_t b = PairSecond(entered[i].key);
+        Contact& c = enteredContacts[i];
+        c.own = colliders[a].collider;
+        c.other = colliders[b].collider;
+        simulation->DescribeContact(tracker.Current()[entered[i].index].manifold, a, b, c);
+    }
+    // Every pair that named a retired slot has been forgotten now.
+    for (uint32_t slot : retiredColliders) {
+        colliders[slot] = ColliderSlot{};
+        freeColliders.push_back(slot);
+    }
+    retiredColliders.clear();
+    timings.touchingPairs = tracker.Current().size();
+    timings.entered = entered.size();
+    timings.exited = tracker.Exited().size();
+    timings.pairSeconds = SecondsSince(start);
+
+    start = StopwatchClock::now();
+    RaiseEvents();
+    timings.eventSeconds = SecondsSince(start);
+
+    start = StopwatchClock::now();
+    PullBodies();
+    timings.pullSeconds = SecondsSince(start);
+}
+
+bool PhysicsWorld::CanEnter(uint32_t slot) const {
+    if (slot >= colliders.size()) return false;
+    const ColliderSlot& s = colliders[slot];
+    return s.used && !s.dead && s.live && s.place != Place::None && s.collider.IsAlive();
+}
+
+void PhysicsWorld::RaiseEvents() {
+    for (const PairChange& e : tracker.Exited()) {
+        const uint32_t a = PairFirst(e.key);
+        const uint32_t b = PairSecond(e.key);
+        Deliver(false, e.kind, a, b, nullptr);
+        Deliver(false, e.kind, b, a, nullptr);
+    }
+    const std::vector<PairChange>& entered = tracker.Entered();
+    for (size_t i = 0; i < entered.size(); ++i) {
+        const uint32_t a = PairFirst(entered[i].key);
+        const uint32_t b = PairSecond(entered[i].key);
+        // A hook before this one took a collider out: the pair did not begin.
+        if (!CanEnter(a) || !CanEnter(b)) {
+            tracker.DropEntered(i);
+            continue;
+        }
+        const Contact* contact = entered[i].kind == PairKind::Contact ? &enteredContacts[i] : nullptr;
+        Deliver(true, entered[i].kind, a, b, contact);
+        if (contact) {
+            const Contact seenFromB = Flipped(*contact);
+            Deliver(true, entered[i].kind, b, a, &seenFromB);
+        } else {
+            Deliver(true, entered[i].kind, b, a, nullptr);
+        }
+    }
+    tracker.Compact();
+}
+
+glm::vec3 PhysicsWorld::ColliderVelocity(uint32_t slot) const {
+    const ColliderSlot& s = colliders[slot];
+    if (s.place == Place::Alone && s.proxy >= 0) return simulation->LinearVelocity(s.proxy);
+    if (s.place == Place::InBody && s.body >= 0 && bodies[static_cast<size_t>(s.body)].proxy >= 0) {
+        return simulation->LinearVelocity(bodies[static_cast<size_t>(s.body)].proxy);
+    }
+    return glm::vec3(0.0f);
+}
+
+void PhysicsWorld::Deliver(bool entered, PairKind kind, uint32_t self, uint32_t other, const Contact* contact) {
+    if (colliders[self].dead || colliders[other].dead) return;
+    Collider* own = colliders[self].collider.Get();
+    if (!own || !colliders[other].collider.IsAlive()) return;
+
+    Contact exitRecord;
+    if (kind == PairKind::Contact && !entered) {
+        exitRecord.own = colliders[self].collider;
+        exitRecord.other = colliders[other].collider;
+        exitRecord.relativeVelocity = ColliderVelocity(self) - ColliderVelocity(other);
+        contact = &exitRecord;
+    }
+
+    // Hooks may add or destroy components, and may run a query that grows the slot lists.
+    const size_t first = listeners.size();
+    for (const auto& c : own->GetSceneObject().Components()) listeners.emplace_back(c.get());
+    for (size_t i = first; i < listeners.size(); ++i) {
+        Component* listener = listeners[i].Get();
+        if (!listener || !listener->IsActiveAndEnabled()) continue;
+        if (colliders[self].dead || colliders[other].dead) break;
+        Collider* partner = colliders[other].collider.Get();
+        if (!partner) break;
+        if (kind == PairKind::Trigger) {
+            if (entered) {
+                ComponentHooks::TriggerEntered(*listener, *partner);
+            } else {
+                ComponentHooks::TriggerExited(*listener, *partner);
+            }
+        } else if (entered) {
+            ComponentHooks::ContactEntered(*listener, *contact);
+        } else {
+            ComponentHooks::ContactExited(*listener, *contact);
+        }
+    }
+    listeners.resize(first);
+}
+
+void PhysicsWorld::PullBodies() {
+    moved.clear();
+    simulation->CollectMovedBodies(moved);
+    pulls.clear();
+    bool sameDepth = true;
+    for (const BodyPose& pose : moved) {
+        if (pose.owner >= bodies.size()) continue;
+        const BodySlot& s = bodies[pose.owner];
+        if (!s.used || s.dead || !s.live || s.proxy < 0) continue;
+        const PhysicsBody* b = s.body.Get();
+        if (!b) continue;
+        const Transform& t = b->GetTransform();
+        // Moved by code since the push: the next push puts it there instead.
+        if (t.Version() != s.version) continue;
+        pulls.push_back({pose.owner, Depth(t), pose.position, pose.rotation});
+        sameDepth = sameDepth && pulls.back().depth == pulls.front().depth;
+    }
+    // Parents first: a child's placement is kept relative to its parent's.
+    if (!sameDepth) {
+        std::sort(pulls.begin(), pulls.end(), [](const PullItem& x, const PullItem& y) {
+            return x.depth != y.depth ? x.depth < y.depth : x.body < y.body;
+        });
+    }
+    for (const PullItem& item : pulls) {
+        bodies[item.body].body->GetTransform().SetPositionAndRotation(item.position, item.rotation);
+    }
+    for (const PullItem& item : pulls) {
+        BodySlot& s = bodies[item.body];
+        const Transform& t = s.body->GetTransform();
+        t.LocalToWorld();  // clean, so that a later move of a parent shows in the version
+        s.version = t.Version();
+        // Colliders on the body's own object did not move relative to it: no need to read them again.
+        for (uint32_t part : s.parts) {
+            ColliderSlot& c = colliders[part];
+            if (c.entry.objectKey != s.object.index) continue;
+            c.version = s.version;
+            c.position = item.position + item.rotation * c.bodyOffset;
+            c.rotation = item.rotation * c.bodyRotation;
+        }
+    }
+}
+
+}  // namespace legion

@@ -1,0 +1,366 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/core/engine_module.h"
+#include "platform/physics/physics_layers.h"
+#include "platform/physics/physics_pair_filter.h"
+#include "platform/physics/physics_pair_tracker.h"
+#include "platform/physics/physics_shape.h"
+#include "platform/physics/physics_types.h"
+#include "platform/core/ref.h"
+
+namespace legion {
+
+class BulletWorld;
+class Collider;
+class Component;
+class ConeTwistJoint;
+class PhysicsBody;
+class SceneObject;
+class Transform;
+struct BodyPose;
+struct ShapePart;
+
+// The physics of every scene: colliders, bodies and joints, stepped on Bullet. Before each step
+// it hands the simulation what moved or changed since the last one (transform versions, fields,
+// layers); after it, it reports the pairs of colliders that began or stopped touching to the
+// components of both colliders' objects, then writes dynamic bodies back to their transforms.
+// Queries see the scene as it is at the moment they are asked.
+class PhysicsWorld final : public EngineModule {
+public:
+    struct StepTimings {
+        double pushSeconds = 0.0;      // changes handed to the simulation
+        double simulateSeconds = 0.0;  // Bullet's own step
+        double pairSeconds = 0.0;      // touching pairs gathered and compared with the last step's
+        double eventSeconds = 0.0;     // trigger and contact hooks, with the time the hooks take
+        double pullSeconds = 0.0;      // dynamic bodies written back
+        size_t touchingPairs = 0;
+        size_t restingProxies = 0;     // kinematic ones out of the broadphase: nothing can touch them
+        size_t entered = 0;
+        size_t exited = 0;
+    };
+
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    PhysicsLayers& Layers() { return layers; }
+    const PhysicsLayers& Layers() const { return layers; }
+
+    const glm::vec3& Gravity() const { return gravity; }
+    void SetGravity(const glm::vec3& value);
+
+    // Two colliders that never touch each other, whatever their layers; from the next step.
+    void SetPairIgnored(Collider& a, Collider& b, bool ignored = true);
+    bool IsPairIgnored(const Collider& a, const Collider& b) const;
+
+    // The team key (see Collider) of a side named by text: one key per distinct text, never 0,
+    // the same for the world's whole life. The empty text is a side like any other.
+    uint32_t TeamKeyOf(const std::string& team);
+
+    // The first collider on the layers of layerMask within maxDistance along direction.
+    bool CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
+                 CastHit& hit, TriggerHits triggers = TriggerHits::Include);
+    // As CastRay, for a sphere swept along direction. Colliders that the sphere already
+    // overlaps where it starts are not reported.
+    bool CastSphere(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
+                    uint32_t layerMask, CastHit& hit, TriggerHits triggers = TriggerHits::Include);
+    // Replaces out with the colliders on the layers of layerMask that overlap the sphere.
+    size_t FindSphereOverlaps(const glm::vec3& center, float radius, uint32_t layerMask, std::vector<Ref<Collider>>& out,
+                              TriggerHits triggers = TriggerHits::Include);
+
+    const StepTimings& LastStepTimings() const { return timings; }
+    size_t TouchingPairCount() const { return tracker.Current().size(); }
+    // Whether the two touched after the last step (as their entries and exits tell).
+    bool AreTouching(const Collider& a, const Collider& b) const;
+    // Pairs whose boxes overlap and that the simulation keeps and tests each step.
+    size_t CandidatePairCount() const;
+    // Of those, the trigger pairs judged on the simulation's own table: a sphere zone over
+    // capsules that no solver moves (see TriggerPairTable).
+    size_t TablePairCount() const;
+    // Called by SceneObject::SetLayer. The colliders of a resting body are not read while it
+    // rests; a layer may make one touchable, so after this every collider is read once.
+    void NoteObjectLayerChanged() { objectLayersChanged = true; }
+
+    void BeforePhysicsStep(float dt) override;
+    void PhysicsStep(float dt) override;
+
+private:
+    friend class Collider;
+    friend class PhysicsBody;
+    friend class ConeTwistJoint;
+
+    enum class Place : uint8_t { None, Alone, InBody };
+
+    // The fields every push reads for every collider come first, the rest after: a push walks
+    // thousands of slots, and most of them touch no more than their first cache line.
+    struct ColliderSlot {
+        Ref<Collider> collider;
+        uint64_t version = ~uint64_t{0};
+        int32_t body = -1;   // the body it moves with, or -1
+        int32_t proxy = -1;  // when Alone
+        PairFilter::Entry entry;
+        Place place = Place::None;
+        bool shapeValid = false;
+        bool used = false;
+        bool live = false;
+        bool dead = false;       // its component is gone
+        bool retired = false;    // out of the simulation; the slot waits until no pair names it
+        bool moved = false;      // a plain collider that moved: kinematic from then on
+        bool refilter = false;   // ignored pairs changed
+        bool poseStale = false;  // position and rotation not read since it last moved (see PushColliderChanges)
+        glm::vec3 scale{0.0f};       // lossy scale as last read
+        ColliderGeometry geometry;  // the fields as last read
+        ScaledShape shape;
+        glm::vec3 position{0.0f};   // world centre and rotation as last read
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 bodyOffset{0.0f};  // placement in its body's frame, when InBody
+        glm::quat bodyRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+
+    // Pushes asked for before the body was in the simulation, by kind.
+    struct PendingPush {
+        glm::vec3 linear{0.0f};
+        glm::vec3 angular{0.0f};
+    };
+
+    // As ColliderSlot, what every push reads first.
+    struct BodySlot {
+        Ref<PhysicsBody> body;
+        Handle object;
+        uint64_t version = ~uint64_t{0};
+        int32_t proxy = -1;
+        uint64_t epoch = 0;  // changes whenever the proxy is made anew
+        bool used = false;
+        bool live = false;
+        bool dead = false;
+        bool mapped = false;  // the body of its object
+        bool partsDirty = false;
+        bool refilter = false;
+        bool listedToBuild = false;  // in bodiesToBuild
+        bool hasPending = false;
+        bool setVelocity = false;
+        bool setAngularVelocity = false;
+        bool warnedDuplicate = false;
+        // As last handed to the simulation.
+        bool kinematic = false;
+        bool gravity = true;
+        float mass = 1.0f;
+        float linearDamping = 0.0f;
+        float angularDamping = 0.0f;
+        int solverIterations = 0;
+        float restBeforeSleep = 0.0f;
+        glm::bvec3 freezePosition{false};
+        glm::bvec3 freezeRotation{false};
+        std::vector<uint32_t> parts;  // colliders InBody
+        PendingPush pending[4];
+        glm::vec3 pendingVelocity{0.0f};
+        glm::vec3 pendingAngularVelocity{0.0f};
+    };
+
+    struct JointSlot {
+        Ref<ConeTwistJoint> joint;
+        Ref<PhysicsBody> bodyA;
+        Ref<PhysicsBody> bodyB;
+        uint64_t epochA = 0;
+        uint64_t epochB = 0;
+        int32_t slotA = -1;  // the bodies' slots when the joint was made; -1 for the world
+        int32_t slotB = -1;
+        int32_t handleIndex = -1;
+        uint32_t handleGeneration = 0;
+        // With the above, what every push reads of every joint: kept in its first line.
+        bool used = false;
+        bool live = false;
+        bool dead = false;
+        bool collideConnected = false;
+        bool framesReady = false;
+        bool warned = false;
+        // The joint's frame in each body's frame, kept from its first hold.
+        glm::vec3 framePositionA{0.0f};
+        glm::quat frameRotationA{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 framePositionB{0.0f};
+        glm::quat frameRotationB{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 anchor{0.0f};
+        glm::vec3 twistAxis{0.0f};
+        glm::vec3 swingAxis{0.0f};
+        glm::vec3 limits{0.0f};
+    };
+
+    // Marks of the dense arrays that let a push leave resting slots out unread.
+    static constexpr int32_t kNotPushed = -2;
+    static constexpr int32_t kPushAlways = -1;
+
+    // What a joint's last push found (jointRest): a joint held between two bodies rests while both
+    // rest with the proxies it was made between (see RestsHeld). Dense, as colliderRest.
+    struct JointRest {
+        int32_t slotA = kPushAlways;  // kNotPushed for a slot without a joint
+        int32_t slotB = kPushAlways;
+        uint64_t epochA = 0;
+        uint64_t epochB = 0;
+    };
+
+    struct BodyOfObject {
+        uint32_t generation = 0;
+        int32_t body = -1;
+    };
+
+    struct PullItem {
+        uint32_t body;
+        int depth;
+        glm::vec3 position;
+        glm::quat rotation;
+    };
+
+    // Component hooks.
+    void AddCollider(Collider& c);
+    void SetColliderLive(Collider& c, bool live);
+    void RemoveCollider(Collider& c);
+    void AddBody(PhysicsBody& b);
+    void SetBodyLive(PhysicsBody& b, bool live);
+    void RemoveBody(PhysicsBody& b);
+    void AddJoint(ConeTwistJoint& j);
+    void SetJointLive(ConeTwistJoint& j, bool live);
+    void RemoveJoint(ConeTwistJoint& j);
+
+    // Body requests.
+    glm::vec3 BodyVelocity(const PhysicsBody& b) const;
+    glm::vec3 BodyAngularVelocity(const PhysicsBody& b) const;
+    void SetBodyVelocity(PhysicsBody& b, const glm::vec3& velocity);
+    void SetBodyAngularVelocity(PhysicsBody& b, const glm::vec3& velocity);
+    void AddBodyPush(PhysicsBody& b, ForceKind kind, const glm::vec3& linear, const glm::vec3& angular);
+    bool IsBodySleeping(const PhysicsBody& b) const;
+    int32_t SimulatedProxy(const PhysicsBody& b) const;  // only while the simulation moves it
+
+    uint32_t SlotOf(Collider& c);
+    int32_t SlotOf(PhysicsBody& b);
+
+    // Before a step or a query (physics_world_push.cpp).
+    void Push();
+    void PushBodies();
+    void PushBodyChanges(uint32_t index, PhysicsBody* b);
+    void PushColliders();
+    void PushColliderChanges(uint32_t index, Collider* c);
+    bool ReadShapeAndPose(ColliderSlot& s, const Transform& t, const ColliderGeometry& geometry, const glm::vec3& scale);
+    void LeavePlace(uint32_t index);
+    void EnterPlace(uint32_t index, Place place);
+    void BuildBodies();
+    void FollowAgain(uint32_t index, const Transform& t);
+    void FollowRestingFor(uint32_t layerMask);
+    void PushJoints(bool skipResting);
+    JointRest RestOf(const JointSlot& s) const;
+    bool RestsHeld(const JointRest& r) const;
+    int32_t RestOf(const ColliderSlot& s) const;
+    void PushJoint(uint32_t index, ConeTwistJoint* j);
+    bool HoldsAsMade(const JointSlot& s, const ConeTwistJoint& j) const;
+    void ReleaseJoint(JointSlot& s);
+    void RetireCollider(uint32_t index);
+    // A collider or body was created, a moment that may allocate: the proxy and pair lists take
+    // room for a busier step.
+    void KeepPairRoom();
+    void RestUntouchable();
+    void RestAll();
+    void RestBody(uint32_t index);
+    void RestCollider(uint32_t index);
+    int8_t ActiveLayerOf(uint32_t collider) const;
+    void RecountActive(uint32_t collider);
+    uint32_t ReachableLayers() const;
+    void NoteRestBody(uint32_t index) { restBodies.push_back(index); }
+    bool Dormant(uint32_t body) const { return restEpoch[body] != 0; }
+    void NoteBuild(uint32_t index) {
+        if (bodies[index].listedToBuild) return;
+        bodies[index].listedToBuild = true;
+        bodiesToBuild.push_back(index);
+    }
+    // The collider's slot must be read at the next push, whatever its body does (see colliderRest).
+    void NoteColliderChanged(uint32_t index) { colliderRest[index] = kPushAlways; }
+    // Called by PhysicsBody::SetKinematic: a body resting unfollowed is read again only when told.
+    void NoteBodyChanged(const PhysicsBody& b);
+    void NoteBodyChanged(uint32_t index) { bodyNoted[index] = 1; }
+    void NoteJointChanged(uint32_t index) { jointRest[index] = JointRest{}; }
+    void NoteRestCollider(uint32_t index) { restColliders.push_back(index); }
+    void RetireBody(uint32_t index);
+    void DropBodyProxy(uint32_t index);
+    void ApplyPending(BodySlot& s);
+    void ApplyBodySettings(BodySlot& s, const PhysicsBody& b, bool force);
+    void ComputeJointFrames(JointSlot& s, const ConeTwistJoint& j, const PhysicsBody& a, const PhysicsBody* b) const;
+    int32_t ResolveBody(const SceneObject& object) const;
+    void MapBody(uint32_t index, const SceneObject& object);
+    void UnmapBody(uint32_t index);
+    void GatherParts(const BodySlot& s);
+    void PlaceInBody(ColliderSlot& s) const;
+
+    // After a step (physics_world.cpp).
+    void Deliver(bool entered, PairKind kind, uint32_t self, uint32_t other, const Contact* contact);
+    bool CanEnter(uint32_t slot) const;
+    void RaiseEvents();
+    void PullBodies();
+    glm::vec3 ColliderVelocity(uint32_t slot) const;
+
+    PhysicsLayers layers;
+    PairFilter filter;
+    std::unique_ptr<BulletWorld> simulation;
+    glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+
+    std::vector<ColliderSlot> colliders;
+    std::vector<uint32_t> freeColliders;
+    std::vector<uint32_t> retiredColliders;  // free once the next step has forgotten their pairs
+    // By collider slot, what the push needs to know before reading the slot: kNotPushed for a
+    // slot without a collider, kPushAlways, or the body slot whose rest it shares (it rests while
+    // that body rests unfollowed; see RestOf). Dense, so that a push over thousands of
+    // resting bones' colliders reads a few lines instead of three per collider.
+    std::vector<int32_t> colliderRest;
+    std::vector<uint32_t> collidersToPush;  // this push's collider slots, those resting with their body left out
+    std::vector<BodySlot> bodies;
+    // By body slot: resting, and its transform not read since it came to rest. Dense for the
+    // colliders' push, which asks it of every resting bone.
+    std::vector<uint8_t> unfollowed;
+    std::vector<uint8_t> bodyNoted;       // by body slot: its hooks or motion changed since its last push
+    std::vector<uint32_t> bodiesToPush;   // this push's body slots, those resting unfollowed left out
+    std::vector<uint32_t> bodiesToBuild;  // slots whose proxy or parts may need making (BuildBodies)
+    std::vector<uint32_t> freeBodies;
+    // By body slot: the epoch of its proxy while the last RestUntouchable put it to rest (it is
+    // dormant), 0 while it is not. Epochs start at 1.
+    std::vector<uint64_t> restEpoch;
+    std::vector<JointRest> jointRest;  // by joint slot
+    std::vector<JointSlot> joints;
+    std::vector<uint32_t> freeJoints;
+    std::vector<uint32_t> jointsToPush;  // this push's joint slots, those between resting bodies left out
+    std::vector<BodyOfObject> bodyOfObject;  // by object handle index
+    uint64_t nextEpoch = 1;
+    uint64_t pushedLayersVersion = 0;
+    bool resolveAll = false;  // the set of bodies changed: every collider looks for its body again
+    bool objectLayersChanged = false;  // an object's layer was set since the last push
+
+    std::unordered_map<std::string, uint32_t> teamKeys;
+
+    PairTracker tracker;
+    std::vector<Contact> enteredContacts;  // for contact entries, in order, filled before any hook runs
+    std::vector<Ref<Component>> listeners;
+    std::vector<BodyPose> moved;
+    std::vector<PullItem> pulls;
+    std::vector<ShapePart> partScratch;
+    std::vector<uint32_t> hitScratch;
+    std::vector<uint8_t> pinnedScratch;  // by body slot: joined to a dynamic body, as of the last full rest
+    // What RestUntouchable last saw, so that it looks again only at what changed (see there).
+    std::vector<int8_t> activeLayers;  // by collider slot: the layer it makes reachable, or -1
+    uint32_t activeCounts[PhysicsLayers::kCount] = {};
+    std::vector<uint32_t> restBodies;     // slots to look at again
+    std::vector<uint32_t> restColliders;
+    bool restAll = true;
+    bool restWoke = false;        // the last RestUntouchable brought a body back
+    uint32_t restingLayers = 0;   // the layers of resting bodies' colliders (a superset since the last full rest)
+    uint32_t restedReachable = 0;
+    size_t restedDormant = 0;
+    StepTimings timings;
+};
+
+}  // namespace legion

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/camera.h"
+#include "platform/render/camera_pose.h"
+#include "platform/core/engine_module.h"
+#include "platform/core/ref.h"
+
+namespace legion {
+
+class Time;
+class VirtualCamera;
+
+// Drives the main camera from the live virtual camera: the enabled one of highest priority,
+// the latest enabled on a tie. When the live camera changes, the main camera blends from
+// where it is to the new one over blendDuration seconds of game time, eased in and out.
+class CameraRig : public EngineModule {
+public:
+    explicit CameraRig(const Time& engineTime);
+
+    Camera& Main() { return main; }
+    const Camera& Main() const { return main; }
+
+    VirtualCamera* Live() const;
+    bool IsBlending() const { return blending; }
+    float BlendDuration() const { return blendDuration; }
+    void SetBlendDuration(float seconds);
+
+    // Called by virtual cameras as they are switched on and off.
+    void AddCamera(VirtualCamera& camera);
+    void RemoveCamera(VirtualCamera& camera);
+
+    void LateFrame() override;
+
+private:
+    VirtualCamera* PickLive() const;
+
+    const Time& time;
+    Camera main;
+    std::vector<Ref<VirtualCamera>> cameras;
+    Ref<VirtualCamera> live;
+    uint64_t enableCount = 0;
+    float blendDuration = 1.0f;
+    bool shownAny = false;
+    bool blending = false;
+    float blendElapsed = 0.0f;
+    CameraPose blendFrom;
+};
+
+}  // namespace legion

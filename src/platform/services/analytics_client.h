@@ -1,0 +1,96 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/services/analytics_outbox.h"
+
+namespace legion {
+
+enum class AnalyticsLogLevel { Verbose, Info, Warning, Error };
+
+// How the client behaves. Logging and its level decide what the client itself logs: verbose logs
+// every event. Crash reporting and messaging have no local part; they travel with every delivery,
+// so the service knows what the game asked of it.
+struct AnalyticsSwitches {
+    bool crashReporting = false;
+    bool logging = false;
+    AnalyticsLogLevel logLevel = AnalyticsLogLevel::Warning;
+    bool messaging = false;
+};
+
+// Where the outbox is delivered. An empty endpoint keeps events in the outbox only.
+struct AnalyticsDelivery {
+    std::string endpoint;
+    std::chrono::milliseconds firstRetryDelay{2000};
+    std::chrono::milliseconds maxRetryDelay{std::chrono::minutes(5)};
+    std::chrono::milliseconds requestTimeout{15000};
+    std::size_t maxBatch = 100;  // events per request
+};
+
+// Records analytics events in the outbox of the data folder the moment they are sent and, where
+// an endpoint is set, delivers them from a thread of its own as JSON POSTs, retrying with growing
+// pauses. An event is delivered once: what the service accepted is marked, and a restart goes on
+// from the mark. Without a valid API key the client is off and Send does nothing.
+// Send from one thread, the main loop.
+class AnalyticsClient {
+public:
+    using Params = std::map<std::string, std::string>;
+
+    AnalyticsClient(const AnalyticsSwitches& switches, const std::string& apiKey,
+                    const std::filesystem::path& dataDir, const AnalyticsDelivery& delivery = {});
+    // Stops delivery within about a second; what is not delivered yet stays in the outbox.
+    ~AnalyticsClient();
+    AnalyticsClient(const AnalyticsClient&) = delete;
+    AnalyticsClient& operator=(const AnalyticsClient&) = delete;
+
+    void Send(const std::string& name, const Params& params);
+
+    bool IsOn() const { return outbox != nullptr; }
+    bool Delivers() const { return worker.joinable(); }
+    // True once the service has refused the key; nothing more is sent this run.
+    bool KeyRefused() const { return keyRefused.load(); }
+    // The highest sequence number the service has accepted, this run or before.
+    uint64_t DeliveredUpTo() const { return deliveredUpTo.load(); }
+    const AnalyticsSwitches& Switches() const { return switches; }
+
+private:
+    enum class Outcome { Delivered, Retry, KeyRefused };
+
+    void StartDelivery(const std::string& apiKey);
+    void Deliver();
+    std::string BatchBody(std::size_t count) const;
+    void RecordDelivered(uint64_t sequence);
+    void Report(AnalyticsLogLevel level, const std::string& message) const;
+    static Outcome Judge(long status);
+
+    AnalyticsSwitches switches;
+    AnalyticsDelivery delivery;
+    std::unique_ptr<AnalyticsOutbox> outbox;
+    std::atomic<uint64_t> deliveredUpTo{0};
+    std::atomic<bool> keyRefused{false};
+    bool writeFailureReported = false;  // only the first of a run of failed writes is logged
+
+    // Shared with the delivery thread.
+    std::vector<std::string> requestHeaders;
+    std::string bodyStart;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<OutboxEvent> pending;  // guarded by mutex
+    bool stopping = false;            // guarded by mutex
+    std::atomic<bool> cancel{false};
+    std::thread worker;
+};
+
+}  // namespace legion

@@ -1,9 +1,0 @@
-#include "platform/touch_area.h"
-
-#include "platform/registration.h"
-
-namespace legion {
-
-LEGION_REGISTER_COMPONENT(TouchArea) { type.Field("catchesPointer", &TouchArea::catchesPointer); }
-
-}  // namespace legion
