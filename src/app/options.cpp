@@ -30,7 +30,7 @@ bool ReadWhole(const std::string& text, T& value) {
 }
 
 // A check whose message says what the option wants; CLI11 puts the option's name in front.
-CLI::Validator Wants(std::string wanted, std::function<bool(const std::string&)> accepts) {
+CLI::Validator Wants(const std::string& wanted, const std::function<bool(const std::string&)>& accepts) {
     return CLI::Validator(
         [wanted, accepts](std::string& value) -> std::string {
             if (accepts(value)) return {};

@@ -184,7 +184,7 @@ TEST(DeploymentSettingsTest, NothingSetLeavesBothServicesOffWithoutWarnings) {
 class DeploymentFileTest : public ::testing::Test {
 protected:
     std::filesystem::path Write(const std::string& text) {
-        const std::filesystem::path file = folder.Path() / "deploy.json";
+        std::filesystem::path file = folder.Path() / "deploy.json";
         std::ofstream(file, std::ios::binary) << text;
         return file;
     }
