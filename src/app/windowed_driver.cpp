@@ -127,7 +127,7 @@ int RunWindowed(const Options& options) {
     }
     std::optional<ShotMomentWatch> moment;
     if (!options.shotMoment.empty()) moment.emplace(*ParseShotMoment(options.shotMoment));
-    engine.GetOverlay().SetScreenSize(window.DrawableWidth(), window.DrawableHeight());
+    engine.GetScreen().SetSize(window.DrawableWidth(), window.DrawableHeight());
 
     AudioMixer mixer;
     // A screenshot run is silent: it may run where no sound card exists.
@@ -151,7 +151,7 @@ int RunWindowed(const Options& options) {
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     window.RefreshMetrics();
-                    engine.GetOverlay().SetScreenSize(window.DrawableWidth(), window.DrawableHeight());
+                    engine.GetScreen().SetSize(window.DrawableWidth(), window.DrawableHeight());
                 }
             }
             if (device) FeedPointer(event, window, *device);
@@ -169,6 +169,7 @@ int RunWindowed(const Options& options) {
         if (bot) feed->Apply(bot->Decide(engine));
         engine.Tick(fixedStep ? kFixedFrame : std::min(elapsed, 0.25f));
         if (frame == 0 && !StartSceneLoaded(engine, options)) return 2;
+        if (engine.QuitRequested()) running = false;
         mixer.SetMasterVolume(engine.GetAudio().Volume());
         engine.GetAudio().TakePendingSounds(sounds);
         for (const SoundRequest& request : sounds) mixer.Play(request.name, request.volume);

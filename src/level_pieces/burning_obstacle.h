@@ -20,8 +20,7 @@ public:
 
     static constexpr int kContactDamage = 100;
 
-    // Spent: it has rolled out of sight, or was out of sight when the legion came; it never
-    // wakes again.
+    // Spent: it has rolled out of sight; it never wakes again.
     bool IsSpent() const { return spent; }
 
     void DetectZone_OnTrigEnter(Collider& coll, Component* owner);
@@ -36,7 +35,6 @@ protected:
 private:
     LEGION_REGISTRY_ACCESS(BurningObstacle);
     void Spend();
-    bool InView() const;
     bool spent = false;
 };
 
