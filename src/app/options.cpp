@@ -172,6 +172,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
         const std::string first = extra.empty() ? std::string() : extra.front();
         if (first.starts_with("-")) return UsageError("unknown option " + Quoted(first));
         return UsageError("unexpected argument " + Quoted(first) + ": every value follows its option");
+    } catch (const CLI::ArgumentMismatch& e) {
+        // CLI11 says "--frames: 1 required INT missing"; say what the option wants instead.
+        const std::string message = e.what();
+        const std::string name = message.substr(0, message.find(':'));
+        if (const CLI::Option* option = cli.get_option_no_throw(name)) {
+            return UsageError(name + " needs a value, " + option->get_option_text());
+        }
+        return UsageError(message.substr(0, message.find('\n')));
     } catch (const CLI::ParseError& e) {
         // The checks above already name the option first; CLI11's own messages may take more lines.
         std::string message = e.what();

@@ -76,7 +76,7 @@ TEST(CommandLine, AUsageErrorExitsTwoWithOneLineNamingTheOptionAndWhatItWants) {
         {{"stray"}, "'stray'"},
         {{"--frames", "abc"}, "--frames: expected N"},
         {{"--frames", "-3"}, "--frames: expected N"},
-        {{"--frames"}, "--frames"},
+        {{"--frames"}, "--frames needs a value, N"},
         {{"--levels", "0"}, "--levels: expected N, a whole number of 1 or more"},
         {{"--seed", "x"}, "--seed: expected N"},
         {{"--time-limit", "0"}, "--time-limit: expected S"},
