@@ -2,7 +2,8 @@
 JOBS ?= $(shell nproc)
 PRESET ?= release
 
-.PHONY: run test deps build build-asan test-asan bench clean soak levels-report replays readme-screenshots package
+.PHONY: run test deps build build-asan test-asan bench clean soak levels-report replays readme-screenshots \
+	web serve-web web-test web-deps web-bench package
 
 deps:
 	@scripts/install-deps
@@ -56,3 +57,30 @@ clean:
 # The README's pictures, taken by the game's own screenshot command.
 readme-screenshots: build
 	@scripts/readme-screenshots
+
+# The browser build (docs/web.md): build/web/dist/ is the whole site, for any static server.
+WEB_JOBS ?= 4
+WEB_PORT ?= 8000
+# Debian's emscripten finds its JavaScript tools among Debian's node modules, whichever node runs them.
+web-deps web web-test web-bench: export NODE_PATH := /usr/share/nodejs
+web-deps:
+	@JOBS=$(WEB_JOBS) scripts/install-web-deps
+
+web: web-deps
+	@emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build build/web -j $(WEB_JOBS) --target legion legion_node
+	@scripts/web-dist build/web build/web/dist
+
+serve-web: web
+	@echo "Legion is served on http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops it)"
+	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web/dist
+
+# The unit suite under node, a bot level under node against the native build, and the page in
+# headless Chromium played by touch.
+web-test: web build
+	@cmake --build build/web -j $(WEB_JOBS) --target legion_tests
+	@scripts/web-test build/web build/$(PRESET)
+
+# The browser build's figures beside the native build's (docs/performance.md).
+web-bench: web build
+	@scripts/web-bench build/web build/$(PRESET)

@@ -3,6 +3,7 @@
 
 #include "app/asset_check_command.h"
 #include "app/asset_location.h"
+#include "app/browser_driver.h"
 #include "app/headless_driver.h"
 #include "app/options.h"
 #include "app/snap_command.h"
@@ -28,6 +29,9 @@ int Run(const legion::app::Options& options) {
     if (!options.snapScene.empty()) return RunSnap(options);
     if (options.probeDisplay) return CanOpenWindow() ? 0 : 1;
     if (options.headless) return RunHeadless(options);
+#ifdef __EMSCRIPTEN__
+    if (options.frames < 0) return RunInBrowser(options);
+#endif
     return RunWindowed(options);
 }
 

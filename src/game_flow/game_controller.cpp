@@ -231,6 +231,7 @@ void GameController::FinishGame(const std::string& /*source*/) {
     SetLevel(n + 1);
     if (UIController* ui = UIController::Instance) ui->Win();
     GetEngine().GetAudio().PlaySound(GameSounds::victory);
+    GetEngine().GetVibration().Pulse(Vibration::levelEnd);
     OnLevelEnd.Invoke(true);
     Tweens::Call(2.0f, [this] { CloseLevel(); }, this).SetRealTime();
 }
@@ -239,6 +240,7 @@ void GameController::FailGame(const std::string& /*source*/) {
     if (!TakeOutcome()) return;
     if (UIController* ui = UIController::Instance) ui->Fail();
     GetEngine().GetAudio().PlaySound(GameSounds::defeat);
+    GetEngine().GetVibration().Pulse(Vibration::levelEnd);
     if (Analytics* analytics = Analytics::instance) analytics->LevelFail(Level());
     OnLevelEnd.Invoke(false);
     Tweens::Call(2.0f, [this] { CloseLevel(); }, this).SetRealTime();

@@ -138,9 +138,21 @@ void UIController::SwitchAudio() {
 
 void UIController::LoadAudio() { ShowAudio(GetEngine().Settings().GetInt(audioKey, 1) == 1); }
 
-// Vibration is not offered: the button clicks but changes nothing.
-void UIController::SwitchVibro() { GetEngine().GetAudio().PlaySound(GameSounds::button); }
-void UIController::LoadVibro() {}
+void UIController::ShowVibro(bool on) {
+    GetEngine().GetVibration().SetEnabled(on);
+    if (Image* icon = imgVibro.Get()) icon->sprite = on ? spVibroOn : spVibroOff;
+}
+
+void UIController::SwitchVibro() {
+    SettingsStore& store = GetEngine().Settings();
+    const bool on = store.GetInt(vibrationKey, 1) != 1;
+    store.SetInt(vibrationKey, on ? 1 : 0);
+    ShowVibro(on);
+    GetEngine().GetAudio().PlaySound(GameSounds::button);
+    GetEngine().GetVibration().Pulse(Vibration::perfectRelease);  // what switching it on feels like
+}
+
+void UIController::LoadVibro() { ShowVibro(GetEngine().Settings().GetInt(vibrationKey, 1) == 1); }
 
 glm::vec2 UIController::ConvertWorldToCanvasSpace(const Canvas& canvas, const glm::vec3& worldPoint) {
     const glm::vec3 viewport = Engine::Current()->Cameras().Main().WorldToViewport(worldPoint);

@@ -34,7 +34,7 @@ public:
     Ref<TextLabel> txtLevel;
     Ref<CanvasGroup> cgTutor;
     Ref<ClipPlayer> animTutor;
-    Ref<Button> btnVibro;  // held only: vibration is not offered
+    Ref<Button> btnVibro;  // held only
     Ref<Image> imgVibro;
     std::shared_ptr<Sprite> spVibroOn;
     std::shared_ptr<Sprite> spVibroOff;
@@ -56,6 +56,7 @@ public:
     static glm::vec2 ConvertWorldToCanvasSpace(const Canvas& canvas, const glm::vec3& worldPoint);
 
     static constexpr const char* audioKey = "Settings.audio";
+    static constexpr const char* vibrationKey = "Settings.vibration";  // 1 on, anything else off
 
 protected:
     void OnCreated() override;
@@ -69,6 +70,7 @@ private:
     void ShowBanner(Image& banner);
     void HideBanners();
     void ShowAudio(bool on);
+    void ShowVibro(bool on);
 };
 
 }  // namespace legion

@@ -1,7 +1,7 @@
 #include "app/verify/state_hash.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -63,14 +63,20 @@ void HashOutbox(const std::filesystem::path& file, Fnv& fnv) {
     }
 }
 
+// A float's bits (std::bit_cast is missing from the browser build's C++ library).
+uint32_t Bits(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 using Soldier = std::tuple<std::string, int32_t, uint32_t, uint32_t, uint32_t>;
 
 std::vector<Soldier> Soldiers(Engine& engine) {
     std::vector<Soldier> soldiers;
     for (Unit* unit : ComponentsInScenes<Unit>(engine)) {
         const glm::vec3 p = unit->GetTransform().Position();
-        soldiers.emplace_back(unit->GroupID(), unit->life, std::bit_cast<uint32_t>(p.x), std::bit_cast<uint32_t>(p.y),
-                              std::bit_cast<uint32_t>(p.z));
+        soldiers.emplace_back(unit->GroupID(), unit->life, Bits(p.x), Bits(p.y), Bits(p.z));
     }
     // Sorted, so that the hash does not depend on the order objects were made in.
     std::sort(soldiers.begin(), soldiers.end());

@@ -76,7 +76,12 @@ void AnalyticsClient::StartDelivery(const std::string& apiKey) {
     pending.assign(waiting.begin(), waiting.end());
     Report(AnalyticsLogLevel::Info, "analytics events are delivered to the configured endpoint; " +
                                         std::to_string(pending.size()) + " wait from earlier runs");
+#ifdef __EMSCRIPTEN__
+    // A page without threads keeps its events in the outbox for now.
+    Report(AnalyticsLogLevel::Warning, "analytics delivery is not available in the browser; events stay in the outbox");
+#else
     worker = std::thread(&AnalyticsClient::Deliver, this);
+#endif
 }
 
 void AnalyticsClient::Send(const std::string& name, const Params& params) {

@@ -16,6 +16,8 @@
 
 #include "platform/services/settings_store.h"
 
+#include "platform/services/browser_storage.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -163,6 +165,7 @@ void SettingsStore::SetAside(const std::string& problem) {
         return;
     }
     Log::Warning(message + "; kept it as " + Quoted(aside) + " and started from defaults");
+    PersistBrowserStorage();
 }
 
 int32_t SettingsStore::GetInt(const std::string& key, int32_t defaultValue) const {
@@ -228,6 +231,7 @@ void SettingsStore::Save() {
     saved_ = !problem.has_value();
     if (saved_) {
         failureReported_ = false;
+        PersistBrowserStorage();
         return;
     }
     if (!failureReported_) {
