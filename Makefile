@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PRESET ?= release
 
 .PHONY: run test deps build build-asan test-asan build-tsan test-tsan bench clean soak levels-report \
-	replays readme-screenshots web serve-web web-test web-deps web-bench models
+	replays readme-screenshots web serve-web web-test web-deps web-bench models package
 
 deps:
 	@scripts/install-deps
@@ -54,6 +54,11 @@ levels-report: build
 # Records the smart bot's win that the suite replays again, after the content changed.
 replays: build
 	@build/$(PRESET)/legion_tests --gtest_also_run_disabled_tests --gtest_filter='BotReplay.DISABLED_RecordSmartWin'
+
+# The Debian package of the release build: build/release/legion_<version>_<arch>.deb.
+package: PRESET = release
+package: build
+	@cd build/release && cpack -G DEB
 
 clean:
 	rm -rf build

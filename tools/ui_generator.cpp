@@ -1,9 +1,11 @@
 // Writes the overlay's pictures (title emblem, result banners, perfect badge, shield warning,
 // tutorial hand, toggle icons, button background, dimming layer) as PNGs with one sprite file
 // each. Every picture is drawn from signed-distance shapes, so that edges are smooth at any size.
-// Edit the recipes here and run it again rather than editing the files.
+// Edit the recipes here and run it again rather than editing the files. With --icon it draws the
+// desktop's icon instead (256 x 256), which the build makes for the install.
 //
 //   legion_ui_generator ASSET_FOLDER
+//   legion_ui_generator --icon FILE
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -246,6 +248,24 @@ void DimVignette(Canvas& canvas) {
     canvas.Fill(everywhere, RadialGradient({128, 128}, 181, Rgba{0, 0, 0, 0.6f}, Rgba{0, 0, 0, 1}));
 }
 
+// The desktop's icon: the legion's shield on a red tile with a gold rim, legible at 32 pixels.
+void AppIcon(Canvas& canvas) {
+    const vec2 c{128, 128};
+    const Distance tile = RoundedBox(c, {118, 118}, 44);
+    canvas.Fill(Grow(tile, 2), kInk);
+    canvas.Fill(tile, LinearGradient({0, 10}, kGold, {0, 246}, kDarkGold));
+    canvas.Fill(Grow(tile, -12), RadialGradient(c - vec2(30, 40), 200, Mix(kRed, kWhite, 0.1f), kDarkRed));
+    const vec2 shieldCentre{128, 132};
+    const Distance board = RoundedBox(shieldCentre, {58, 72}, 28);
+    canvas.Shadow(board, kShadow, {0, 8}, 8);
+    canvas.Fill(Grow(board, 10), kInk);
+    canvas.Fill(Grow(board, 7), LinearGradient({0, 50}, kGold, {0, 214}, kDarkGold));
+    canvas.Fill(board, RadialGradient(shieldCentre - vec2(18, 26), 110, Mix(kRed, kWhite, 0.18f), kDarkRed));
+    const Distance bands = Intersect(Union(Stroke({128, 60}, {128, 204}, 7), Stroke({70, 132}, {186, 132}, 7)), Grow(board, -5));
+    canvas.Fill(bands, LinearGradient({0, 60}, kGold, {0, 204}, kDarkGold));
+    Outlined(canvas, Circle(shieldCentre, 21), RadialGradient(shieldCentre - vec2(6, 6), 30, Mix(kGold, kWhite, 0.5f), kDarkGold), 3);
+}
+
 struct Picture {
     const char* file;
     const char* name;
@@ -263,11 +283,23 @@ bool WriteSprite(const std::filesystem::path& folder, const Picture& picture) {
     return static_cast<bool>(out);
 }
 
+int WriteIcon(const std::filesystem::path& file) {
+    Canvas canvas(256, 256);
+    AppIcon(canvas);
+    const std::string error = legion::app::WritePng(file, canvas.Width(), canvas.Height(), canvas.StraightRgba8());
+    if (!error.empty()) {
+        std::fprintf(stderr, "legion_ui_generator: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--icon") return WriteIcon(argv[2]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: legion_ui_generator ASSET_FOLDER\n");
+        std::fprintf(stderr, "usage: legion_ui_generator ASSET_FOLDER | --icon FILE\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];

@@ -5,6 +5,7 @@
 #include "platform/assets/asset_library.h"
 #include "platform/services/deployment_settings.h"
 #include "platform/engine/engine.h"
+#include "platform/core/log.h"
 #include "platform/render/particle_simulation.h"
 #include "platform/core/random.h"
 #include "platform/assets/scene_director.h"
@@ -28,6 +29,14 @@ std::string StartScene(const Options& options) {
     if (!options.scene.empty()) return options.scene;
     const bool hasMain = std::filesystem::exists(std::filesystem::path(options.assetDir) / "scenes" / "Main.scene.json");
     return hasMain ? "Main" : "showcase";
+}
+
+bool StartSceneLoaded(Engine& engine, const Options& options) {
+    const std::string name = StartScene(options);
+    if (engine.Director().Find(name) != nullptr) return true;
+    Log::Error("nothing to play: the start scene \"" + name + "\" did not load from the asset folder \"" +
+               options.assetDir + "\"");
+    return false;
 }
 
 }  // namespace legion::app

@@ -18,4 +18,8 @@ void ConfigureEngine(Engine& engine, const Options& options);
 
 std::string StartScene(const Options& options);
 
+// For after the first frame: false, with one line saying so, when the start scene did not load
+// and there is nothing to play.
+bool StartSceneLoaded(Engine& engine, const Options& options);
+
 }  // namespace legion::app

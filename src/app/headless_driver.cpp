@@ -22,6 +22,7 @@ int RunHeadless(const Options& options) {
     for (int i = 0; i < frames; ++i) {
         engine.Tick(kFrame);
         engine.GetAudio().ClearPendingSounds();  // nobody listens without a window
+        if (i == 0 && !StartSceneLoaded(engine, options)) return 2;
     }
     std::printf("legion: headless run of %d frames finished\n", frames);
     return 0;

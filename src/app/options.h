@@ -14,7 +14,7 @@ struct Options {
     bool probeDisplay = false;
     int frames = -1;  // -1: play until the game ends or the window closes
     uint64_t seed = 1;
-    std::string dataDir;       // empty: the user's data folder
+    std::string dataDir;       // empty: the user's data folder, or a throw-away one for a tool run
     std::string deployConfig;  // empty: deployment settings come from the environment only
     bool fullscreen = false;
     int width = 540;
@@ -25,7 +25,8 @@ struct Options {
     std::string scene;  // empty: the main scene
     bool writeTextures = false;
     std::string snapScene;  // with --snap: the scene whose Snap objects are dropped onto the ground
-    std::string assetDir;  // ParseOptions fills in the folder given at build time
+    std::string assetDir;   // empty: looked for beside the program, then in the source tree
+    std::string logLevel;   // error, warning, info or debug; empty: warning for play, info for tools
 
     // Headless play by a bot or a replay (docs/headless.md).
     std::string bot;         // smart, hold, idle or random; empty: no bot
@@ -38,8 +39,13 @@ struct Options {
     bool checkInvariants = false;
 };
 
-// Parses argv. Returns an exit code when the program should stop at once (help, version,
-// a bad argument), or nothing when it should go on with the options.
+// Parses argv. Returns an exit code when the program should stop at once (help and version: 0;
+// a usage error: 2, after one line on stderr that names the option and what it wants), or
+// nothing when it should go on with the options.
 std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+
+// Everything but a player's game in a window: headless runs, bots, replays, screenshots and the
+// asset commands. Tools log more and keep the player's data folder out of their way.
+bool IsToolRun(const Options& options);
 
 }  // namespace legion::app

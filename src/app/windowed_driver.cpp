@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/asset_location.h"
 #include "app/device/audio_mixer.h"
 #include "app/engine_setup.h"
 #include "app/device/gl_renderer.h"
@@ -37,7 +38,7 @@ bool SaveScreenshot(GlRenderer& renderer, const Window& window, const std::files
         Log::Error("screenshot: " + error);
         return false;
     }
-    Log::Info("screenshot saved to " + file.string());
+    std::printf("legion: screenshot saved to %s\n", file.string().c_str());  // a report: standard output
     return true;
 }
 
@@ -106,7 +107,7 @@ std::string WindowedGame::Open() {
     if (std::string error = window.Open({options.width, options.height, options.fullscreen, true}); !error.empty()) {
         return error;
     }
-    if (std::string error = renderer.Init(); !error.empty()) return error;
+    if (std::string error = renderer.Init(FontFile(options.assetDir)); !error.empty()) return error;
     ConfigureEngine(engine, options);
     if (!fixedStep) engine.GetTime().SetClock(std::make_unique<RealClock>());
     // A bot with a screenshot plays through the scripted pointer, like a headless bot run.
@@ -163,6 +164,10 @@ bool WindowedGame::Frame() {
     if (Paused()) return true;  // no game time passes while away
     if (bot) feed->Apply(bot->Decide(engine));
     engine.Tick(fixedStep ? kFixedFrame : std::min(elapsed, 0.25f));
+    if (frame == 0 && !StartSceneLoaded(engine, options)) {
+        exitCode = 2;
+        return false;
+    }
 #ifndef __EMSCRIPTEN__
     // A page cannot close itself: in the browser the game plays on.
     if (engine.QuitRequested()) {

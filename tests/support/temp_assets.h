@@ -36,7 +36,7 @@ public:
 
     // Where a file at the asset path goes, its folder made, for writers of other kinds of file.
     std::filesystem::path FilePath(const std::string& path) const {
-        const std::filesystem::path file = std::filesystem::path(root) / path;
+        std::filesystem::path file = std::filesystem::path(root) / path;
         std::filesystem::create_directories(file.parent_path());
         return file;
     }

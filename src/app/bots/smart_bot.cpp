@@ -55,7 +55,8 @@ PointerFrame SmartBot::Decide(Engine& engine) {
         stance = Stance::Marching;
     }
 
-    if (stance == Stance::Sheltering) {
+    // Sheltering and a press the legion ignored both lift the finger, for different reasons.
+    if (stance == Stance::Sheltering) {  // NOLINT(bugprone-branch-clone)
         frame.down = false;
     } else if (!frame.down) {
         frame.down = true;

@@ -21,7 +21,7 @@ std::string FontAtlas::Load(const std::filesystem::path& ttf, float bakeHeight) 
     width = 1024;
     height = 1024;
     bakeSize = bakeHeight;
-    bitmap.assign(static_cast<size_t>(width * height), 0);
+    bitmap.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     std::vector<stbtt_bakedchar> baked(kCount);
     if (stbtt_BakeFontBitmap(data.data(), 0, bakeHeight, bitmap.data(), width, height, kFirst, kCount, baked.data()) <= 0) {
         bitmap.clear();

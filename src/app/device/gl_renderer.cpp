@@ -209,7 +209,7 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &quadVao);
 }
 
-std::string GlRenderer::Init() {
+std::string GlRenderer::Init(const std::filesystem::path& fontFile) {
 #ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
         return "OpenGL 3.3 is needed, this context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
@@ -247,7 +247,6 @@ std::string GlRenderer::Init() {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, color)));
     glBindVertexArray(0);
 
-    const std::string fontFile = std::string(LEGION_FONT_DIR) + "/DejaVuSans-Bold.ttf";
     if (std::string e = font.Load(fontFile); !e.empty()) {
         Log::Warning(e + "; labels will not show");
     } else {
@@ -415,7 +414,7 @@ void GlRenderer::DrawOpaque(const RenderWorld& world, const glm::mat4& viewProje
     glBindTexture(GL_TEXTURE_2D, boneTexture);
     if (bones > 0) {
         const int rows = (bones + kBonesPerRow - 1) / kBonesPerRow;
-        boneTexels.resize(static_cast<size_t>(rows * kBonesPerRow * 4), glm::vec4(0.0f));
+        boneTexels.resize(static_cast<size_t>(rows) * kBonesPerRow * 4, glm::vec4(0.0f));
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kBonesPerRow * 4, rows, 0, GL_RGBA, GL_FLOAT, boneTexels.data());
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -37,8 +38,9 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Needs a current context. Returns an empty text on success, else what failed.
-    std::string Init();
+    // Needs a current context. Returns an empty text on success, else what failed. The labels'
+    // font is read from fontFile (the game passes FontFile of its asset folder).
+    std::string Init(const std::filesystem::path& fontFile = std::filesystem::path(LEGION_FONT_DIR) / "DejaVuSans-Bold.ttf");
     void Render(Engine& engine, int width, int height);
 
     // The last frame's pixels, RGBA rows bottom-up.

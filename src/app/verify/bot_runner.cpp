@@ -12,6 +12,7 @@
 #include "platform/input/input.h"
 #include "platform/core/log.h"
 #include "platform/ui/overlay.h"
+#include "platform/assets/scene_director.h"
 #include "platform/input/scripted_input_source.h"
 
 namespace legion::app {
@@ -68,6 +69,9 @@ int BotRunner::Run() {
         engine.GetAudio().ClearPendingSounds();  // nobody listens without a window
         ++frame;
 
+        if (frame == 1 && !plan.scene.empty() && engine.Director().Find(plan.scene) == nullptr) {
+            return Fail(2, "the start scene \"" + plan.scene + "\" did not load: nothing to play");
+        }
         if (!GameController::Instance && frame >= framesToFindController) {
             return Fail(2, "the start scene has no GameController after " + std::to_string(frame) +
                                " frames: nothing runs the level cycle");

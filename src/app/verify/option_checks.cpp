@@ -43,28 +43,4 @@ std::string NumberProblem(const std::string& text, double above, double highest,
     return {};
 }
 
-CLI::Validator WholeNumberUpTo(uint64_t highest) {
-    return CLI::Validator(
-        [highest](std::string& text) {
-            uint64_t ignored = 0;
-            return WholeNumberProblem(text, highest, ignored);
-        },
-        "0.." + std::to_string(highest));
-}
-
-CLI::Validator NumberAboveUpTo(double above, double highest) {
-    return CLI::Validator(
-        [above, highest](std::string& text) {
-            double ignored = 0;
-            return NumberProblem(text, above, highest, ignored);
-        },
-        "(" + Shown(above) + ".." + Shown(highest) + "]");
-}
-
-CLI::Validator NotEmpty() {
-    return CLI::Validator(
-        [](std::string& text) { return text.empty() ? std::string("expected a folder, found nothing") : std::string(); },
-        "not empty");
-}
-
 }  // namespace legion::app::OptionChecks

@@ -82,7 +82,7 @@ void AddRevolved(PartWriter& out, const std::vector<Ring>& rings, int slices, fl
             ids.push_back(out.Vertex(position, normal));
         }
     }
-    const size_t row = static_cast<size_t>(slices + 1);
+    const size_t row = static_cast<size_t>(slices) + 1;
     for (size_t i = 0; i + 1 < rings.size(); ++i) {
         for (size_t j = 0; j < static_cast<size_t>(slices); ++j) {
             const uint32_t a = ids[i * row + j];

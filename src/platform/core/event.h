@@ -61,8 +61,9 @@ public:
         d.hasTarget = owner != nullptr;
         d.token = ++nextToken;
         d.call = std::move(fn);
+        const EventToken token{d.token};
         Mutable().push_back(std::move(d));
-        return {d.token};
+        return token;
     }
 
     void Remove(EventToken token) {

@@ -1,5 +1,6 @@
 #include "platform/core/log.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@ namespace {
 struct LogState {
     std::mutex mutex;
     Log::Sink sink;
+    std::atomic<LogLevel> threshold{LogLevel::Debug};
 };
 
 LogState& State() {
@@ -26,6 +28,7 @@ std::string_view Prefix(LogLevel level) {
     switch (level) {
         case LogLevel::Warning: return "legion: warning: ";
         case LogLevel::Error: return "legion: error: ";
+        case LogLevel::Debug: return "legion: debug: ";
         case LogLevel::Info: break;
     }
     return "legion: ";
@@ -42,6 +45,7 @@ void WriteToStderr(LogLevel level, std::string_view message) {
 
 void Write(LogLevel level, std::string_view message) {
     LogState& state = State();
+    if (level < state.threshold.load(std::memory_order_relaxed)) return;
     std::lock_guard lock(state.mutex);
     if (state.sink) {
         state.sink(level, message);
@@ -66,6 +70,7 @@ bool DebuggerAttached() {
 
 }  // namespace
 
+void Log::Debug(std::string_view message) { Write(LogLevel::Debug, message); }
 void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
 void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
 void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
@@ -75,6 +80,10 @@ void Log::SetSink(Sink sink) {
     std::lock_guard lock(state.mutex);
     state.sink = std::move(sink);
 }
+
+void Log::SetThreshold(LogLevel lowest) { State().threshold.store(lowest, std::memory_order_relaxed); }
+
+LogLevel Log::Threshold() { return State().threshold.load(std::memory_order_relaxed); }
 
 void Log::BreakRequest([[maybe_unused]] std::string_view why) {
 #ifndef NDEBUG

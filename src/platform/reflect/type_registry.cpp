@@ -67,7 +67,7 @@ TypeRegistry& TypeRegistry::Shared() {
     return registry;
 }
 
-TypeInfo& TypeRegistry::AddType(TypeCategory category, std::string name, std::type_index type) {
+TypeInfo& TypeRegistry::AddType(TypeCategory category, const std::string& name, std::type_index type) {
     finished = false;
     auto info = std::make_unique<TypeInfo>();
     info->category = category;
@@ -91,7 +91,7 @@ TypeInfo& TypeRegistry::AddType(TypeCategory category, std::string name, std::ty
     return ref;
 }
 
-EnumInfo& TypeRegistry::AddEnum(std::string name, std::type_index type) {
+EnumInfo& TypeRegistry::AddEnum(const std::string& name, std::type_index type) {
     auto info = std::make_unique<EnumInfo>();
     info->name = name;
     info->type = type;

@@ -99,8 +99,8 @@ class TypeRegistry {
 public:
     static TypeRegistry& Shared();
 
-    TypeInfo& AddType(TypeCategory category, std::string name, std::type_index type);
-    EnumInfo& AddEnum(std::string name, std::type_index type);
+    TypeInfo& AddType(TypeCategory category, const std::string& name, std::type_index type);
+    EnumInfo& AddEnum(const std::string& name, std::type_index type);
     void AddAssetType(AssetTypeInfo info);
     void AddProblem(std::string problem);
 

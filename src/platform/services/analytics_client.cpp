@@ -30,7 +30,7 @@ AnalyticsClient::AnalyticsClient(const AnalyticsSwitches& switchesIn, const std:
                                  const fs::path& dataDir, const AnalyticsDelivery& deliveryIn)
     : switches(switchesIn), delivery(deliveryIn) {
     if (apiKey.empty()) {
-        Report(AnalyticsLogLevel::Info, "analytics client has no API key; analytics is off");
+        Report(AnalyticsLogLevel::Verbose, "analytics client has no API key; analytics is off");
         return;
     }
     if (!DeploymentSettings::IsAnalyticsApiKey(apiKey)) {
@@ -193,7 +193,7 @@ AnalyticsClient::Outcome AnalyticsClient::Judge(long status) {
 void AnalyticsClient::Report(AnalyticsLogLevel level, const std::string& message) const {
     if (!switches.logging || level < switches.logLevel) return;
     switch (level) {
-        case AnalyticsLogLevel::Verbose:
+        case AnalyticsLogLevel::Verbose: Log::Debug(message); break;
         case AnalyticsLogLevel::Info: Log::Info(message); break;
         case AnalyticsLogLevel::Warning: Log::Warning(message); break;
         case AnalyticsLogLevel::Error: Log::Error(message); break;

@@ -99,7 +99,13 @@ AttributionReceiver::Data AttributionClient::ConversionData() const {
 }
 
 void AttributionClient::LogEvent(const std::string& name, const std::string& text) const {
-    Log::Info("attribution: " + name + ": " + text);
+    // Without a key, what the callbacks report is that the client is off, which the start said once.
+    const std::string line = "attribution: " + name + ": " + text;
+    if (keyAccepted) {
+        Log::Info(line);
+    } else {
+        Log::Debug(line);
+    }
 }
 
 void AttributionClient::DeliverCallbacks() {
@@ -124,7 +130,7 @@ void AttributionClient::DeliverCallbacks() {
 }
 
 void AttributionClient::Debug(const std::string& message) const {
-    if (debug) Log::Info("attribution client: " + message);
+    if (debug) Log::Debug("attribution client: " + message);
 }
 
 }  // namespace legion

@@ -196,23 +196,25 @@ DeploymentSettings DeploymentSettings::Load(const fs::path& file, const Environm
         bool (*valid)(std::string_view);
         std::string (*problem)(std::string_view);
         std::string_view form;
-        const char* effect;  // of a refused or missing value
-        bool required;       // a missing value is worth a line in the log
+        const char* effect;   // of a refused value
+        const char* service;  // switched off by a missing value; null: none is
         std::string* value;
     };
     const Setting table[] = {
         {"analyticsApiKey", analyticsApiKeyVariable, &IsAnalyticsApiKey,
          [](std::string_view v) { return KeyProblem(v, analyticsApiKeyLength); }, AnalyticsApiKeyForm(),
-         "analytics stays off", true, &settings.analyticsApiKey},
+         "analytics stays off", "analytics", &settings.analyticsApiKey},
         {"attributionDevKey", attributionDevKeyVariable, &IsAttributionDevKey,
          [](std::string_view v) { return KeyProblem(v, attributionDevKeyLength); }, AttributionDevKeyForm(),
-         "attribution stays off", true, &settings.attributionDevKey},
+         "attribution stays off", "attribution", &settings.attributionDevKey},
         {"analyticsEndpoint", analyticsEndpointVariable, &IsAnalyticsEndpoint, &EndpointProblem,
-         AnalyticsEndpointForm(), "analytics events stay in the local outbox", false, &settings.analyticsEndpoint},
+         AnalyticsEndpointForm(), "analytics events stay in the local outbox", nullptr, &settings.analyticsEndpoint},
     };
 
     const std::map<std::string, std::string> fromFile =
         file.empty() ? std::map<std::string, std::string>{} : ReadDeploymentFile(file);
+    // Services that are off for want of a key share one line: a run without keys is the usual case.
+    std::string offServices, offVariables;
     for (const Setting& setting : table) {
         std::optional<std::string> value = environment(setting.variable);
         std::string source = std::string("environment variable ") + setting.variable;
@@ -223,9 +225,9 @@ DeploymentSettings DeploymentSettings::Load(const fs::path& file, const Environm
             }
         }
         if (!value) {
-            if (setting.required) {
-                Log::Info(std::string(setting.name) + " is not set (environment variable " + setting.variable +
-                          " or a deployment file); " + setting.effect);
+            if (setting.service) {
+                offServices += (offServices.empty() ? "" : " and ") + std::string(setting.service);
+                offVariables += (offVariables.empty() ? "" : ", ") + std::string(setting.variable);
             }
             continue;
         }
@@ -235,6 +237,10 @@ DeploymentSettings DeploymentSettings::Load(const fs::path& file, const Environm
         }
         Log::Warning(std::string(setting.name) + " from " + source + " is refused: expected " +
                      std::string(setting.form) + ", but " + setting.problem(*value) + "; " + setting.effect);
+    }
+    if (!offServices.empty()) {
+        Log::Info(offServices + (offServices.find(" and ") != std::string::npos ? " are" : " is") +
+                  " off: no key is set (" + offVariables + " or a deployment file)");
     }
     return settings;
 }

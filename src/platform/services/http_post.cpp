@@ -97,7 +97,8 @@ HttpResponse PostHttp(const HttpRequest& request, const std::atomic<bool>& cance
     for (const std::string& header : request.headers) {
         curl_slist* longer = c.slistAppend(headers.get(), header.c_str());
         if (!longer) return {0, "out of memory for request headers"};
-        headers.release();
+        // The old list is the head of the longer one now, which the holder frees instead.
+        headers.release();  // NOLINT(bugprone-unused-return-value)
         headers.reset(longer);
     }
 

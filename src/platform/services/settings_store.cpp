@@ -281,7 +281,7 @@ fs::path SettingsStore::DefaultDataDir() {
             return path / appFolder;
         }
     }
-    const fs::path relativeToHome = fs::path(".local") / "share" / appFolder;
+    fs::path relativeToHome = fs::path(".local") / "share" / appFolder;
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
         return fs::path(home) / relativeToHome;
     }

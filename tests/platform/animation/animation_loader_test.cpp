@@ -153,7 +153,7 @@ struct LoaderFiles : ::testing::Test {
     void TearDown() override { fs::remove_all(dir); }
 
     fs::path Write(const std::string& name, const std::string& text) const {
-        const fs::path path = dir / name;
+        fs::path path = dir / name;
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }

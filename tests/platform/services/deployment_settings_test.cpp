@@ -175,15 +175,16 @@ TEST(DeploymentSettingsTest, NothingSetLeavesBothServicesOffWithoutWarnings) {
     EXPECT_EQ(settings.AnalyticsEndpoint(), "");
     EXPECT_EQ(capture.Count(LogLevel::Warning), 0U);
     const std::vector<std::string> info = Texts(capture, LogLevel::Info);
-    ASSERT_EQ(info.size(), 2U);
-    EXPECT_NE(info[0].find("analyticsApiKey is not set"), std::string::npos) << info[0];
-    EXPECT_NE(info[1].find("attributionDevKey is not set"), std::string::npos) << info[1];
+    ASSERT_EQ(info.size(), 1U) << "one line for both services";
+    EXPECT_EQ(info[0],
+              "analytics and attribution are off: no key is set (LEGION_ANALYTICS_API_KEY, LEGION_ATTRIBUTION_DEV_KEY "
+              "or a deployment file)");
 }
 
 class DeploymentFileTest : public ::testing::Test {
 protected:
     std::filesystem::path Write(const std::string& text) {
-        const std::filesystem::path file = folder.Path() / "deploy.json";
+        std::filesystem::path file = folder.Path() / "deploy.json";
         std::ofstream(file, std::ios::binary) << text;
         return file;
     }

@@ -56,7 +56,8 @@ void IndexedDynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) 
 void IndexedDynamicsWorld::removeRigidBody(btRigidBody* body) {
     const int index = body->getUserIndex3();
     if (index == kNotListed) {
-        btCollisionWorld::removeCollisionObject(body);
+        // The list of moving bodies is this class's; only the collision world's part is left.
+        btCollisionWorld::removeCollisionObject(body);  // NOLINT(bugprone-parent-virtual-call)
         return;
     }
     if (index < 0 || static_cast<size_t>(index) >= moving.size() || moving[static_cast<size_t>(index)].body != body) {
@@ -72,7 +73,7 @@ void IndexedDynamicsWorld::removeRigidBody(btRigidBody* body) {
     if (static_cast<size_t>(index) < last) moving[static_cast<size_t>(index)].body->setUserIndex3(index);
     movingChanged = true;
     body->setUserIndex3(kNotListed);
-    btCollisionWorld::removeCollisionObject(body);
+    btCollisionWorld::removeCollisionObject(body);  // NOLINT(bugprone-parent-virtual-call): as above
 }
 
 void IndexedDynamicsWorld::TakeDynamic() {
