@@ -36,6 +36,8 @@ public:
     // Press, held and release checks of this frame, each on its own, in that order. A second
     // poll in the same frame (the start of play polls at once) reports nothing again.
     void PollPointer();
+    // A press reported and not yet released: the finger is down for play.
+    bool FingerDown() const { return fingerDown; }
 
 protected:
     void OnCreated() override;
@@ -45,6 +47,7 @@ protected:
 private:
     LEGION_REGISTRY_ACCESS(InputControl);
     std::optional<uint64_t> polledFrame;
+    bool fingerDown = false;
 };
 
 }  // namespace legion
