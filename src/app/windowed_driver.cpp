@@ -165,7 +165,7 @@ int RunWindowed(const Options& options) {
             SDL_WaitEventTimeout(nullptr, 100);  // paused: no game time passes while away
             continue;
         }
-        if (bot) feed->Apply(bot->Decide(engine));
+        if (bot) feed->Apply(bot->Next(engine));
         engine.Tick(fixedStep ? kFixedFrame : std::min(elapsed, 0.25f));
         mixer.SetMasterVolume(engine.GetAudio().Volume());
         engine.GetAudio().TakePendingSounds(sounds);

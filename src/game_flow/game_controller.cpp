@@ -25,7 +25,11 @@
 #include "platform/core/transform.h"
 #include "platform/animation/tweens.h"
 #include "platform/render/virtual_camera.h"
+#include "level_pieces/final_battle_controller.h"
+#include "ranged/unit_archer.h"
+#include "ui/end_screen.h"
 #include "ui/ui_controller.h"
+#include "units/unit_footman.h"
 
 #include <algorithm>
 #include <limits>
@@ -63,6 +67,7 @@ LEGION_REGISTER_COMPONENT(GameController) {
     type.Method("StartGame", &GameController::StartGame);
     type.Method("InitGame", &GameController::InitGame);
     type.Method("UnloadLevel", &GameController::UnloadLevel);
+    type.Method("NextLevel", &GameController::NextLevel);
     type.Method("ShowIndicator", &GameController::ShowIndicator);
     type.Method("HideIndicator", &GameController::HideIndicator);
     type.Method("DoPerfect", &GameController::DoPerfect);
@@ -143,6 +148,10 @@ void GameController::SceneLoaded(Scene& scene, SceneLoadMode /*mode*/) {
     if (scene.Name() == mainSceneName) return;
     phase = GamePhase::StartScreen;
     outcomeTaken = false;
+    closing = false;
+    stats = LevelStats{};
+    levelRoots.clear();
+    for (SceneObject* root : scene.RootObjects()) levelRoots.emplace_back(*root);
 
     cameraGame = Ref<VirtualCamera>();
     for (SceneObject* root : scene.RootObjects()) {
@@ -187,6 +196,7 @@ void GameController::SetUpLegion() {
     SceneObject* parent = trashContainer.Get() ? &trashContainer.Get()->GetSceneObject() : nullptr;
     legion->GenerateUnits(legionSize, parent);
     legion->OnLegionDie.Add([this] { FailGame("LegionControl"); }, this);
+    legion->OnHostageJoined.Add([this](UnitFootman&) { ++stats.hostagesFreed; }, this);
     legion->EnableLegion();
 }
 
@@ -224,8 +234,7 @@ void GameController::FinishGame(const std::string& /*source*/) {
     SetLevel(n + 1);
     if (UIController* ui = UIController::Instance) ui->Win();
     GetEngine().GetAudio().PlaySound(GameSounds::victory);
-    OnLevelEnd.Invoke(true);
-    Tweens::Call(2.0f, [this] { CloseLevel(); }, this).SetRealTime();
+    EndLevel(true);
 }
 
 void GameController::FailGame(const std::string& /*source*/) {
@@ -233,8 +242,45 @@ void GameController::FailGame(const std::string& /*source*/) {
     if (UIController* ui = UIController::Instance) ui->Fail();
     GetEngine().GetAudio().PlaySound(GameSounds::defeat);
     if (Analytics* analytics = Analytics::instance) analytics->LevelFail(Level());
-    OnLevelEnd.Invoke(false);
-    Tweens::Call(2.0f, [this] { CloseLevel(); }, this).SetRealTime();
+    EndLevel(false);
+}
+
+void GameController::EndLevel(bool won) {
+    CloseStats(won);
+    OnLevelEnd.Invoke(won);
+    // The banner first, then the panel; the level stays until its button is pressed.
+    if (EndScreen::Instance) {
+        Tweens::Call(1.2f, [this] {
+            if (EndScreen* screen = EndScreen::Instance; screen && phase == GamePhase::Result) screen->Show(stats);
+        }, this).SetRealTime();
+    } else {
+        Tweens::Call(2.0f, [this] { NextLevel(); }, this).SetRealTime();
+    }
+}
+
+void GameController::CloseStats(bool won) {
+    stats.won = won;
+    LegionControl* legion = LegionControl::Instance;
+    stats.footmenLeft = legion ? static_cast<int32_t>(legion->units.size()) : 0;
+    stats.archersFelled = 0;
+    stats.armyFelled = 0;
+    for (const Ref<SceneObject>& ref : levelRoots) {
+        SceneObject* root = ref.Get();
+        if (!root) continue;
+        std::vector<UnitArcher*> archers;
+        root->GetComponentsInChildren(archers, true);
+        for (const UnitArcher* archer : archers) stats.archersFelled += archer->IsDead() ? 1 : 0;
+        std::vector<FinalBattleController*> battles;
+        root->GetComponentsInChildren(battles, true);
+        for (const FinalBattleController* battle : battles) stats.armyFelled += battle->enemyUnitsDieCount;
+    }
+}
+
+void GameController::NextLevel() {
+    if (phase != GamePhase::Result || closing) return;
+    closing = true;
+    if (EndScreen* screen = EndScreen::Instance) screen->Hide();
+    CloseLevel();
 }
 
 void GameController::CloseLevel() {

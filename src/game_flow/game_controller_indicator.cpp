@@ -57,6 +57,7 @@ void GameController::HideIndicator() {
 
 void GameController::DoPerfect() {
     SetTutorCount(TutorCount() + 1);
+    ++stats.perfectReleases;
     GetEngine().GetAudio().PlaySound(GameSounds::perfect);
     Image* badge = imgPerfect.Get();
     if (!badge) return;

@@ -81,9 +81,18 @@ TEST(GameFlow, AFreshStartPlaysLevelOneAndAWinMovesOnToLevelTwo) {
     EXPECT_FALSE(InputControl::Instance->Enabled());
     EXPECT_EQ(rig.Events().back(), "Level_Progression Level_Complete 1");
 
-    rig.Seconds(1.9f);
-    EXPECT_FALSE(ui.imgFade->Enabled()) << "the closing fade waits 2 s of real time";
-    rig.Seconds(0.2f);
+    rig.Seconds(1.0f);
+    EXPECT_FALSE(rig.EndShows()) << "the banner shows first";
+    rig.Seconds(0.4f);
+    ASSERT_TRUE(rig.EndShows());
+    EXPECT_EQ(EndScreen::Instance->ButtonLabel()->text, "NEXT");
+    EXPECT_EQ(rig.Game().Stats().footmenLeft, 15);
+    rig.Seconds(10.0f);
+    EXPECT_EQ(game.Phase(), GamePhase::Result) << "the next level waits for the button";
+    EXPECT_FALSE(ui.imgFade->Enabled());
+    ASSERT_TRUE(rig.PressNext());
+    EXPECT_FALSE(rig.EndShows());
+    rig.Seconds(0.1f);
     EXPECT_TRUE(ui.imgFade->Enabled());
     const std::string firstScene = catalogue.front()->sceneName;
     ASSERT_TRUE(rig.UntilPhase(GamePhase::Unloading, 1.0f));
@@ -117,6 +126,8 @@ TEST(GameFlow, ALossKeepsTheLevelAndAStartPressCountsOnce) {
     EXPECT_TRUE(Shown(UIController::Instance->imgFail));
     EXPECT_TRUE(Asked(*rig.engine, "defeat"));
     EXPECT_EQ(rig.Events().back(), "Level_Progression Level_Fail 1");
+    ASSERT_TRUE(rig.PressNext());
+    EXPECT_EQ(EndScreen::Instance->ButtonLabel()->text, "RETRY") << "a loss offers the same level again";
     ASSERT_TRUE(rig.UntilPhase(GamePhase::Unloading, 3.0f));
     ASSERT_TRUE(rig.UntilPhase(GamePhase::StartScreen));
     EXPECT_EQ(rig.Game().levelData, level);
@@ -149,6 +160,7 @@ TEST(GameFlow, AClashInTheLastMomentsOfALevelGoesWithIt) {
     const size_t before = rig.Game().TrashContainer()->ChildCount();
     UnitsCollideHandler::Instance->Handle_Melee_Melee(*legion.units[0], *legion.units[1]);
     EXPECT_EQ(rig.Game().TrashContainer()->ChildCount(), before + 1) << "the burst is spawned under the trash container";
+    ASSERT_TRUE(rig.PressNext());
     ASSERT_TRUE(rig.UntilPhase(GamePhase::StartScreen));
     for (const Transform* child : rig.Game().TrashContainer()->Children())
         EXPECT_NE(child->GetSceneObject().Name(), "Clash Burst") << "nothing of the last level is left";
@@ -166,7 +178,10 @@ TEST(GameFlow, BothOutcomesOfOneLevelGiveOneBannerOneReportAndOneNextLevel) {
     rig.Game().FinishGame("battle");  // the same blow felled the last enemy too
     EXPECT_EQ(rig.Store().GetInt("Level", 1), 1);
     EXPECT_FALSE(Shown(UIController::Instance->imgWin));
-    rig.Seconds(5.0f);
+    ASSERT_TRUE(rig.PressNext());
+    EXPECT_EQ(EndScreen::Instance->ButtonLabel()->text, "RETRY");
+    EXPECT_FALSE(rig.PressNext(2.0f)) << "one end screen for the level";
+    rig.Seconds(3.0f);
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(unloads, 1);
     EXPECT_EQ(rig.Store().GetInt("Level", 1), 1);

@@ -1,11 +1,22 @@
 #include "app/bots/bot.h"
 
+#include "app/bots/bot_screen.h"
 #include "app/bots/hold_bot.h"
 #include "app/bots/idle_bot.h"
 #include "app/bots/random_bot.h"
 #include "app/bots/smart_bot.h"
 
 namespace legion::app {
+
+PointerFrame Bot::Next(Engine& engine) {
+    if (const std::optional<glm::vec2> button = BotScreen::EndButton()) {
+        // Down one frame, up the next: the button clicks on the release over it.
+        tapDown = !tapDown;
+        return {tapDown, *button};
+    }
+    tapDown = false;
+    return Decide(engine);
+}
 
 std::optional<BotKind> ParseBotKind(const std::string& name) {
     for (BotKind kind : {BotKind::Smart, BotKind::Hold, BotKind::Idle, BotKind::Random}) {

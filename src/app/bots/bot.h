@@ -19,7 +19,14 @@ class Bot {
 public:
     virtual ~Bot() = default;
 
+    // The finger for this frame: a tap on the end screen's button while it shows, as a player
+    // would make it to go on, otherwise the bot's own choice.
+    PointerFrame Next(Engine& engine);
+
     virtual PointerFrame Decide(Engine& engine) = 0;
+
+private:
+    bool tapDown = false;
 };
 
 enum class BotKind { Smart, Hold, Idle, Random };

@@ -1,0 +1,279 @@
+#include "ui/play_hud.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game_flow/game_controller.h"
+#include "legion/legion_control.h"
+#include "level_pieces/final_battle_controller.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
+#include "platform/engine/engine.h"
+#include "platform/reflect/registration.h"
+#include "platform/render/camera.h"
+#include "platform/render/camera_rig.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text_label.h"
+#include "platform/ui/ui_rect.h"
+#include "ranged/group_shoot_logic.h"
+#include "ranged/unit_archer.h"
+#include "ui/end_screen.h"
+#include "ui/ui_controller.h"
+#include "units/collider_assistant.h"
+#include "units/unit_footman.h"
+
+namespace legion {
+
+namespace {
+
+// Above the play screen, below the end screen.
+constexpr int hudSortOrder = 10;
+constexpr float countLift = 3.2f;  // world units above the block's carrier
+constexpr float popupRise = 160.0f;  // canvas units over a popup's life
+const glm::vec4 outline{0.12f, 0.05f, 0.03f, 1.0f};
+const glm::vec4 joinColor{0.55f, 1.0f, 0.45f, 1.0f};
+const glm::vec4 fellColor{1.0f, 0.78f, 0.25f, 1.0f};
+
+UiRect& CentredRect(SceneObject& object, glm::vec2 size) {
+    UiRect& rect = object.AddComponent<UiRect>();
+    rect.size = size;
+    return rect;
+}
+
+TextLabel& Number(SceneObject& object, float fontSize, const glm::vec4& color) {
+    TextLabel& label = object.AddComponent<TextLabel>();
+    label.fontSize = fontSize;
+    label.color = color;
+    label.outlineColor = outline;
+    label.outlineWidth = 5.0f;
+    return label;
+}
+
+glm::vec3 MeanPosition(const std::vector<Unit*>& units, bool aliveOnly) {
+    glm::vec3 sum(0.0f);
+    int n = 0;
+    for (const Unit* unit : units) {
+        if (!unit || (aliveOnly && unit->IsDead())) continue;
+        sum += unit->GetTransform().Position();
+        ++n;
+    }
+    return n > 0 ? sum / static_cast<float>(n) : sum;
+}
+
+// "+3", "-4": built in two steps, which also keeps a compiler's overlap warning quiet.
+std::string Signed(char sign, int n) {
+    std::string text(1, sign);
+    text += std::to_string(n);
+    return text;
+}
+
+}  // namespace
+
+PlayHud* PlayHud::Instance = nullptr;
+
+LEGION_REGISTER_COMPONENT(PlayHud) {}
+
+void PlayHud::OnCreated() {
+    Instance = this;
+    Build();
+}
+
+void PlayHud::OnDestroyed() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void PlayHud::Build() {
+    SceneObject& canvasObject = GetSceneObject().CreateChild("HUD Canvas");
+    canvas = Ref(canvasObject.AddComponent<Canvas>());
+    canvas.Get()->sortOrder = hudSortOrder;
+    SceneObject& top = canvasObject.CreateChild("HUD");
+    UiRect& whole = top.AddComponent<UiRect>();
+    whole.anchorMin = glm::vec2(0.0f);
+    whole.anchorMax = glm::vec2(1.0f);
+    whole.size = glm::vec2(0.0f);
+    root = Ref(top);
+
+    SceneObject& legionObject = top.CreateChild("Legion Count");
+    CentredRect(legionObject, {300.0f, 110.0f});
+    legionCount = Ref(Number(legionObject, 84.0f, glm::vec4(1.0f)));
+    SceneObject& armyObject = top.CreateChild("Army Count");
+    CentredRect(armyObject, {300.0f, 110.0f});
+    armyCount = Ref(Number(armyObject, 84.0f, glm::vec4(1.0f, 0.45f, 0.35f, 1.0f)));
+
+    // The corridor's bar, under the level label.
+    SceneObject& bar = top.CreateChild("Progress Bar");
+    UiRect& barRect = bar.AddComponent<UiRect>();
+    barRect.anchorMin = barRect.anchorMax = glm::vec2(0.5f, 1.0f);
+    barRect.pivot = glm::vec2(0.5f, 1.0f);
+    barRect.anchoredPosition = {0.0f, -215.0f};
+    barRect.size = {640.0f, 30.0f};
+    Image& back = bar.AddComponent<Image>();
+    back.color = glm::vec4(0.1f, 0.07f, 0.05f, 0.6f);
+    back.catchesPointer = false;
+    SceneObject& fill = bar.CreateChild("Progress Fill");
+    UiRect& fillRect = fill.AddComponent<UiRect>();
+    fillRect.anchorMin = glm::vec2(0.0f);
+    fillRect.anchorMax = glm::vec2(0.0f, 1.0f);
+    fillRect.pivot = glm::vec2(0.0f, 0.5f);
+    fillRect.size = glm::vec2(0.0f);
+    Image& fillImage = fill.AddComponent<Image>();
+    fillImage.color = glm::vec4(0.95f, 0.75f, 0.2f, 1.0f);
+    fillImage.catchesPointer = false;
+    barFill = Ref(fillRect);
+
+    top.SetActive(false);
+}
+
+void PlayHud::StartLevel() {
+    groups.clear();
+    battle = Ref<FinalBattleController>();
+    popups.clear();
+    GameController* game = GameController::Instance;
+    LegionControl* legion = LegionControl::Instance;
+    if (!game || !legion) return;
+    legion->OnHostageJoined.Add(this, &PlayHud::HostageJoined);
+    startZ = (legion->mover ? legion->mover->GetTransform() : legion->GetTransform()).Position().z;
+    finishZ = startZ + 1.0f;
+    for (const Ref<SceneObject>& ref : game->LevelRoots()) {
+        SceneObject* levelRoot = ref.Get();
+        if (!levelRoot) continue;
+        std::vector<GroupShootLogic*> found;
+        levelRoot->GetComponentsInChildren(found, true);
+        for (GroupShootLogic* group : found) {
+            groups.emplace_back(*group);
+            Ref<GroupShootLogic> held(*group);
+            group->OnUnitsDie.Add([this, held] {
+                if (GroupShootLogic* fallen = held.Get()) GroupFell(*fallen);
+            }, this);
+        }
+        if (!battle.Get()) {
+            if (FinalBattleController* fight = levelRoot->GetComponentInChildren<FinalBattleController>(true)) {
+                battle = Ref(*fight);
+                if (fight->finishZone) finishZ = fight->finishZone->GetTransform().Position().z;
+            }
+        }
+    }
+}
+
+void PlayHud::OnLateFrame() {
+    const GameController* game = GameController::Instance;
+    const bool playing = game && game->Phase() == GamePhase::Playing;
+    const bool result = game && game->Phase() == GamePhase::Result && !game->LevelClosing();
+    if (playing && !inPlay) StartLevel();
+    if (!playing && !result && inPlay) {
+        if (LegionControl* legion = LegionControl::Instance) legion->OnHostageJoined.Remove(this, &PlayHud::HostageJoined);
+    }
+    inPlay = playing || (inPlay && result);
+    const bool shows = inPlay && !(EndScreen::Instance && EndScreen::Instance->Shows());
+    if (SceneObject* top = root.Get()) {
+        if (top->ActiveSelf() != shows) top->SetActive(shows);
+    }
+    if (!shows) return;
+    Follow();
+    UpdatePopups(GetEngine().GetTime().UnscaledDeltaTime());
+}
+
+void PlayHud::Place(SceneObject& object, const glm::vec3& world, float lift) {
+    Canvas* target = canvas.Get();
+    UiRect* rect = object.GetComponent<UiRect>();
+    if (!target || !rect) return;
+    const glm::vec3 point = world + glm::vec3(0.0f, lift, 0.0f);
+    // Behind the camera a point has no place on the screen.
+    const bool inFront = GetEngine().Cameras().Main().WorldToViewport(point).z > 0.0f;
+    if (object.ActiveSelf() != inFront) object.SetActive(inFront);
+    if (inFront) rect->anchoredPosition = UIController::ConvertWorldToCanvasSpace(*target, point);
+}
+
+void PlayHud::Follow() {
+    LegionControl* legion = LegionControl::Instance;
+    if (TextLabel* label = legionCount.Get(); label && legion) {
+        const Transform& block = legion->mover ? legion->mover->GetTransform() : legion->GetTransform();
+        label->text = std::to_string(legion->units.size());
+        Place(label->GetSceneObject(), block.Position(), countLift);
+        const float span = finishZ - startZ;
+        progress = span > 0.0f ? std::clamp((block.Position().z - startZ) / span, 0.0f, 1.0f) : 0.0f;
+        if (UiRect* fill = barFill.Get()) fill->anchorMax.x = progress;
+    }
+    if (TextLabel* label = armyCount.Get()) {
+        const FinalBattleController* fight = battle.Get();
+        std::vector<Unit*> army;
+        if (fight) {
+            for (const Ref<UnitFootman>& ref : fight->unitsEnemy) army.push_back(ref.Get());
+        }
+        const auto alive = std::count_if(army.begin(), army.end(), [](const Unit* u) { return u && !u->IsDead(); });
+        label->text = std::to_string(alive);
+        if (alive == 0) {
+            label->GetSceneObject().SetActive(false);
+        } else {
+            Place(label->GetSceneObject(), MeanPosition(army, true), countLift);
+        }
+    }
+}
+
+PlayHud::Popup& PlayHud::Pop(const glm::vec3& world, const glm::vec4& color) {
+    SceneObject& object = root.Get()->CreateChild("Popup");
+    CentredRect(object, {360.0f, 120.0f});
+    Popup popup;
+    popup.object = Ref(object);
+    popup.label = Ref(Number(object, 96.0f, color));
+    popup.world = world;
+    popups.push_back(popup);
+    return popups.back();
+}
+
+void PlayHud::HostageJoined(UnitFootman& footman) {
+    if (!root.Get()) return;
+    // Hostages freed together read as one number.
+    for (Popup& popup : popups) {
+        if (popup.join && popup.age < joinMerge) {
+            popup.label.Get()->text = Signed('+', ++popup.count);
+            popup.age = 0.0f;
+            return;
+        }
+    }
+    Popup& popup = Pop(footman.GetTransform().Position() + glm::vec3(0.0f, 2.0f, 0.0f), joinColor);
+    popup.join = true;
+    popup.count = 1;
+    popup.label.Get()->text = "+1";
+}
+
+void PlayHud::GroupFell(GroupShootLogic& group) {
+    if (!root.Get()) return;
+    const std::vector<Unit*> archers = group.GetUnits();
+    Popup& popup = Pop(MeanPosition(archers, false) + glm::vec3(0.0f, 2.5f, 0.0f), fellColor);
+    popup.count = static_cast<int>(archers.size());
+    popup.label.Get()->text = Signed('-', popup.count);
+}
+
+void PlayHud::UpdatePopups(float dt) {
+    for (Popup& popup : popups) {
+        popup.age += dt;
+        SceneObject* object = popup.object.Get();
+        TextLabel* label = popup.label.Get();
+        if (!object || !label) continue;
+        Place(*object, popup.world, 0.0f);
+        const float t = std::clamp(popup.age / popupLife, 0.0f, 1.0f);
+        if (UiRect* rect = object->GetComponent<UiRect>()) rect->anchoredPosition.y += popupRise * t;
+        label->color.a = 1.0f - t * t;
+        // A pop: larger at first, settling to its size.
+        const float scale = 1.0f + 0.5f * std::max(0.0f, 1.0f - t * 5.0f);
+        object->GetTransform().SetLocalScale(glm::vec3(scale));
+    }
+    const auto expired = std::remove_if(popups.begin(), popups.end(), [this](const Popup& popup) {
+        if (popup.age < popupLife && popup.object.Get()) return false;
+        if (SceneObject* object = popup.object.Get()) GetEngine().Destroy(*object);
+        return true;
+    });
+    popups.erase(expired, popups.end());
+}
+
+std::vector<std::string> PlayHud::PopupTexts() const {
+    std::vector<std::string> texts;
+    for (const Popup& popup : popups) {
+        if (const TextLabel* label = popup.label.Get()) texts.push_back(label->text);
+    }
+    return texts;
+}
+
+}  // namespace legion
