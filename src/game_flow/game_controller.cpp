@@ -197,6 +197,16 @@ void GameController::SetUpLegion() {
     legion->GenerateUnits(legionSize, parent);
     legion->OnLegionDie.Add([this] { FailGame("LegionControl"); }, this);
     legion->OnHostageJoined.Add([this](UnitFootman&) { ++stats.hostagesFreed; }, this);
+    // A fallen archer's object may be gone by the end, so each fall is counted as it comes.
+    for (const Ref<SceneObject>& ref : levelRoots) {
+        std::vector<UnitArcher*> archers;
+        if (SceneObject* root = ref.Get()) root->GetComponentsInChildren(archers, true);
+        for (UnitArcher* archer : archers) {
+            archer->OnDie.Add([this](Unit&) {
+                if (phase == GamePhase::Playing) ++stats.archersFelled;
+            }, this);
+        }
+    }
     legion->EnableLegion();
 }
 
@@ -251,7 +261,14 @@ void GameController::EndLevel(bool won) {
     // The banner first, then the panel; the level stays until its button is pressed.
     if (EndScreen::Instance) {
         Tweens::Call(1.2f, [this] {
-            if (EndScreen* screen = EndScreen::Instance; screen && phase == GamePhase::Result) screen->Show(stats);
+            EndScreen* screen = EndScreen::Instance;
+            if (!screen || phase != GamePhase::Result) return;
+            // The panel says it all: the banner goes.
+            if (UIController* ui = UIController::Instance) {
+                if (Image* win = ui->imgWin.Get()) win->GetSceneObject().SetActive(false);
+                if (Image* fail = ui->imgFail.Get()) fail->GetSceneObject().SetActive(false);
+            }
+            screen->Show(stats);
         }, this).SetRealTime();
     } else {
         Tweens::Call(2.0f, [this] { NextLevel(); }, this).SetRealTime();
@@ -262,14 +279,10 @@ void GameController::CloseStats(bool won) {
     stats.won = won;
     LegionControl* legion = LegionControl::Instance;
     stats.footmenLeft = legion ? static_cast<int32_t>(legion->units.size()) : 0;
-    stats.archersFelled = 0;
     stats.armyFelled = 0;
     for (const Ref<SceneObject>& ref : levelRoots) {
         SceneObject* root = ref.Get();
         if (!root) continue;
-        std::vector<UnitArcher*> archers;
-        root->GetComponentsInChildren(archers, true);
-        for (const UnitArcher* archer : archers) stats.archersFelled += archer->IsDead() ? 1 : 0;
         std::vector<FinalBattleController*> battles;
         root->GetComponentsInChildren(battles, true);
         for (const FinalBattleController* battle : battles) stats.armyFelled += battle->enemyUnitsDieCount;

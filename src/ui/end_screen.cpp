@@ -41,11 +41,17 @@ TextLabel& Label(SceneObject& parent, const char* name, glm::vec2 position, glm:
     return label;
 }
 
-std::string StarText(int32_t count) {
-    std::string text;
-    for (int32_t i = 0; i < 3; ++i) text += i < count ? "*" : "-";
+// Built in two steps, which also keeps a compiler's overlap warning quiet.
+std::string Line(const char* caption, int32_t value) {
+    std::string text(caption);
+    text += std::to_string(value);
     return text;
 }
+
+constexpr int starCount = 3;
+constexpr int lineCount = 6;
+const glm::vec4 starLit{1.0f, 0.82f, 0.2f, 1.0f};
+const glm::vec4 starDark{0.3f, 0.27f, 0.22f, 1.0f};
 
 }  // namespace
 
@@ -74,10 +80,18 @@ void EndScreen::Build() {
     dim.AddComponent<Image>().color = glm::vec4(0.05f, 0.03f, 0.02f, 0.72f);
     panel = Ref(dim);
 
-    title = Ref(Label(dim, "End Title", {0.0f, 520.0f}, {1000.0f, 160.0f}, 120.0f));
-    stars = Ref(Label(dim, "End Stars", {0.0f, 360.0f}, {800.0f, 140.0f}, 130.0f));
-    stars.Get()->color = glm::vec4(1.0f, 0.82f, 0.2f, 1.0f);
-    lines = Ref(Label(dim, "End Lines", {0.0f, -20.0f}, {900.0f, 560.0f}, 58.0f));
+    title = Ref(Label(dim, "End Title", {0.0f, 600.0f}, {1000.0f, 160.0f}, 130.0f));
+    for (int i = 0; i < starCount; ++i) {
+        const float x = 190.0f * static_cast<float>(i - 1);
+        TextLabel& star = Label(dim, "End Star", {x, 400.0f + (i == 1 ? 30.0f : 0.0f)}, {200.0f, 220.0f}, 240.0f);
+        star.text = std::string(1, '*');
+        stars.emplace_back(star);
+    }
+    // One label a line: the overlay's text draws a single line.
+    for (int i = 0; i < lineCount; ++i) {
+        const float y = 160.0f - 95.0f * static_cast<float>(i);
+        lines.emplace_back(Label(dim, "End Line", {0.0f, y}, {900.0f, 90.0f}, i + 1 == lineCount ? 72.0f : 60.0f));
+    }
 
     SceneObject& buttonObject = dim.CreateChild("End Button");
     Rect(buttonObject, glm::vec2(0.5f), glm::vec2(0.5f), {0.0f, -520.0f}, {520.0f, 180.0f});
@@ -97,14 +111,21 @@ void EndScreen::Show(const LevelStats& stats) {
         t->text = stats.won ? "VICTORY" : "DEFEAT";
         t->color = stats.won ? glm::vec4(1.0f, 0.9f, 0.45f, 1.0f) : glm::vec4(0.95f, 0.4f, 0.3f, 1.0f);
     }
-    if (TextLabel* s = stars.Get()) s->text = StarText(stats.Stars());
-    if (TextLabel* l = lines.Get()) {
-        l->text = "Footmen left: " + std::to_string(stats.footmenLeft) + "\n" +
-                  "Hostages freed: " + std::to_string(stats.hostagesFreed) + "\n" +
-                  "Perfect releases: " + std::to_string(stats.perfectReleases) + "\n" +
-                  "Archers felled: " + std::to_string(stats.archersFelled) + "\n" +
-                  "Army felled: " + std::to_string(stats.armyFelled) + "\n" +
-                  "Score: " + std::to_string(stats.Score());
+    for (size_t i = 0; i < stars.size(); ++i) {
+        if (TextLabel* star = stars[i].Get()) {
+            star->color = static_cast<int32_t>(i) < stats.Stars() ? starLit : starDark;
+        }
+    }
+    const std::string texts[lineCount] = {
+        Line("Footmen left: ", stats.footmenLeft),
+        Line("Hostages freed: ", stats.hostagesFreed),
+        Line("Perfect releases: ", stats.perfectReleases),
+        Line("Archers felled: ", stats.archersFelled),
+        Line("Army felled: ", stats.armyFelled),
+        Line("Score: ", stats.Score()),
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (TextLabel* line = lines[i].Get()) line->text = texts[i];
     }
     if (TextLabel* b = buttonLabel.Get()) b->text = stats.won ? "NEXT" : "RETRY";
     object->SetActive(true);
@@ -128,7 +149,13 @@ std::optional<glm::vec2> EndScreen::ButtonScreenPoint() const {
 }
 
 const TextLabel* EndScreen::ButtonLabel() const { return buttonLabel.Get(); }
-const TextLabel* EndScreen::Lines() const { return lines.Get(); }
+std::vector<std::string> EndScreen::LineTexts() const {
+    std::vector<std::string> texts;
+    for (const Ref<TextLabel>& line : lines) {
+        if (const TextLabel* label = line.Get()) texts.push_back(label->text);
+    }
+    return texts;
+}
 
 void EndScreen::Pressed() {
     if (!Shows()) return;

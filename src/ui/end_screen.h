@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -30,7 +32,8 @@ public:
     std::optional<glm::vec2> ButtonScreenPoint() const;
     // The button's label, for tests and tools.
     const TextLabel* ButtonLabel() const;
-    const TextLabel* Lines() const;
+    // The numbers' lines as they read, top first.
+    std::vector<std::string> LineTexts() const;
 
 protected:
     void OnCreated() override;
@@ -44,8 +47,8 @@ private:
 
     Ref<SceneObject> panel;
     Ref<TextLabel> title;
-    Ref<TextLabel> lines;
-    Ref<TextLabel> stars;
+    std::vector<Ref<TextLabel>> lines;
+    std::vector<Ref<TextLabel>> stars;
     Ref<TextLabel> buttonLabel;
     Ref<Button> button;
 };

@@ -87,6 +87,10 @@ TEST(GameFlow, AFreshStartPlaysLevelOneAndAWinMovesOnToLevelTwo) {
     ASSERT_TRUE(rig.EndShows());
     EXPECT_EQ(EndScreen::Instance->ButtonLabel()->text, "NEXT");
     EXPECT_EQ(rig.Game().Stats().footmenLeft, 15);
+    ASSERT_EQ(EndScreen::Instance->LineTexts().size(), 6u);
+    EXPECT_EQ(EndScreen::Instance->LineTexts().front(), "Footmen left: 15");
+    EXPECT_EQ(EndScreen::Instance->LineTexts().back(), std::string("Score: ").append(std::to_string(rig.Game().Stats().Score())));
+    EXPECT_FALSE(Shown(ui.imgWin)) << "the panel takes the banner's place";
     rig.Seconds(10.0f);
     EXPECT_EQ(game.Phase(), GamePhase::Result) << "the next level waits for the button";
     EXPECT_FALSE(ui.imgFade->Enabled());

@@ -10,11 +10,13 @@ namespace legion::app {
 
 PointerFrame Bot::Next(Engine& engine) {
     if (const std::optional<glm::vec2> button = BotScreen::EndButton()) {
-        // Down one frame, up the next: the button clicks on the release over it.
-        tapDown = !tapDown;
+        // Lifted while reading, then down one frame and up the next: the button clicks on the
+        // release over it.
+        if (++endFrames > readFrames) tapDown = !tapDown;
         return {tapDown, *button};
     }
     tapDown = false;
+    endFrames = 0;
     return Decide(engine);
 }
 
