@@ -19,6 +19,8 @@ public:
     Ref<Collider_Assistant> detectZone;
 
     static constexpr int kContactDamage = 100;
+    static constexpr float logShake = 0.18f;      // world units
+    static constexpr float logShakeTime = 0.25f;  // real seconds
 
     // Spent: it has rolled out of sight, or was out of sight when the legion came; it never
     // wakes again.
@@ -38,6 +40,7 @@ private:
     void Spend();
     bool InView() const;
     bool spent = false;
+    bool struck = false;  // it has knocked into somebody: heard and felt once
 };
 
 }  // namespace legion

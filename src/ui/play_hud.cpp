@@ -1,6 +1,8 @@
 #include "ui/play_hud.h"
 
 #include <algorithm>
+
+#include <glm/common.hpp>
 #include <string>
 
 #include "game_flow/game_controller.h"
@@ -133,6 +135,8 @@ void PlayHud::StartLevel() {
     LegionControl* legion = LegionControl::Instance;
     if (!game || !legion) return;
     legion->OnHostageJoined.Add(this, &PlayHud::HostageJoined);
+    lastLegionCount = legion->units.size();
+    lossPulse = 0.0f;
     startZ = (legion->mover ? legion->mover->GetTransform() : legion->GetTransform()).Position().z;
     finishZ = startZ + 1.0f;
     for (const Ref<SceneObject>& ref : game->LevelRoots()) {
@@ -189,7 +193,14 @@ void PlayHud::Follow() {
     LegionControl* legion = LegionControl::Instance;
     if (TextLabel* label = legionCount.Get(); label && legion) {
         const Transform& block = legion->mover ? legion->mover->GetTransform() : legion->GetTransform();
-        label->text = std::to_string(legion->units.size());
+        const size_t count = legion->units.size();
+        if (count < lastLegionCount) lossPulse = 0.4f;
+        lastLegionCount = count;
+        lossPulse = std::max(0.0f, lossPulse - GetEngine().GetTime().UnscaledDeltaTime());
+        const float pulse = lossPulse / 0.4f;
+        label->text = std::to_string(count);
+        label->color = glm::mix(glm::vec4(1.0f), glm::vec4(1.0f, 0.25f, 0.2f, 1.0f), pulse);
+        label->GetSceneObject().GetTransform().SetLocalScale(glm::vec3(1.0f + 0.35f * pulse));
         Place(label->GetSceneObject(), block.Position(), countLift);
         const float span = finishZ - startZ;
         progress = span > 0.0f ? std::clamp((block.Position().z - startZ) / span, 0.0f, 1.0f) : 0.0f;

@@ -77,6 +77,9 @@ private:
     float startZ = 0.0f;
     float finishZ = 1.0f;
     float progress = 0.0f;
+    // The legion's count flashes red and swells a moment when it drops.
+    size_t lastLegionCount = 0;
+    float lossPulse = 0.0f;
 };
 
 }  // namespace legion

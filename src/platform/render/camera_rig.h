@@ -32,10 +32,17 @@ public:
     void AddCamera(VirtualCamera& camera);
     void RemoveCamera(VirtualCamera& camera);
 
+    // Shakes the view for `seconds` of real time, `amplitude` world units at first and fading
+    // out; a stronger or longer shake asked for meanwhile takes over. Game time is not touched.
+    void Shake(float amplitude, float seconds);
+    bool IsShaking() const { return shakeLeft > 0.0f; }
+
     void LateFrame() override;
 
 private:
     VirtualCamera* PickLive() const;
+    void FollowLive(float dt);
+    void ApplyShake();
 
     const Time& time;
     Camera main;
@@ -47,6 +54,9 @@ private:
     bool blending = false;
     float blendElapsed = 0.0f;
     CameraPose blendFrom;
+    float shakeAmplitude = 0.0f;
+    float shakeDuration = 0.0f;
+    float shakeLeft = 0.0f;
 };
 
 }  // namespace legion
