@@ -24,6 +24,7 @@
 #include "platform/ui/text_label.h"
 #include "platform/core/transform.h"
 #include "platform/animation/tweens.h"
+#include "platform/render/camera_rig.h"
 #include "platform/render/virtual_camera.h"
 #include "level_pieces/final_battle_controller.h"
 #include "ranged/unit_archer.h"
@@ -44,6 +45,7 @@ constexpr const char* tutorKey = "Tutor.Count";
 constexpr const char* mainSceneName = "Main";
 constexpr const char* gameCameraName = "Camera Game";
 constexpr int legionSize = 15;
+constexpr float startBlendArc = 6.0f;  // metres
 
 SettingsStore& Store() { return Engine::Current()->Settings(); }
 
@@ -88,6 +90,8 @@ void GameController::OnCreated() {
     Engine& engine = GetEngine();
     engine.GetTime().SetTargetFrameRate(60);
     engine.GetInput().SetMultiTouch(false);
+    // The start view stands low among the tents; the way to the march goes up and over them.
+    engine.Cameras().SetBlendArc(startBlendArc);
 }
 
 void GameController::OnDestroyed() {

@@ -109,6 +109,8 @@ TEST(GameFlow, AFreshStartPlaysLevelOneAndAWinMovesOnToLevelTwo) {
     }
     rig.Seconds(0.5f);
     EXPECT_FALSE(Shown(ui.imgWin)) << "the next start screen hides the banner";
+    EXPECT_TRUE(game.textLevel->GetSceneObject().ActiveSelf()) << "the start screen shows the level number";
+    EXPECT_FLOAT_EQ(ui.cgStart->alpha, 1.0f) << "and the instructions, after level 1 too";
 }
 
 TEST(GameFlow, ALossKeepsTheLevelAndAStartPressCountsOnce) {

@@ -95,6 +95,12 @@ void CameraRig::FollowLive(float dt) {
     const float k = done ? 1.0f : EvaluateEase(Ease::InOutCubic, blendElapsed / blendDuration);
     CameraPose pose;
     pose.position = blendFrom.position + (target.position - blendFrom.position) * k;
+    if (blendArc > 0.0f) {
+        const float u = done ? 1.0f : blendElapsed / blendDuration;
+        const float rise = EvaluateEase(Ease::OutCubic, u);
+        pose.position.y = blendFrom.position.y + (target.position.y - blendFrom.position.y) * rise +
+                          blendArc * std::sin(3.14159265f * u);
+    }
     pose.rotation = glm::slerp(blendFrom.rotation, target.rotation, k);
     pose.fieldOfView = blendFrom.fieldOfView + (target.fieldOfView - blendFrom.fieldOfView) * k;
     main.SetPose(pose);
