@@ -32,6 +32,7 @@ namespace {
 // Above the play screen, below the end screen.
 constexpr int hudSortOrder = 10;
 constexpr float countLift = 3.2f;  // world units above the block's carrier
+constexpr float countRaise = 150.0f;  // canvas units above that point
 constexpr float popupRise = 160.0f;  // canvas units over a popup's life
 const glm::vec4 outline{0.12f, 0.05f, 0.03f, 1.0f};
 const glm::vec4 joinColor{0.55f, 1.0f, 0.45f, 1.0f};
@@ -102,6 +103,12 @@ void PlayHud::Build() {
     SceneObject& armyObject = top.CreateChild("Army Count");
     CentredRect(armyObject, {300.0f, 110.0f});
     armyCount = Ref(Number(armyObject, 84.0f, glm::vec4(1.0f, 0.45f, 0.35f, 1.0f)));
+
+    SceneObject& markerObject = top.CreateChild("Archer Marker");
+    CentredRect(markerObject, {120.0f, 120.0f});
+    edgeMarker = Ref(Number(markerObject, 110.0f, glm::vec4(1.0f, 0.3f, 0.2f, 1.0f)));
+    edgeMarker.Get()->text = std::string(1, '!');
+    markerObject.SetActive(false);
 
     // The corridor's bar, under the level label.
     SceneObject& bar = top.CreateChild("Progress Bar");
@@ -175,6 +182,7 @@ void PlayHud::OnLateFrame() {
     }
     if (!shows) return;
     Follow();
+    MarkOffViewArchers();
     UpdatePopups(GetEngine().GetTime().UnscaledDeltaTime());
 }
 
@@ -202,6 +210,8 @@ void PlayHud::Follow() {
         label->color = glm::mix(glm::vec4(1.0f), glm::vec4(1.0f, 0.25f, 0.2f, 1.0f), pulse);
         label->GetSceneObject().GetTransform().SetLocalScale(glm::vec3(1.0f + 0.35f * pulse));
         Place(label->GetSceneObject(), block.Position(), countLift);
+        // Clear of the volley warning, which stands over the block's middle.
+        if (UiRect* rect = label->GetSceneObject().GetComponent<UiRect>()) rect->anchoredPosition.y += countRaise;
         const float span = finishZ - startZ;
         progress = span > 0.0f ? std::clamp((block.Position().z - startZ) / span, 0.0f, 1.0f) : 0.0f;
         if (UiRect* fill = barFill.Get()) fill->anchorMax.x = progress;
@@ -277,6 +287,35 @@ void PlayHud::UpdatePopups(float dt) {
         return true;
     });
     popups.erase(expired, popups.end());
+}
+
+void PlayHud::MarkOffViewArchers() {
+    TextLabel* marker = edgeMarker.Get();
+    Canvas* target = canvas.Get();
+    if (!marker || !target) return;
+    SceneObject& object = marker->GetSceneObject();
+    const LegionControl* legion = LegionControl::Instance;
+    const GroupShootLogic* group = legion ? legion->GetGroupShootLogic() : nullptr;
+    std::vector<Unit*> standing;
+    if (group && group->Enabled()) {
+        for (Unit* archer : group->GetUnits()) {
+            if (archer && !archer->IsDead()) standing.push_back(archer);
+        }
+    }
+    if (standing.empty()) {
+        if (object.ActiveSelf()) object.SetActive(false);
+        return;
+    }
+    const glm::vec3 viewport = GetEngine().Cameras().Main().WorldToViewport(MeanPosition(standing, true) + glm::vec3(0.0f, 1.0f, 0.0f));
+    const bool inView = viewport.z > 0.0f && viewport.x > 0.0f && viewport.x < 1.0f && viewport.y > 0.0f && viewport.y < 1.0f;
+    if (object.ActiveSelf() == inView) object.SetActive(!inView);
+    if (inView) return;
+    // Behind the camera the projection mirrors: the group lies the other way.
+    glm::vec2 at(viewport.x, viewport.y);
+    if (viewport.z <= 0.0f) at = glm::vec2(1.0f) - at;
+    at = glm::clamp(at, glm::vec2(0.06f, 0.08f), glm::vec2(0.94f, 0.85f));
+    const glm::vec2 size = target->Size();
+    if (UiRect* rect = object.GetComponent<UiRect>()) rect->anchoredPosition = (at - glm::vec2(0.5f)) * size;
 }
 
 std::vector<std::string> PlayHud::PopupTexts() const {

@@ -34,6 +34,9 @@ public:
 
     const TextLabel* LegionCount() const { return legionCount.Get(); }
     const TextLabel* ArmyCount() const { return armyCount.Get(); }
+    // The marker at the screen's edge toward the archers shooting at the legion from outside
+    // the view; hidden while they are in view or none shoot.
+    const TextLabel* EdgeMarker() const { return edgeMarker.Get(); }
     // The bar's share of the corridor behind the legion, 0 to 1.
     float Progress() const { return progress; }
     // The texts of the rising numbers now showing, oldest first.
@@ -64,11 +67,13 @@ private:
     Popup& Pop(const glm::vec3& world, const glm::vec4& color);
     void Place(SceneObject& object, const glm::vec3& world, float lift);
     void UpdatePopups(float dt);
+    void MarkOffViewArchers();
 
     Ref<Canvas> canvas;
     Ref<SceneObject> root;
     Ref<TextLabel> legionCount;
     Ref<TextLabel> armyCount;
+    Ref<TextLabel> edgeMarker;
     Ref<UiRect> barFill;
     std::vector<Popup> popups;
     std::vector<Ref<GroupShootLogic>> groups;
