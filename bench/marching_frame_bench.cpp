@@ -76,7 +76,7 @@ struct UnderFire {
 
     explicit UnderFire(int footmen) {
         engine.GetInput().SetMultiTouch(false);
-        engine.GetOverlay().SetScreenSize(1000, 2000);
+        engine.GetScreen().SetSize(1000, 2000);
         scene.CreateObject("Input").AddComponent<InputControl>();
         engine.Director().LoadNow("legion_test");
         engine.Tick(kFrame);

@@ -40,7 +40,7 @@ int RunBotHeadless(const Options& options) {
 
     Engine engine;
     ConfigureEngine(engine, effective);
-    engine.GetOverlay().SetScreenSize(options.width, options.height);
+    engine.GetScreen().SetSize(options.width, options.height);
     BotRunner runner(engine, std::move(plan));
     return runner.Run();
 }

@@ -17,6 +17,7 @@ int RunHeadless(const Options& options) {
     if (!options.bot.empty() || !options.replay.empty()) return RunBotHeadless(options);
     Engine engine;
     ConfigureEngine(engine, options);
+    engine.GetScreen().SetSize(options.width, options.height);
     const int frames = options.frames < 0 ? 600 : options.frames;
     for (int i = 0; i < frames; ++i) {
         engine.Tick(kFrame);

@@ -126,7 +126,7 @@ int RunWindowed(const Options& options) {
     }
     std::optional<ShotMomentWatch> moment;
     if (!options.shotMoment.empty()) moment.emplace(*ParseShotMoment(options.shotMoment));
-    engine.GetOverlay().SetScreenSize(window.DrawableWidth(), window.DrawableHeight());
+    engine.GetScreen().SetSize(window.DrawableWidth(), window.DrawableHeight());
 
     AudioMixer mixer;
     // A screenshot run is silent: it may run where no sound card exists.
@@ -150,7 +150,7 @@ int RunWindowed(const Options& options) {
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     window.RefreshMetrics();
-                    engine.GetOverlay().SetScreenSize(window.DrawableWidth(), window.DrawableHeight());
+                    engine.GetScreen().SetSize(window.DrawableWidth(), window.DrawableHeight());
                 }
             }
             if (device) FeedPointer(event, window, *device);
@@ -167,6 +167,7 @@ int RunWindowed(const Options& options) {
         }
         if (bot) feed->Apply(bot->Next(engine));
         engine.Tick(fixedStep ? kFixedFrame : std::min(elapsed, 0.25f));
+        if (engine.QuitRequested()) running = false;
         mixer.SetMasterVolume(engine.GetAudio().Volume());
         engine.GetAudio().TakePendingSounds(sounds);
         for (const SoundRequest& request : sounds) mixer.Play(request.name, request.volume);

@@ -165,14 +165,14 @@ void GameController::SceneLoaded(Scene& scene, SceneLoadMode /*mode*/) {
     }
     if (!cameraGame.Get()) Log::Warning("scene '" + scene.Name() + "' has no root object 'Camera Game' with a virtual camera");
 
-    Tweens::Call(0.1f, [this] { SetUpLegion(); }, this).SetRealTime();
+    startScreenUp = false;
+    // One call, so that the legion stands before the start screen can take a press.
+    Tweens::Call(0.1f, [this] {
+        SetUpLegion();
+        ShowStartScreen();
+    }, this).SetRealTime();
     if (VirtualCamera* menu = cameraMenu.Get()) menu->SetEnabled(true);
     if (UIController* ui = UIController::Instance) ui->FadeOut(0.3f);
-    // A player quick enough to start within this 0.1 s keeps the play screen.
-    Tweens::Call(0.1f, [this] {
-        UIController* ui = UIController::Instance;
-        if (ui && phase == GamePhase::StartScreen) ui->ToMain();
-    }, this).SetRealTime();
 
     LegionControl* legion = LegionControl::Instance;
     if (!legion) Log::Error("scene '" + scene.Name() + "' has no LegionControl");
@@ -214,11 +214,18 @@ void GameController::SetUpLegion() {
     legion->EnableLegion();
 }
 
-void GameController::StartGame() {
-    // The start control covers the whole screen and stays there during play; only the press
-    // on the start screen starts a level.
+void GameController::ShowStartScreen() {
     if (phase != GamePhase::StartScreen) return;
+    if (UIController* ui = UIController::Instance) ui->ToMain();
+    startScreenUp = true;
+}
+
+void GameController::StartGame() {
+    // The start control covers the whole screen and stays there during play; only a press on
+    // the start screen, once it shows (and the legion with it), starts a level.
+    if (!StartScreenShows()) return;
     phase = GamePhase::Playing;
+    startScreenUp = false;
     if (InputControl* input = InputControl::Instance) {
         input->SetEnabled(true);
         input->PollPointer();

@@ -12,6 +12,7 @@
 #include "platform/core/event.h"
 #include "platform/core/ref.h"
 #include "platform/reflect/registry_access.h"
+#include "platform/animation/tween_system.h"
 
 namespace legion {
 
@@ -70,6 +71,9 @@ public:
     // The parent of everything spawned during a level; emptied when the level unloads.
     Transform* TrashContainer() const;
     GamePhase Phase() const { return phase; }
+    // The start screen is up and takes the press that starts play: from 0.1 s after the level
+    // has loaded, when the legion has been formed, until play starts.
+    bool StartScreenShows() const { return phase == GamePhase::StartScreen && startScreenUp; }
 
     void InitGame();
     void StartGame();
@@ -113,6 +117,7 @@ private:
     void SceneLoaded(Scene& scene, SceneLoadMode mode);
     void SceneUnloaded(Scene& scene);
     void SetUpLegion();
+    void ShowStartScreen();
     // True when this call may end the level; later outcomes of the same level are ignored.
     bool TakeOutcome();
     void CloseLevel();
@@ -121,9 +126,13 @@ private:
     void EndLevel(bool won);
     void CloseStats(bool won);
 
+    // The slow-motion tutorial of the last warning: its delayed hint and its time-scale tween.
+    TweenHandle tutorHint;
+    TweenHandle tutorSlowMotion;
     GamePhase phase = GamePhase::Loading;
     bool subscribed = false;
     bool outcomeTaken = false;
+    bool startScreenUp = false;
     bool closing = false;
     LevelStats stats;
     std::vector<Ref<SceneObject>> levelRoots;

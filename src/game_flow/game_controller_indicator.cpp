@@ -29,7 +29,7 @@ void GameController::ShowIndicator() {
     }
     if (TutorCount() >= tutorLessons) return;
 
-    Tweens::Call(0.3f, [this] {
+    tutorHint = Tweens::Call(0.3f, [this] {
         if (!hasInput) return;
         if (CanvasGroup* tutor = cgTutor.Get()) Tweens::Fade(*tutor, 1.0f, 0.3f).SetRealTime();
         if (Image* fade = imgTutorFade.Get()) {
@@ -37,7 +37,7 @@ void GameController::ShowIndicator() {
             Tweens::Fade(*fade, 0.5f, 0.3f).SetRealTime();
         }
     }, this).SetRealTime();
-    Tweens::Number(1.0f, slowTimeScale, 0.25f, [this](float value) {
+    tutorSlowMotion = Tweens::Number(1.0f, slowTimeScale, 0.25f, [this](float value) {
         if (hasInput) GetEngine().GetTime().SetTimeScale(value);
     }, this).SetRealTime();
 }
@@ -56,6 +56,10 @@ void GameController::HideIndicator() {
 }
 
 void GameController::DoPerfect() {
+    // The release answered the warning: the hint still to come and the slowing still under way
+    // must not come back should the finger go down again at once.
+    tutorHint.Kill();
+    tutorSlowMotion.Kill();
     SetTutorCount(TutorCount() + 1);
     ++stats.perfectReleases;
     GetEngine().GetAudio().PlaySound(GameSounds::perfect);

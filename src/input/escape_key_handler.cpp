@@ -42,7 +42,8 @@ void EscapeKeyHandler::OnFrame() {
     // A copy that is on its way out never answers the key.
     if (Instance != this) return;
     const Input& input = GetEngine().GetInput();
-    if (input.RunningPlatform() != Platform::Android || !input.EscapePressed()) return;
+    // The phone's back key, and Escape on the desktop; a platform without either never runs it.
+    if (input.RunningPlatform() == Platform::IOS || !input.EscapePressed()) return;
     if (escapeKeyDelegateList.empty()) return;
     // The handler may push or clear while it runs, so work on a copy of the top entry.
     const DelEscapeKey top = escapeKeyDelegateList.back();

@@ -10,9 +10,9 @@ namespace legion {
 // What a back press runs: a method of a live object, compared by object and method.
 using DelEscapeKey = Delegate<>;
 
-// The back key's stack of handlers, on Android only, where the back key arrives as escape: a
-// press runs the handler pushed last and pops it. One instance lives for the whole run; a copy
-// brought in later by a scene removes its own object.
+// The back key's stack of handlers, on Android (where the back key arrives as escape) and on
+// the desktop (the Escape key): a press runs the handler pushed last and pops it. One instance
+// lives for the whole run; a copy brought in later by a scene removes its own object.
 class EscapeKeyHandler : public Component {
 public:
     static EscapeKeyHandler* Instance;

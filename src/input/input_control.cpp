@@ -3,6 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/reflect/registration.h"
+#include "platform/ui/overlay.h"
 
 namespace legion {
 
@@ -24,6 +25,13 @@ void InputControl::PollPointer() {
     if (polledFrame == frame) return;
     polledFrame = frame;
     const PointerState& pointer = engine.GetInput().Pointer();
+    // A press on an overlay button (the sound toggle, the pause panel's) is the button's, and
+    // one made while paused is the pause panel's: no march, no steering, no release for play.
+    if (pointer.pressed) pressNotForPlay = engine.GetOverlay().PressTakenByButton() || engine.GetTime().Paused();
+    if (pressNotForPlay) {
+        if (pointer.released && !pointer.held) pressNotForPlay = false;
+        return;
+    }
     if (pointer.pressed) {
         inputStartPos = pointer.position;
         inputPos = pointer.position;

@@ -47,6 +47,7 @@ protected:
 private:
     LEGION_REGISTRY_ACCESS(InputControl);
     std::optional<uint64_t> polledFrame;
+    bool pressNotForPlay = false;  // the press under way belongs to an overlay button or the pause
     bool fingerDown = false;
 };
 

@@ -49,7 +49,7 @@ float SmoothingShare(float perFrame, float dt) {
 Unit* FirstUntargeted(const std::vector<Ref<Unit>>& targets) {
     for (const Ref<Unit>& ref : targets) {
         Unit* unit = ref.Get();
-        if (unit && unit->TargetedCount() == 0) return unit;
+        if (unit && !unit->IsDead() && unit->TargetedCount() == 0) return unit;
     }
     return nullptr;
 }
@@ -417,6 +417,9 @@ void LegionControl::OnInputEnd(glm::vec3 /*v*/) {
     for (Placement& p : placements) p.lerpSpeed = 0.0f;
     if (IsPerfectRelease()) {
         inSpecialAttackMode = true;
+        // The answer goes to the group whose volley it answers, even if the legion has since
+        // left that group's zone (its first volley comes as the front reaches the far end).
+        answeredGroup = volleyGroup;
         if (GameController* game = GameController::Instance) game->DoPerfect();
     }
     StartRoutine(IE_UnitDefence(0.1f));
@@ -481,6 +484,7 @@ void LegionControl::Unlink() {
 void LegionControl::OnEnemyShoot() {
     if (inFormation) return;  // already halted under the shields
     dateTimeEnemyShoot = GetEngine().GetTime().WallClock();
+    volleyGroup = groupShootLogic;
     // Game time, so both stretch while the tutorial slows it.
     CallLater(kWarningDelay, [] {
         if (GameController* game = GameController::Instance) game->ShowIndicator();
@@ -517,9 +521,12 @@ Routine LegionControl::IE_UnitDefence(float stepDelay) {
     }
     if (!inSpecialAttackMode) co_return;
 
-    if (GroupShootLogic* group = groupShootLogic.Get()) {
+    if (GroupShootLogic* group = answeredGroup.Get()) {
+        // Pila go to the archers still standing; the fallen lie where they fell.
         std::vector<Ref<Unit>> targets;
-        for (Unit* archer : group->GetUnits()) targets.emplace_back(archer);
+        for (Unit* archer : group->GetUnits()) {
+            if (archer && !archer->IsDead()) targets.emplace_back(archer);
+        }
         Random& random = Random::Shared();
         for (size_t i = 0; i < units.size(); ++i) {
             Unit* target = FirstUntargeted(targets);
@@ -535,7 +542,7 @@ Routine LegionControl::IE_UnitDefence(float stepDelay) {
         for (int64_t k = count - 1; k >= count - extra && k >= 0 && !targets.empty(); --k) {
             UnitFootman* footman = units[static_cast<size_t>(k)].Get();
             Unit* target = targets[static_cast<size_t>(random.Range(0, static_cast<int>(targets.size())))].Get();
-            if (footman && target) footman->PilumThrow(*target);
+            if (footman && target && !target->IsDead()) footman->PilumThrow(*target);
         }
     }
     co_await WaitGameSeconds(kCounterVolleyStand);

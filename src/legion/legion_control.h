@@ -141,6 +141,10 @@ private:
     static constexpr float marchStepInterval = 0.4f;
     float marchStepTimer = 0.0f;
     Ref<GroupShootLogic> groupShootLogic;
+    // The group of the last volley that found the legion marching, and the one the last perfect
+    // release answers: the counter-volley's targets.
+    Ref<GroupShootLogic> volleyGroup;
+    Ref<GroupShootLogic> answeredGroup;
 };
 
 }  // namespace legion

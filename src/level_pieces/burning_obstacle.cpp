@@ -40,19 +40,11 @@ void BurningObstacle::OnDestroyed() {
     if (Collider_Assistant* zone = detectZone.Get()) zone->OnTrigEnter.Remove(this, &BurningObstacle::DetectZone_OnTrigEnter);
 }
 
-bool BurningObstacle::InView() const {
-    const Renderer* renderer = GetSceneObject().GetComponent<Renderer>();
-    return renderer && renderer->IsVisible();
-}
-
 void BurningObstacle::DetectZone_OnTrigEnter(Collider& coll, Component* /*owner*/) {
     if (spent || Enabled() || !coll.GetSceneObject().CompareTag("Legion")) return;
-    // A sleeping component hears no visibility change, so whether it left the view while
-    // asleep is read here. Woken out of view it would never hear that it left, and roll on.
-    if (!InView()) {
-        Spend();
-        return;
-    }
+    // In view or not, it rolls: only leaving the view while it rolls retires it. Far ahead, a
+    // sleeping log drifts out of the top of the view and back as the camera comes nearer, so
+    // what the view did while it slept says nothing about whether the player will see it roll.
     SetEnabled(true);
     if (Collider_Assistant* zone = detectZone.Get()) {
         if (Collider* c = zone->Collider()) c->SetEnabled(false);
@@ -82,6 +74,7 @@ void BurningObstacle::OnTriggerEntered(Collider& other) {
     }
 }
 
+// Heard only while rolling: a sleeping (disabled) log hears no visibility change.
 void BurningObstacle::OnBecameInvisible() { Spend(); }
 
 void BurningObstacle::Spend() {

@@ -22,8 +22,7 @@ public:
     static constexpr float logShake = 0.18f;      // world units
     static constexpr float logShakeTime = 0.25f;  // real seconds
 
-    // Spent: it has rolled out of sight, or was out of sight when the legion came; it never
-    // wakes again.
+    // Spent: it has rolled out of sight; it never wakes again.
     bool IsSpent() const { return spent; }
 
     void DetectZone_OnTrigEnter(Collider& coll, Component* owner);
@@ -38,7 +37,6 @@ protected:
 private:
     LEGION_REGISTRY_ACCESS(BurningObstacle);
     void Spend();
-    bool InView() const;
     bool spent = false;
     bool struck = false;  // it has knocked into somebody: heard and felt once
 };

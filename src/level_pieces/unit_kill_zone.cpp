@@ -20,7 +20,7 @@ void UnitKillZone::OnTriggerEntered(Collider& other) {
     if (killCount >= killCountMax) return;
     // The legion's own trigger and scenery pass through too; only soldiers count.
     Unit* unit = other.GetSceneObject().GetComponent<Unit>();
-    if (!unit || unit->groupID == groupID) return;
+    if (!unit || unit->GroupID() == groupID) return;
     unit->TakeDamage(kDamage, true);
     ++killCount;
     GetEngine().GetAudio().PlaySound(GameSounds::pit_fall);

@@ -58,6 +58,7 @@ BezierPath* Projectile::Curve() {
 
 void Projectile::SetUpCurve(const glm::vec3& from, const glm::vec3& to) {
     curveFlown = false;
+    flightTime = 0.0f;
     SceneObject* container = SpawnedObjectsParent();
     Transform& self = GetTransform();
     GetSceneObject().SetParent(container, true);
@@ -92,7 +93,17 @@ void Projectile::SetUpCurve(const glm::vec3& from, const glm::vec3& to) {
 }
 
 void Projectile::OnFrame() {
-    if (flying) Step(GetEngine().GetTime().DeltaTime());
+    if (!flying) return;
+    const float dt = GetEngine().GetTime().DeltaTime();
+    flightTime += dt;
+    // A straight shot that missed flies level for ever, out of the fight and out of sight.
+    if (flightTime > kMaxFlightSeconds) {
+        flying = false;
+        DestroyPath();
+        Destroy(GetSceneObject());
+        return;
+    }
+    Step(dt);
 }
 
 void Projectile::Step(float dt) {
@@ -121,7 +132,7 @@ void Projectile::OnTriggerEntered(Collider& other) {
     const PhysicsLayers& layers = GetEngine().Physics().Layers();
     if (object.Layer() == layers.NameToLayer("Actor")) {
         Unit* unit = object.GetComponent<Unit>();
-        if (!unit || unit->groupID == ExcludeID) return;
+        if (!unit || unit->GroupID() == ExcludeID) return;
         flying = false;
         // Heard as the shield wall takes the hit, as the arrow finds the man, or as a pilum of
         // the counter-volley strikes an archer.
@@ -135,7 +146,9 @@ void Projectile::OnTriggerEntered(Collider& other) {
         if (autoDestroy) Destroy(GetSceneObject());
         return;
     }
-    if (object.Layer() == layers.NameToLayer("Default") && !other.trigger) {
+    // Scenery: walls and props on "Default", the floor on "Ground" (where the ragdolls land).
+    const bool scenery = object.Layer() == layers.NameToLayer("Default") || object.Layer() == layers.NameToLayer("Ground");
+    if (scenery && !other.trigger) {
         flying = false;
         if (Collider* own = OwnCollider()) own->SetEnabled(false);
         DestroyPath();

@@ -31,6 +31,9 @@ public:
 
     static constexpr float kMaxCurvePercent = 0.98f;
     static constexpr float kLookAhead = 0.015f;
+    // Game seconds of flight after which a projectile that has met nothing is removed; an arrow
+    // crosses an archer's whole range in under one.
+    static constexpr float kMaxFlightSeconds = 4.0f;
 
     // The flight path: the one kept, or else the first on an active object here or below.
     BezierPath* Curve();
@@ -58,6 +61,7 @@ private:
     // The arc is over and its path gone; the launch had moved the path out from under this
     // object, so looking below for another on every later step would only ever fail.
     bool curveFlown = false;
+    float flightTime = 0.0f;  // game seconds since the launch
 };
 
 }  // namespace legion

@@ -21,6 +21,8 @@
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/animation/tweens.h"
+#include "platform/physics/physics_collider.h"
+#include "platform/physics/physics_world.h"
 #include "ranged/group_shoot_logic.h"
 #include "ranged/projectile.h"
 #include "units/collider_assistant.h"
@@ -74,7 +76,7 @@ void UnitArcher::OnFrame() {
     if (!target) return;
     const float dt = GetEngine().GetTime().DeltaTime();
     const glm::vec3 targetPosition = target->GetTransform().Position();
-    if (glm::distance(GetTransform().Position(), targetPosition) > detectionRange) {
+    if (!TargetInRange(*target)) {
         OnTargetEscape();
         return;
     }
@@ -84,6 +86,16 @@ void UnitArcher::OnFrame() {
         timerShoot += dt;
         if (timerShoot > shootInterval) timerShoot = 0.0f;
     }
+}
+
+bool UnitArcher::TargetInRange(const Unit& target) const {
+    Collider_Assistant* zone = detectZone.Get();
+    const Collider* sphere = zone ? zone->Collider() : nullptr;
+    const Collider* caught = targetCollider.Get();
+    // A target is taken when its collider touches the sphere, so it is kept exactly as long:
+    // one measure, or a soldier at the edge is taken and dropped every few frames.
+    if (sphere && caught) return GetEngine().Physics().AreTouching(*sphere, *caught);
+    return glm::distance(GetTransform().Position(), target.GetTransform().Position()) <= detectionRange;
 }
 
 void UnitArcher::TurnTowards(const glm::vec3& point, float dt) {
@@ -103,6 +115,7 @@ void UnitArcher::DetectZone_OnTrigEnter(Collider& coll, Component* /*mono*/) {
     if (TargetUnit()) return;
     Unit* unit = coll.GetSceneObject().GetComponent<Unit>();
     if (!unit || IsAllyOf(*unit) || unit->TargetedCount() > 1) return;
+    targetCollider = &coll;
     OnTargetDetected(*unit);
 }
 
@@ -171,7 +184,7 @@ void UnitArcher::FireArrow() {
         Destroy(copy);
         return;
     }
-    projectile->ExcludeID = groupID;
+    projectile->ExcludeID = GroupID();
     projectile->Trajectory =
         glm::distance(from, to) > kStraightShotRange ? ProjectileTrajectory::curve : ProjectileTrajectory::linear;
     projectile->SetUpCurve(from + kAimHeight, to + kAimHeight);

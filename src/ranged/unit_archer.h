@@ -67,8 +67,11 @@ private:
     void OnTargetEscape();
     void OnTargetDie(Unit& unit);
     void TurnTowards(const glm::vec3& point, float dt);
+    // Whether the target still reaches the detect sphere: the same measure that took it.
+    bool TargetInRange(const Unit& target) const;
 
     Ref<GroupShootLogic> group;
+    Ref<Collider> targetCollider;  // the target's collider that entered the detect sphere
 };
 
 }  // namespace legion

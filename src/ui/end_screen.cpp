@@ -66,13 +66,22 @@ void EndScreen::OnCreated() {
 
 void EndScreen::OnFirstFrame() {}
 
+void EndScreen::OnLateFrame() {
+    // The pause panel lies on the main canvas, under this one: while paused, this one steps aside.
+    Canvas* own = canvas.Get();
+    const bool wanted = !GetEngine().GetTime().Paused();
+    if (own && own->Enabled() != wanted) own->SetEnabled(wanted);
+}
+
 void EndScreen::OnDestroyed() {
     if (Instance == this) Instance = nullptr;
 }
 
 void EndScreen::Build() {
     SceneObject& root = GetSceneObject().CreateChild("End Canvas");
-    root.AddComponent<Canvas>().sortOrder = endScreenSortOrder;
+    Canvas& own = root.AddComponent<Canvas>();
+    own.sortOrder = endScreenSortOrder;
+    canvas = Ref(own);
 
     SceneObject& dim = root.CreateChild("End Panel");
     Rect(dim, glm::vec2(0.0f), glm::vec2(1.0f), glm::vec2(0.0f), glm::vec2(0.0f));

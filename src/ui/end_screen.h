@@ -38,6 +38,7 @@ public:
 protected:
     void OnCreated() override;
     void OnFirstFrame() override;
+    void OnLateFrame() override;
     void OnDestroyed() override;
 
 private:
@@ -45,6 +46,7 @@ private:
     void Build();
     void Pressed();
 
+    Ref<Canvas> canvas;
     Ref<SceneObject> panel;
     Ref<TextLabel> title;
     std::vector<Ref<TextLabel>> lines;

@@ -72,7 +72,9 @@ void FirstTimeHints::OnDestroyed() {
 
 void FirstTimeHints::Build() {
     SceneObject& canvasObject = GetSceneObject().CreateChild("Hint Canvas");
-    canvasObject.AddComponent<Canvas>().sortOrder = hintSortOrder;
+    Canvas& own = canvasObject.AddComponent<Canvas>();
+    own.sortOrder = hintSortOrder;
+    canvas = Ref(own);
     SceneObject& holder = canvasObject.CreateChild("Hint");
     UiRect& whole = holder.AddComponent<UiRect>();
     whole.anchorMin = glm::vec2(0.0f);
@@ -113,6 +115,9 @@ void FirstTimeHints::OnLateFrame() {
     const bool playing = game && game->Phase() == GamePhase::Playing;
     if (playing && !inPlay) StartLevel();
     inPlay = playing;
+    // Out of the pause panel's way, which lies on the main canvas beneath.
+    const bool unpaused = !GetEngine().GetTime().Paused();
+    if (Canvas* own = canvas.Get(); own && own->Enabled() != unpaused) own->SetEnabled(unpaused);
     if (shownFor >= 0.0f) {
         shownFor += GetEngine().GetTime().UnscaledDeltaTime();
         // Gone at once when play ends, faded away when its time is up.

@@ -12,6 +12,7 @@
 
 namespace legion {
 
+class Canvas;
 class CanvasGroup;
 class SceneObject;
 class TextLabel;
@@ -50,6 +51,7 @@ private:
     bool InView(const glm::vec3& point, float legionZ) const;
     void Show(Kind kind);
 
+    Ref<Canvas> canvas;
     Ref<CanvasGroup> group;
     Ref<TextLabel> label;
     // Per kind, the things of the level to look out for.

@@ -176,7 +176,8 @@ void PlayHud::OnLateFrame() {
         if (LegionControl* legion = LegionControl::Instance) legion->OnHostageJoined.Remove(this, &PlayHud::HostageJoined);
     }
     inPlay = playing || (inPlay && result);
-    const bool shows = inPlay && !(EndScreen::Instance && EndScreen::Instance->Shows());
+    // Under the end screen and the pause panel the numbers keep out of the way.
+    const bool shows = inPlay && !(EndScreen::Instance && EndScreen::Instance->Shows()) && !GetEngine().GetTime().Paused();
     if (SceneObject* top = root.Get()) {
         if (top->ActiveSelf() != shows) top->SetActive(shows);
     }

@@ -67,6 +67,10 @@ void UIController::ToMain() {
         title->color = glm::vec4(1.0f);
         title->GetSceneObject().SetActive(true);
     }
+    HideBanners();
+}
+
+void UIController::HideBanners() {
     if (Image* fail = imgFail.Get()) fail->GetSceneObject().SetActive(false);
     if (Image* win = imgWin.Get()) win->GetSceneObject().SetActive(false);
 }
@@ -76,6 +80,8 @@ void UIController::ToGame() {
     if (CanvasGroup* tutor = cgTutor.Get()) Tweens::Fade(*tutor, 0.0f, 0.3f);
     if (CanvasGroup* start = cgStart.Get()) Tweens::Fade(*start, 0.0f, 0.3f);
     if (TextLabel* label = txtLevel.Get()) label->GetSceneObject().SetActive(true);
+    // The last level's result never stays over a new one.
+    HideBanners();
     if (Image* title = imgTitle.Get()) {
         Ref<Image> ref(*title);
         Tweens::Fade(*title, 0.0f, 0.5f).SetEase(Ease::OutCubic).OnComplete([ref] {

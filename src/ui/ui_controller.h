@@ -67,6 +67,7 @@ private:
     void LoadAudio();
     void LoadVibro();
     void ShowBanner(Image& banner);
+    void HideBanners();
     void ShowAudio(bool on);
 };
 

@@ -50,7 +50,7 @@ void UnitFootman::LaunchPilum(Unit* target) {
         Destroy(copy);
         return;
     }
-    projectile->ExcludeID = groupID;
+    projectile->ExcludeID = GroupID();
     projectile->Trajectory = ProjectileTrajectory::curve;
     projectile->SetUpCurve(GetTransform().Position() + kAimHeight, target->GetTransform().Position() + kAimHeight);
     GetEngine().GetAudio().PlaySound(GameSounds::pilum_throw);

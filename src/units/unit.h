@@ -23,18 +23,18 @@ class PhysicsBody;
 // its death. Anything that hurts a soldier goes through one of the two TakeDamage forms.
 class Unit : public Component {
 public:
-    // The side. Equal texts (exact, case-sensitive) are allies; any difference makes enemies.
-    // Set it before the unit is created, or later through SetGroupID.
-    std::string groupID;
     int32_t life = 1;
     float moveSpeed = 3.5f;    // distance per second when the unit moves by itself
     float lookAtSpeed = 6.0f;  // fraction of the remaining turn taken per second
     glm::vec3 hitForce{0.0f};  // of the last positional hit; pushes the ragdoll if it kills
     glm::vec3 hitPos{0.0f};
 
+    // The side. Equal texts (exact, case-sensitive) are allies; any difference makes enemies.
+    const std::string& GroupID() const { return groupID; }
     bool IsAllyOf(const Unit& other) const { return groupID == other.groupID; }
     bool IsEnemyOf(const Unit& other) const { return !IsAllyOf(other); }
-    // Changes the side, and the team key of the unit's colliders with it (see TeamKeyColliders).
+    // The one way to change the side: the team key of the unit's colliders follows it (see
+    // KeyTeamColliders), so the physics never pairs the unit as if it were still on the old side.
     void SetGroupID(const std::string& group);
 
     // How many attackers count this unit as their target.
@@ -87,6 +87,8 @@ private:
 
     void ApplyTeamKey();
 
+    // Written by the asset before the unit is created, and afterwards only through SetGroupID.
+    std::string groupID;
     Ref<Animator> animator;
     Ref<PhysicsBody> rBody;
     int32_t targetedCount = 0;

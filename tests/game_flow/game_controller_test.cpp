@@ -18,6 +18,8 @@
 #include "platform/services/sound_request.h"
 #include "platform/ui/text_label.h"
 #include "platform/core/time.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_rect.h"
 #include "ui/ui_controller.h"
 #include "units/units_collide_handler.h"
 
@@ -141,20 +143,69 @@ TEST(GameFlow, ALossKeepsTheLevelAndAStartPressCountsOnce) {
     EXPECT_EQ(rig.Store().GetInt(LevelController::PassedKey(*level), 0), 0);
 }
 
-TEST(GameFlow, AQuickStartLeavesNoStartScreenOnThePlayScreen) {
-    // Pressed before the start screen shows, and while its hint still fades in.
-    for (const float wait : {0.0f, 0.2f}) {
-        SCOPED_TRACE(wait);
-        MainSceneRig rig;
-        ASSERT_TRUE(rig.UntilPhase(GamePhase::StartScreen));
-        rig.Seconds(wait);
-        rig.script->PointerDown({540.0f, 500.0f});
-        rig.Frames(1);
-        ASSERT_EQ(rig.Game().Phase(), GamePhase::Playing);
-        rig.Seconds(1.0f);
-        EXPECT_EQ(UIController::Instance->cgTutor->alpha, 0.0f);
-        EXPECT_FALSE(UIController::Instance->imgTitle->GetSceneObject().ActiveSelf());
-    }
+// Pressed in the 0.1 s before the start screen (and the legion) are there: nothing starts, the
+// start screen comes as always, and the press that counts finds the legion formed.
+TEST(GameFlow, APressBeforeTheStartScreenShowsStartsNothing) {
+    MainSceneRig rig;
+    ASSERT_TRUE(rig.UntilPhase(GamePhase::StartScreen));
+    EXPECT_FALSE(rig.Game().StartScreenShows());
+    rig.script->PointerDown({540.0f, 500.0f});
+    rig.Frames(1);
+    EXPECT_EQ(rig.Game().Phase(), GamePhase::StartScreen);
+    EXPECT_TRUE(rig.Events().empty()) << "no level start reported";
+    rig.script->PointerUp();
+    rig.Seconds(0.2f);
+    ASSERT_TRUE(rig.Game().StartScreenShows());
+    EXPECT_TRUE(UIController::Instance->imgTitle->GetSceneObject().ActiveSelf());
+    EXPECT_EQ(LegionControl::Instance->units.size(), 15u);
+    EXPECT_FALSE(LegionControl::Instance->move);
+
+    rig.script->PointerDown({540.0f, 500.0f});
+    rig.Frames(1);
+    ASSERT_EQ(rig.Game().Phase(), GamePhase::Playing);
+    EXPECT_TRUE(LegionControl::Instance->move) << "the press that starts play marches the formed legion";
+    rig.Seconds(1.0f);
+    EXPECT_EQ(UIController::Instance->cgTutor->alpha, 0.0f);
+    EXPECT_FALSE(UIController::Instance->imgTitle->GetSceneObject().ActiveSelf());
+}
+
+// The sound button lies over the full-screen start control; during play its press toggles the
+// sound and nothing else: the halted legion stays put.
+TEST(GameFlow, APressOnTheSoundButtonDuringPlayIsTheButtonsAlone) {
+    MainSceneRig rig;
+    ASSERT_TRUE(rig.StartPlay());
+    rig.script->PointerUp();
+    rig.Seconds(0.5f);
+    LegionControl& legion = *LegionControl::Instance;
+    ASSERT_FALSE(legion.move);
+    const glm::vec2 button = UIController::Instance->btnAudio->GetSceneObject().GetComponent<UiRect>()->GetScreenRect().Centre();
+    const glm::vec3 carrier = legion.mover->GetTransform().Position();
+    const int32_t before = rig.Store().GetInt("Settings.audio", 1);
+    rig.script->PointerDown(button);
+    rig.Seconds(0.5f);
+    EXPECT_FALSE(legion.move) << "the press belongs to the button";
+    EXPECT_FALSE(rig.Game().hasInput);
+    EXPECT_EQ(legion.mover->GetTransform().Position(), carrier);
+    rig.script->PointerUp();
+    rig.Frames(2);
+    EXPECT_EQ(rig.Store().GetInt("Settings.audio", 1), -before) << "the button still toggles the sound";
+    rig.script->PointerDown({540.0f, 500.0f});
+    rig.Frames(2);
+    EXPECT_TRUE(legion.move) << "the next press elsewhere marches";
+}
+
+// A banner left on (whatever showed it) goes as play starts.
+TEST(GameFlow, EnteringPlayHidesEveryBanner) {
+    MainSceneRig rig;
+    ASSERT_TRUE(rig.UntilPhase(GamePhase::StartScreen));
+    rig.Seconds(0.5f);
+    UIController::Instance->Win();
+    UIController::Instance->Fail();
+    rig.script->PointerDown({540.0f, 500.0f});
+    rig.Frames(1);
+    ASSERT_EQ(rig.Game().Phase(), GamePhase::Playing);
+    EXPECT_FALSE(Shown(UIController::Instance->imgWin));
+    EXPECT_FALSE(Shown(UIController::Instance->imgFail));
 }
 
 TEST(GameFlow, AClashInTheLastMomentsOfALevelGoesWithIt) {

@@ -43,7 +43,7 @@ struct MainSceneRig {
             if (std::string(name) == DeploymentSettings::analyticsApiKeyVariable) return "TESTKEY0123456789ABC";
             return std::nullopt;
         }));
-        engine->GetOverlay().SetScreenSize(1080, 1920);
+        engine->GetScreen().SetSize(1080, 1920);
         script = &engine->GetInput().UseSource<ScriptedInputSource>();
         engine->Director().LoadNow("Main");
     }

@@ -47,6 +47,30 @@ TEST_F(ShieldWarningTest, AReleaseDuringTheSlowingStopsItsEffect) {
     EXPECT_NEAR(Game().cgTutor->alpha, 0.0f, 1e-4f) << "no hint once the finger is up";
 }
 
+// Lift in time, as the legion does on a perfect release, and press again at once: the warning's
+// slowing and hint, still under way, must not come back with the new press.
+TEST_F(ShieldWarningTest, APerfectReleaseEndsTheTutorMomentEvenIfThePressComesBackAtOnce) {
+    for (float lift : {0.05f, 0.1f, 0.2f}) {
+        SCOPED_TRACE("lift after " + std::to_string(lift) + " s, press again 0.05 s later");
+        rig.Seconds(1.0f);
+        Game().ShowIndicator();
+        rig.Seconds(lift);
+        rig.script->PointerUp();
+        rig.Frames(1);
+        Game().DoPerfect();
+        rig.Seconds(0.05f);
+        rig.script->PointerDown({540.0f, 500.0f});
+        rig.Seconds(0.5f);
+        EXPECT_EQ(TimeScale(), 1.0f);
+        EXPECT_NEAR(Game().cgTutor->alpha, 0.0f, 1e-4f);
+        rig.script->PointerUp();
+        rig.Seconds(0.3f);
+        rig.Store().SetInt("Tutor.Count", 0);
+        rig.script->PointerDown({540.0f, 500.0f});
+        rig.Frames(1);
+    }
+}
+
 TEST_F(ShieldWarningTest, WithTheFingerUpOnlyTheWarningShows) {
     rig.script->PointerUp();
     rig.Seconds(0.3f);

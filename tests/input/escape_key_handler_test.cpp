@@ -131,15 +131,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 class EscapeKeyPlatformTest : public EscapeKeyTest, public ::testing::WithParamInterface<Platform> {};
 
-TEST_P(EscapeKeyPlatformTest, OnlyAndroidRunsTheStack) {
+TEST_P(EscapeKeyPlatformTest, AndroidAndTheDesktopRunTheStack) {
     engine.GetInput().SetRunningPlatform(GetParam());
     handler.AddEscapeMethod(Handler('A'));
     handler.AddEscapeMethod(Handler('B'));
     Frame(true);
     Frame(true);
-    const bool android = GetParam() == Platform::Android;
-    EXPECT_EQ(journal, android ? "BA" : "");
-    EXPECT_EQ(Stack(), android ? "" : "AB");
+    const bool backKey = GetParam() != Platform::IOS;
+    EXPECT_EQ(journal, backKey ? "BA" : "");
+    EXPECT_EQ(Stack(), backKey ? "" : "AB");
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, EscapeKeyPlatformTest,

@@ -45,7 +45,7 @@ struct DefenceRig : LegionRig {
         SceneObject& root = scene.CreateObject(name);
         root.GetTransform().SetPosition({x, 0.0f, 80.0f});
         auto& archer = root.AddComponent<UnitArcher>();
-        archer.groupID = "Archers";
+        archer.SetGroupID("Archers");
         archer.life = 1;
         SceneObject& zone = Child(root, "DetectZone");
         zone.SetLayer(Layer("Trigger"));
@@ -247,17 +247,47 @@ TEST(LegionDefence, NoVolleyEverRecordedIsNeverPerfect) {
     EXPECT_FALSE(rig.legion.IsPerfectRelease());
 }
 
-TEST(LegionDefence, APerfectReleaseWithNoLinkedGroupStillReforms) {
-    DefenceRig rig(4, 1);
+// The first volley of a group comes as the front reaches the far end of its zone, so the link
+// may be gone by the release: the answer still goes to the group that fired.
+TEST(LegionDefence, APerfectReleaseAnswersTheGroupThatFiredEvenOnceItsZoneIsLeft) {
+    for (float lift : {0.05f, 0.25f, 0.5f, 0.85f}) {
+        SCOPED_TRACE("lift " + std::to_string(lift) + " s after the volley");
+        DefenceRig rig(15, 4);
+        rig.Press();
+        rig.Seconds(0.2f);
+        rig.Volley();
+        rig.legion.OnEnemyZoneExit();
+        rig.Seconds(lift);
+        rig.Release();
+        ASSERT_TRUE(rig.legion.inSpecialAttackMode);
+        EXPECT_EQ(rig.legion.GetGroupShootLogic(), nullptr);
+        rig.Seconds(1.2f);
+        EXPECT_EQ(rig.TargetedCounts(), (std::vector<int>{1, 1, 1, 1})) << "every archer draws a pilum";
+        for (size_t i = 0; i < 15; ++i) EXPECT_TRUE(rig.Threw(i)) << "footman " << i;
+    }
+}
+
+// Pila go only to archers that still stand; with none left the legion only stands and re-forms.
+TEST(LegionDefence, TheCounterVolleySparesTheFallenAndWithNoneLeftStillReforms) {
+    DefenceRig rig(6, 3);
     rig.Press();
     rig.Volley();
-    rig.legion.OnEnemyZoneExit();
+    rig.archers[0]->TakeDamage(1, false);
     rig.Seconds(0.3f);
     rig.Release();
-    ASSERT_TRUE(rig.legion.inSpecialAttackMode);
-    rig.Seconds(1.8f);
-    EXPECT_FALSE(rig.legion.inSpecialAttackMode);
-    EXPECT_EQ(rig.TargetedCounts(), std::vector<int>{0});
+    rig.Seconds(1.0f);
+    EXPECT_EQ(rig.TargetedCounts(), (std::vector<int>{0, 1, 1}));
+
+    DefenceRig none(4, 1);
+    none.Press();
+    none.Volley();
+    none.archers[0]->TakeDamage(1, false);
+    none.Seconds(0.3f);
+    none.Release();
+    ASSERT_TRUE(none.legion.inSpecialAttackMode);
+    none.Seconds(1.8f);
+    EXPECT_FALSE(none.legion.inSpecialAttackMode);
+    for (size_t i = 0; i < 4; ++i) EXPECT_FALSE(none.Threw(i)) << "footman " << i;
 }
 
 // Overlapping zones: only the group linked last reaches the legion.

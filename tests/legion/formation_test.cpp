@@ -80,7 +80,7 @@ TEST(Formation, JoinOrderDecidesPlacementAndEveryMemberHasOneSphere) {
     LegionRig rig;
     const auto footmen = rig.Join(5);
     EXPECT_EQ(rig.legion.legionColliders.size(), 5u);
-    EXPECT_EQ(footmen.back()->groupID, "Legion");
+    EXPECT_EQ(footmen.back()->GroupID(), "Legion");
     EXPECT_EQ(footmen.back()->GetSceneObject().Layer(), rig.Layer("Actor"));
     rig.Frames(30);
     EXPECT_NEAR(glm::distance(footmen.back()->GetTransform().Position(), rig.legion.placements.back().position), 0.0f, 1e-3f);
@@ -158,7 +158,7 @@ TEST(Formation, TheSameHostageJoinsOnce) {
     rig.legion.OnTrigEnter(collider, nullptr);
     EXPECT_EQ(rig.legion.units.size(), 4u);
     EXPECT_EQ(rig.legion.legionColliders.size(), 4u);
-    EXPECT_EQ(hostage.groupID, "Legion");
+    EXPECT_EQ(hostage.GroupID(), "Legion");
     EXPECT_FALSE(hostage.defenceMode) << "the newcomer runs";
 
     FootmanSetup plain;

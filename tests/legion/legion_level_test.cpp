@@ -23,7 +23,7 @@ struct LegionLevelTest : FootmanRig {
 
     LegionLevelTest() {
         engine.GetInput().SetMultiTouch(false);
-        engine.GetOverlay().SetScreenSize(1000, 2000);
+        engine.GetScreen().SetSize(1000, 2000);
         level = engine.Director().LoadNow("legion_test");
         Frames(1);
     }
@@ -134,7 +134,7 @@ TEST(LegionLevel, AHostageOnTheWayJoinsOnce) {
     EXPECT_EQ(legion.units.size(), 16u);
     int hostagesJoined = 0;
     for (const auto& unit : legion.units) {
-        EXPECT_EQ(unit->groupID, legion.groupID);
+        EXPECT_EQ(unit->GroupID(), legion.groupID);
         if (unit->GetSceneObject().Name() == "Hostage 0") ++hostagesJoined;
     }
     EXPECT_EQ(hostagesJoined, 1);

@@ -27,7 +27,7 @@ struct LegionRig : FootmanRig {
 
     explicit LegionRig(int anchorCount = 6) {
         engine.GetInput().SetMultiTouch(false);
-        engine.GetOverlay().SetScreenSize(kScreenWidth, 2000);
+        engine.GetScreen().SetSize(kScreenWidth, 2000);
         legionObject.SetTag("Legion");
         legionObject.SetLayer(Layer("Trigger"));
         legion.groupID = "Legion";

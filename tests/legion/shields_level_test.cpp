@@ -27,7 +27,7 @@ TEST(ShieldsLevel, TheGroupsLinkOneAtATimeInTheOrderOfTheCorridor) {
     ScriptedInputSource& script = rig.engine.GetInput().UseSource<ScriptedInputSource>();
     rig.scene.CreateObject("Input").AddComponent<InputControl>();
     rig.engine.GetInput().SetMultiTouch(false);
-    rig.engine.GetOverlay().SetScreenSize(1000, 2000);
+    rig.engine.GetScreen().SetSize(1000, 2000);
     Scene* level = rig.engine.Director().LoadNow("level_shields");
     rig.Frames(1);
     ASSERT_NE(level, nullptr);

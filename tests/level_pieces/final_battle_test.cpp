@@ -202,7 +202,7 @@ TEST(FinalBattle, FightersWithNoEnemyInSightGoForTheNearestOne) {
     rig.Seconds(FinalBattleController::kReachCheckPeriod + 2.0f);
     for (UnitFootman* footman : rig.legionUnits) {
         ASSERT_NE(footman->TargetUnit(), nullptr) << footman->GetSceneObject().Name();
-        EXPECT_EQ(footman->TargetUnit()->groupID, "Enemy");
+        EXPECT_EQ(footman->TargetUnit()->GroupID(), "Enemy");
     }
     rig.Seconds(20.0f);
     for (UnitFootman* footman : rig.legionUnits) {

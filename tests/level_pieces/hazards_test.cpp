@@ -26,8 +26,10 @@ struct ObstacleRig : FootmanRig {
     BurningObstacle* obstacle = nullptr;
     static constexpr glm::vec3 kStart{0.0f, 1.0f, 10.0f};
 
-    ObstacleRig() {
+    // lookingAway: the camera faces -z from the start, so the log is never in view before it rolls.
+    explicit ObstacleRig(bool lookingAway = false) {
         camera.GetTransform().SetPosition({0.0f, 1.0f, 0.0f});
+        if (lookingAway) camera.GetTransform().SetEulerAngles({0.0f, 180.0f, 0.0f});
         camera.AddComponent<VirtualCamera>();
 
         zoneObject.SetLayer(Layer("Trigger"));
@@ -130,15 +132,22 @@ TEST(BurningObstacle, RollingOutOfViewSpendsItForGood) {
     EXPECT_FALSE(late.IsDead());
 }
 
-TEST(BurningObstacle, OutOfViewBeforeTheLegionComesItNeverRolls) {
-    ObstacleRig rig;
-    rig.camera.GetTransform().SetEulerAngles({0.0f, 180.0f, 0.0f});
-    rig.Frames(2);
-    rig.LegionReachesZone();
-    rig.Frames(10);
-    EXPECT_FALSE(rig.obstacle->Enabled());
-    EXPECT_TRUE(rig.obstacle->IsSpent());
-    EXPECT_EQ(rig.LogPosition(), ObstacleRig::kStart);
+// Out of view when the legion reaches its zone, never seen or seen and left behind while it
+// slept (as a far log drifts out of the top of the view): it rolls all the same.
+TEST(BurningObstacle, OutOfViewWhenTheLegionComesItStillRolls) {
+    for (const bool seenBefore : {false, true}) {
+        SCOPED_TRACE(seenBefore ? "seen, then out of view" : "never seen");
+        ObstacleRig rig(!seenBefore);
+        if (seenBefore) {
+            rig.camera.GetTransform().SetEulerAngles({0.0f, 180.0f, 0.0f});
+            rig.Frames(2);
+        }
+        rig.LegionReachesZone();
+        rig.Frames(10);
+        EXPECT_TRUE(rig.obstacle->Enabled());
+        EXPECT_FALSE(rig.obstacle->IsSpent());
+        EXPECT_LT(rig.LogPosition().z, ObstacleRig::kStart.z);
+    }
 }
 
 // A pit on the trigger layer; soldiers appear inside it one after another.

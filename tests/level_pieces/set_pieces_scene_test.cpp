@@ -27,7 +27,7 @@ struct SetPiecesLevel : FootmanRig {
 
     SetPiecesLevel() {
         engine.GetInput().SetMultiTouch(false);
-        engine.GetOverlay().SetScreenSize(1000, 2000);
+        engine.GetScreen().SetSize(1000, 2000);
         level = engine.Director().LoadNow("set_pieces_test");
         Frames(1);
     }

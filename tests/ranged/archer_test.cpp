@@ -56,16 +56,35 @@ TEST_P(TargetMovesAway, EscapesOnlyBeyondTheRange) {
     Frames(2);
     ASSERT_EQ(archer.TargetUnit(), &soldier);
     soldier.GetTransform().SetPosition({0.0f, 0.0f, GetParam().distance});
-    Frames(1);
+    Frames(3);
     EXPECT_EQ(archer.TargetUnit() == nullptr, GetParam().escapes);
     EXPECT_EQ(soldier.TargetedCount(), GetParam().escapes ? 0 : 1);
     EXPECT_EQ(soldier.OnDie.Count(), GetParam().escapes ? 0u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Archer, TargetMovesAway,
+                         // The capsule (radius 0.5) still reaches the sphere of radius 10 up to
+                         // about 10.5 away: the measure that took the target keeps it.
                          ::testing::Values(EscapeCase{"AtTheRange", 10.0f, false},
-                                           EscapeCase{"JustBeyond", 10.001f, true}),
+                                           EscapeCase{"ItsCapsuleStillInTheSphere", 10.3f, false},
+                                           EscapeCase{"ItsCapsuleOutOfTheSphere", 11.0f, true}),
                          [](const auto& p) { return p.param.name; });
+
+// A soldier standing at the edge of the sphere is taken once and kept, not taken and dropped
+// every few frames.
+TEST_F(ArcherFixture, ASoldierAtTheEdgeIsTakenOnceAndKept) {
+    int taken = 0;
+    const Unit* last = nullptr;
+    UnitFootman& soldier = Soldier("Edge", {0.0f, 0.0f, 10.3f});
+    for (int frame = 0; frame < 120; ++frame) {
+        Frames(1);
+        if (archer.TargetUnit() == &soldier && last != &soldier) ++taken;
+        last = archer.TargetUnit();
+    }
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(archer.TargetUnit(), &soldier);
+    EXPECT_EQ(soldier.TargetedCount(), 1);
+}
 
 TEST_F(ArcherFixture, TakesTheNextSoldierInsideOnceTheZoneIsBack) {
     UnitFootman& a = Soldier("A", {-1.0f, 0.0f, 4.0f});
@@ -125,7 +144,7 @@ TEST_P(GroupShot, StraightAtSevenCurvedBeyond) {
     ASSERT_NE(shot, nullptr);
     Projectile* arrow = shot->GetComponent<Projectile>();
     EXPECT_EQ(arrow->Trajectory, GetParam().trajectory);
-    EXPECT_EQ(arrow->ExcludeID, archer.groupID);
+    EXPECT_EQ(arrow->ExcludeID, archer.GroupID());
     EXPECT_NEAR(arrow->GetTransform().Forward().z, 1.0f, 1e-4f);
 }
 

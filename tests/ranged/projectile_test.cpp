@@ -84,7 +84,7 @@ struct SceneryCase {
 
 struct SceneryInTheWay : ProjectileFixture, ::testing::WithParamInterface<SceneryCase> {};
 
-TEST_P(SceneryInTheWay, OnlySolidDefaultSceneryHoldsIt) {
+TEST_P(SceneryInTheWay, OnlySolidSceneryAndGroundHoldIt) {
     const SceneryCase& c = GetParam();
     SceneObject& wall = scene.CreateObject("Wall");
     wall.SetLayer(Layer(c.layer));
@@ -104,7 +104,7 @@ TEST_P(SceneryInTheWay, OnlySolidDefaultSceneryHoldsIt) {
 INSTANTIATE_TEST_SUITE_P(Projectile, SceneryInTheWay,
                          ::testing::Values(SceneryCase{"SolidDefault", "Default", false, true},
                                            SceneryCase{"TriggerDefault", "Default", true, false},
-                                           SceneryCase{"SolidGround", "Ground", false, false},
+                                           SceneryCase{"SolidGround", "Ground", false, true},
                                            SceneryCase{"SolidWater", "Water", false, false}),
                          [](const auto& p) { return p.param.name; });
 
@@ -148,6 +148,20 @@ TEST_F(ProjectileFixture, ALinearFlightStillTakesItsPathAlongAndKeepsIt) {
     EXPECT_EQ(path->GetTransform().Position(), kFrom);
     Frames(30);
     EXPECT_EQ(arrow.Curve(), path);
+}
+
+// A straight shot over open ground meets nothing: it is removed, path and all, once it has flown
+// longer than any shot at a target takes, rather than fly on unseen until the level ends.
+TEST_F(ProjectileFixture, AShotThatMeetsNothingIsRemovedAfterItsLongestFlight) {
+    Projectile& arrow = Launch({.trajectory = ProjectileTrajectory::linear});
+    const Ref<Projectile> ref(&arrow);
+    const Ref<BezierPath> path(arrow.Curve());
+    Seconds(Projectile::kMaxFlightSeconds - 0.5f);
+    ASSERT_TRUE(ref);
+    EXPECT_TRUE(ref->IsFlying());
+    Seconds(1.0f);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(path);
 }
 
 TEST_F(ProjectileFixture, AStuckArrowHurtsASoldierThatWalksIntoIt) {

@@ -67,7 +67,7 @@ struct RangedRig : FootmanRig {
         root.SetLayer(Layer("Actor"));
         root.GetTransform().SetPosition(plan.position);
         auto& archer = root.AddComponent<UnitArcher>();
-        archer.groupID = plan.group;
+        archer.SetGroupID(plan.group);
         archer.life = plan.life;
         root.AddComponent<CollisionCapsule>().center = {0.0f, 0.9f, 0.0f};
         root.AddComponent<PhysicsBody>().SetKinematic(true);

@@ -49,7 +49,7 @@ struct BotScene {
         Random::Shared().Seed(seed);
         engine.Director().ApplyProjectLayers();
         engine.SetDataDir(data.Path());
-        engine.GetOverlay().SetScreenSize(540, 960);
+        engine.GetScreen().SetSize(540, 960);
         Scene& main = engine.CreateScene("Main");
 
         SceneObject& trash = main.CreateObject("Trash");

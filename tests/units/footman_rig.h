@@ -105,7 +105,7 @@ struct FootmanRig {
         root.SetLayer(Layer("Actor"));
         root.GetTransform().SetPosition(plan.position);
         auto& footman = root.AddComponent<UnitFootman>();
-        footman.groupID = plan.group;
+        footman.SetGroupID(plan.group);
         footman.life = plan.life;
         footman.AIMode = plan.aiMode;
         auto& capsule = root.AddComponent<CollisionCapsule>();

@@ -35,7 +35,7 @@ TEST_F(PilumFixture, LeavesTheHandHalfARealSecondLaterAtWhereTheTargetThenStands
     ASSERT_NE(shot, nullptr);
     EXPECT_FALSE(thrower.pilum->ActiveSelf());
     Projectile* pilum = shot->GetComponent<Projectile>();
-    EXPECT_EQ(pilum->ExcludeID, thrower.groupID);
+    EXPECT_EQ(pilum->ExcludeID, thrower.GroupID());
     EXPECT_EQ(pilum->Trajectory, ProjectileTrajectory::curve);
     const glm::vec3 aim = glm::normalize(glm::vec3(4.0f, 1.0f, 10.0f) - glm::vec3(0.0f, 1.0f, 0.0f));
     EXPECT_NEAR(glm::dot(pilum->GetTransform().Forward(), aim), 1.0f, 1e-4f);

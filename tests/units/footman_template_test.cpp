@@ -93,7 +93,7 @@ struct FootmanTemplate : ::testing::TestWithParam<Variant> {
 
 TEST_P(FootmanTemplate, PlacesTheSoldierItsSideExpects) {
     const Variant& v = GetParam();
-    EXPECT_EQ(footman.groupID, v.groupID);
+    EXPECT_EQ(footman.GroupID(), v.groupID);
     EXPECT_EQ(footman.life, 1);
     EXPECT_EQ(footman.isHostage, v.isHostage);
     EXPECT_FALSE(footman.AIMode);

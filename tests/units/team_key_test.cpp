@@ -52,6 +52,17 @@ TEST_F(FootmanTeams, AChangedGroupMovesTheUnitToTheOtherSideFromTheNextStep) {
     EXPECT_TRUE(Touches(*hunter.detectZone, other));
 }
 
+// The side can only change through SetGroupID, which keys the colliders anew; a plain write to
+// the text would leave the physics filter on the old side.
+template <class T>
+concept SideWritableAsText = requires(T unit) { unit.groupID = std::string(); };
+
+TEST(UnitSide, ChangesOnlyThroughThePathThatKeysTheColliders) {
+    EXPECT_FALSE(SideWritableAsText<Unit>);
+    EXPECT_FALSE(SideWritableAsText<UnitFootman>);
+    EXPECT_FALSE(SideWritableAsText<UnitArcher>);
+}
+
 struct HostageTeams : TeamWorld<test::LegionRig>, ::testing::Test {};
 
 TEST_F(HostageTeams, AHostageThatJoinsLeavesItsFormerAlliesZonesForTheLegions) {

@@ -19,7 +19,7 @@ glm::vec2 BotScreen::ThumbRest(Engine& engine) {
 }
 
 bool BotScreen::StartScreenShows() {
-    return GameController::Instance && GameController::Instance->Phase() == GamePhase::StartScreen;
+    return GameController::Instance && GameController::Instance->StartScreenShows();
 }
 
 bool BotScreen::Playing() { return GameController::Instance && GameController::Instance->Phase() == GamePhase::Playing; }

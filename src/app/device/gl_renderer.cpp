@@ -277,13 +277,12 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
     const glm::vec4 sky = settings.fog ? settings.fogColor : glm::vec4(0.55f, 0.70f, 0.85f, 1.0f);
     glClearColor(sky.r, sky.g, sky.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawWorld(engine, width, height);
+    DrawWorld(engine);
     DrawOverlay(engine, width, height);
 }
 
-void GlRenderer::DrawWorld(Engine& engine, int width, int height) {
+void GlRenderer::DrawWorld(Engine& engine) {
     const RenderWorld& world = engine.Render();
-    engine.Cameras().Main().SetScreenSize(width, height);
     const glm::mat4 viewProjection = world.Projection() * world.View();
     const glm::vec3 cameraPos = world.MainCamera().Position();
     const RenderSettings& settings = world.Settings();

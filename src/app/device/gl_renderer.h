@@ -77,7 +77,7 @@ private:
         glm::vec4 color;
     };
 
-    void DrawWorld(Engine& engine, int width, int height);
+    void DrawWorld(Engine& engine);
     void DrawOverlay(Engine& engine, int width, int height);
     void DrawOverlayTree(const SceneObject& object, const UiPlacement& parent, float alpha);
     void QueueQuad(unsigned texture, const glm::vec3 corners[4], const glm::vec2& uvMin, const glm::vec2& uvMax,

@@ -34,9 +34,19 @@ std::string Window::Open(const Settings& settings) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window = SDL_CreateWindow("Legion", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
-                              settings.height, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, width = settings.width, height = settings.height;
+    SDL_Rect display{};
+    if (settings.fullscreen && SDL_GetDisplayBounds(0, &display) == 0) {
+        // Made as large as the display from the start: where no window manager honours the
+        // fullscreen request, the window would keep its asked-for size while SDL reported the
+        // display's, and the frame drawn for the display would show only in part.
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+        x = display.x;
+        y = display.y;
+        width = display.w;
+        height = display.h;
+    }
+    window = SDL_CreateWindow("Legion", x, y, width, height, flags);
     if (!window) return std::string("no window can be opened: ") + SDL_GetError();
     context = SDL_GL_CreateContext(window);
     if (!context) return std::string("no OpenGL 3.3 context: ") + SDL_GetError();

@@ -40,7 +40,7 @@ std::string FormatSeconds(float seconds) {
 BotRunner::BotRunner(Engine& engine, RunPlan runPlan) : engine(engine), plan(std::move(runPlan)) {
     feed = std::make_unique<PointerFeed>(engine.GetInput().UseSource<ScriptedInputSource>());
     if (plan.replay) {
-        engine.GetOverlay().SetScreenSize(plan.replay->screenWidth, plan.replay->screenHeight);
+        engine.GetScreen().SetSize(plan.replay->screenWidth, plan.replay->screenHeight);
         plan.seed = plan.replay->seed;
         plan.levels = plan.replay->levels;
         plan.timeLimit = plan.replay->timeLimit;

@@ -77,7 +77,7 @@ void LevelTally::CountDeath(const Unit& unit) {
         return;
     }
     const auto* footman = dynamic_cast<const UnitFootman*>(&unit);
-    if (footman && !footman->isHostage && footman->groupID != legionGroup) ++enemiesFallen;
+    if (footman && !footman->isHostage && footman->GroupID() != legionGroup) ++enemiesFallen;
 }
 
 void LevelTally::Unwatch() {

@@ -69,7 +69,7 @@ std::vector<Soldier> Soldiers(Engine& engine) {
     std::vector<Soldier> soldiers;
     for (Unit* unit : ComponentsInScenes<Unit>(engine)) {
         const glm::vec3 p = unit->GetTransform().Position();
-        soldiers.emplace_back(unit->groupID, unit->life, std::bit_cast<uint32_t>(p.x), std::bit_cast<uint32_t>(p.y),
+        soldiers.emplace_back(unit->GroupID(), unit->life, std::bit_cast<uint32_t>(p.x), std::bit_cast<uint32_t>(p.y),
                               std::bit_cast<uint32_t>(p.z));
     }
     // Sorted, so that the hash does not depend on the order objects were made in.

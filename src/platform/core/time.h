@@ -24,6 +24,11 @@ public:
     float TimeScale() const { return timeScale; }
     void SetTimeScale(float scale);  // clamped at 0
 
+    // While paused game time stands still whatever the time scale (which the game keeps setting
+    // for its own slow motion); real time and the wall clock run on.
+    bool Paused() const { return paused; }
+    void SetPaused(bool value) { paused = value; }
+
     // The frame rate the game asks for; the window caps its frames to it (-1: no cap).
     int TargetFrameRate() const { return targetFrameRate; }
     void SetTargetFrameRate(int fps) { targetFrameRate = fps; }
@@ -53,6 +58,7 @@ private:
     int targetFrameRate = -1;
     uint64_t frameCount = 0;
     bool inPhysicsStep = false;
+    bool paused = false;
     double physicsAccumulator = 0.0;
     std::unique_ptr<Clock> clock;
 };

@@ -38,10 +38,10 @@ Engine::Engine()
     : routines(time),
       tweens(std::make_unique<TweenSystem>(time)),
       input(std::make_unique<Input>()),
-      overlay(std::make_unique<Overlay>(*input)),
+      overlay(std::make_unique<Overlay>(*input, screen)),
       audio(std::make_unique<Audio>()),
       particles(std::make_unique<ParticleSimulation>()),
-      cameraRig(std::make_unique<CameraRig>(time)),
+      cameraRig(std::make_unique<CameraRig>(time, screen)),
       renderWorld(std::make_unique<RenderWorld>(*cameraRig, *particles)),
       visibility(std::make_unique<VisibilitySystem>(*renderWorld, *cameraRig)),
       animation(std::make_unique<AnimationSystem>()),
@@ -91,7 +91,7 @@ void Destroy(Object& target, float delay) {
 void Engine::Tick(float dt) {
     if (dt < 0.0f) dt = 0.0f;
     time.unscaledDeltaTime = dt;
-    time.deltaTime = std::min(dt, time.maximumDeltaTime) * time.timeScale;
+    time.deltaTime = time.paused ? 0.0f : std::min(dt, time.maximumDeltaTime) * time.timeScale;
     time.realTime += dt;
     time.gameTime += time.deltaTime;
     ++time.frameCount;

@@ -13,6 +13,7 @@
 #include "platform/core/ref.h"
 #include "platform/core/routine_scheduler.h"
 #include "platform/core/time.h"
+#include "platform/core/screen.h"
 
 namespace legion {
 
@@ -64,6 +65,12 @@ public:
     RoutineScheduler& Routines() { return routines; }
     TweenSystem& Tweens() { return *tweens; }
     Input& GetInput() { return *input; }
+    // Asked by the game to end the run; the driver stops after the frame. Stored settings are
+    // written as they change, so nothing is left to save.
+    void RequestQuit() { quitRequested = true; }
+    bool QuitRequested() const { return quitRequested; }
+    // The one screen size: the driver sets it, the main camera and the overlay read it.
+    Screen& GetScreen() { return screen; }
     Overlay& GetOverlay() { return *overlay; }
     Audio& GetAudio() { return *audio; }
     ParticleSimulation& Particles() { return *particles; }
@@ -165,6 +172,8 @@ private:
     void ProcessDestruction();
 
     Time time;
+    Screen screen;
+    bool quitRequested = false;
     RoutineScheduler routines;
     std::unique_ptr<TweenSystem> tweens;
     std::unique_ptr<Input> input;

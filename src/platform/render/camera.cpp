@@ -24,9 +24,10 @@ void Camera::SetClipPlanes(float nearDistance, float farDistance) {
     farClip = farDistance;
 }
 
-void Camera::SetScreenSize(int width, int height) { screenSize = {std::max(width, 1), std::max(height, 1)}; }
-
-float Camera::Aspect() const { return static_cast<float>(screenSize.x) / static_cast<float>(screenSize.y); }
+float Camera::Aspect() const {
+    const glm::ivec2 size = ScreenSize();
+    return static_cast<float>(size.x) / static_cast<float>(size.y);
+}
 
 glm::mat4 Camera::View() const {
     // The inverse of the camera's placement; eye space keeps +z forward, so the projection is left-handed.
@@ -50,11 +51,11 @@ glm::vec3 Camera::WorldToViewport(const glm::vec3& world) const {
 
 glm::vec3 Camera::WorldToScreen(const glm::vec3& world) const {
     const glm::vec3 v = WorldToViewport(world);
-    return {v.x * static_cast<float>(screenSize.x), v.y * static_cast<float>(screenSize.y), v.z};
+    return {v.x * static_cast<float>(ScreenSize().x), v.y * static_cast<float>(ScreenSize().y), v.z};
 }
 
 Camera::Ray Camera::RayThroughScreen(const glm::vec2& screenPoint) const {
-    const glm::vec2 ndc = screenPoint / glm::vec2(screenSize) * 2.0f - 1.0f;
+    const glm::vec2 ndc = screenPoint / glm::vec2(ScreenSize()) * 2.0f - 1.0f;
     const glm::mat4 inverse = glm::inverse(ViewProjection());
     const glm::vec4 nearPoint = inverse * glm::vec4(ndc, -1.0f, 1.0f);
     const glm::vec4 farPoint = inverse * glm::vec4(ndc, 1.0f, 1.0f);

@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/render/camera_pose.h"
+#include "platform/core/screen.h"
 
 namespace legion {
 
@@ -12,6 +13,8 @@ namespace legion {
 // pixels from the bottom-left corner, y up; viewport points run from 0 to 1 across the screen.
 class Camera {
 public:
+    explicit Camera(const Screen& screen) : screen(screen) {}
+
     struct Ray {
         glm::vec3 origin{0.0f};
         glm::vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
@@ -27,9 +30,8 @@ public:
     float FarClip() const { return farClip; }
     void SetClipPlanes(float nearDistance, float farDistance);
 
-    // The window's size in pixels; the aspect ratio follows it.
-    void SetScreenSize(int width, int height);
-    glm::ivec2 ScreenSize() const { return screenSize; }
+    // The screen's size in pixels, as the driver set it; the aspect ratio follows it.
+    glm::ivec2 ScreenSize() const { return screen.Size(); }
     float Aspect() const;
 
     glm::mat4 View() const;
@@ -46,7 +48,7 @@ private:
     CameraPose pose;
     float nearClip = 0.3f;
     float farClip = 1000.0f;
-    glm::ivec2 screenSize{540, 960};
+    const Screen& screen;
 };
 
 }  // namespace legion

@@ -11,7 +11,7 @@
 
 namespace legion {
 
-CameraRig::CameraRig(const Time& engineTime) : time(engineTime) {}
+CameraRig::CameraRig(const Time& engineTime, const Screen& screen) : time(engineTime), main(screen) {}
 
 VirtualCamera* CameraRig::Live() const { return live.Get(); }
 

@@ -18,7 +18,7 @@ class VirtualCamera;
 // where it is to the new one over blendDuration seconds of game time, eased in and out.
 class CameraRig : public EngineModule {
 public:
-    explicit CameraRig(const Time& engineTime);
+    CameraRig(const Time& engineTime, const Screen& screen);
 
     Camera& Main() { return main; }
     const Camera& Main() const { return main; }

@@ -67,9 +67,7 @@ void RaisePressBindings(const Ref<SceneObject>& target, void (PressBinding::*rai
 
 }  // namespace
 
-Overlay::Overlay(const Input& inputService) : input(inputService) {}
-
-void Overlay::SetScreenSize(int width, int height) { screenSize = {std::max(width, 1), std::max(height, 1)}; }
+Overlay::Overlay(const Input& inputService, const Screen& screenSize) : input(inputService), screen(screenSize) {}
 
 std::optional<glm::vec3> Overlay::WorldToScreen(const glm::vec3& worldPoint) const {
     if (!worldToScreen) return std::nullopt;
@@ -165,6 +163,11 @@ void Overlay::DispatchPointer() {
 void Overlay::Press(const glm::vec2& screenPoint) {
     pressTarget = ReceiverAt(screenPoint);
     RaisePressBindings(pressTarget, &PressBinding::PointerDown);
+}
+
+bool Overlay::PressTakenByButton() const {
+    const SceneObject* target = pressTarget.Get();
+    return target && target->ActiveInHierarchy() && ActiveButton(*target);
 }
 
 void Overlay::Release(const glm::vec2& screenPoint) {

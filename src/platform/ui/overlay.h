@@ -9,6 +9,7 @@
 
 #include "platform/core/engine_module.h"
 #include "platform/core/ref.h"
+#include "platform/core/screen.h"
 
 namespace legion {
 
@@ -32,16 +33,20 @@ public:
     // (x, y) and its distance in front of the camera (z).
     using WorldToScreenFn = std::function<glm::vec3(const glm::vec3&)>;
 
-    explicit Overlay(const Input& input);
+    Overlay(const Input& input, const Screen& screen);
 
-    glm::ivec2 ScreenSize() const { return screenSize; }
-    void SetScreenSize(int width, int height);  // at least one pixel each way
+    // The screen's size, as the driver set it (Engine::GetScreen()).
+    glm::ivec2 ScreenSize() const { return screen.Size(); }
 
     void SetWorldToScreen(WorldToScreenFn fn) { worldToScreen = std::move(fn); }
     // None until a camera has provided the conversion.
     std::optional<glm::vec3> WorldToScreen(const glm::vec3& worldPoint) const;
     // A world point as a position on the canvas with its origin at the canvas's centre.
     std::optional<glm::vec2> WorldToCanvas(const Canvas& canvas, const glm::vec3& worldPoint) const;
+
+    // Whether the press under way landed on an active button: such a press is the button's
+    // alone, and whoever reads the raw pointer leaves it alone.
+    bool PressTakenByButton() const;
 
     // The topmost graphic that catches the pointer at the point, or null. For use at once only.
     Graphic* HitTest(const glm::vec2& screenPoint) const;
@@ -65,7 +70,7 @@ private:
     void Release(const glm::vec2& screenPoint);
 
     const Input& input;
-    glm::ivec2 screenSize{540, 960};
+    const Screen& screen;
     WorldToScreenFn worldToScreen;
     // Sorted when read, since a canvas's sort order may change at any time.
     mutable std::vector<Ref<Canvas>> canvases;

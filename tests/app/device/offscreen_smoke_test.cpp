@@ -71,7 +71,7 @@ protected:
     }
 
     Picture Render() {
-        engine.GetOverlay().SetScreenSize(window.DrawableWidth(), window.DrawableHeight());
+        engine.GetScreen().SetSize(window.DrawableWidth(), window.DrawableHeight());
         for (int i = 0; i < 3; ++i) {
             engine.Tick(1.0f / 60.0f);
             renderer.Render(engine, window.DrawableWidth(), window.DrawableHeight());

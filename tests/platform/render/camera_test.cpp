@@ -16,9 +16,10 @@ void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolera
 
 // A camera somewhere off the origin, turned, so no convention hides behind an identity.
 struct CameraTest : ::testing::Test {
-    Camera camera;
+    Screen screen;
+    Camera camera{screen};
     CameraTest() {
-        camera.SetScreenSize(540, 960);
+        screen.SetSize(540, 960);
         camera.SetPose({{3, 4, -5}, Transform::FromEuler({20, 35, 0}), 60});
     }
     glm::vec3 Ahead(float distance) const { return camera.Position() + camera.Forward() * distance; }

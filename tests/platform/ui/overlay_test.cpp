@@ -19,6 +19,8 @@
 #include "platform/input/scripted_input_source.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/touch_area.h"
+#include "platform/render/camera.h"
+#include "platform/render/camera_rig.h"
 #include "support/overlay_scene.h"
 #include "support/scene_test_types.h"
 
@@ -284,6 +286,30 @@ TEST_F(DispatchTest, AListenerThatDestroysTheButtonLeavesItsWiredCallsUnrun) {
     Frame();
     EXPECT_EQ(calls, (std::vector<std::string>{"click"}));
     EXPECT_TRUE(test::Journal().empty());
+}
+
+}  // namespace
+}  // namespace legion
+
+namespace legion {
+namespace {
+
+// One screen size, set by the driver, read by the main camera and the overlay alike: a point
+// straight ahead of the camera lies at the overlay's centre whatever the size.
+TEST(ScreenSize, TheCameraAndTheOverlayReadTheSameSize) {
+    Engine engine;
+    for (const glm::ivec2 size : {glm::ivec2(1080, 1920), glm::ivec2(1920, 1080), glm::ivec2(540, 960)}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        engine.GetScreen().SetSize(size.x, size.y);
+        EXPECT_EQ(engine.GetOverlay().ScreenSize(), size);
+        EXPECT_EQ(engine.Cameras().Main().ScreenSize(), size);
+        const Camera& camera = engine.Cameras().Main();
+        const std::optional<glm::vec3> ahead = engine.GetOverlay().WorldToScreen(camera.Position() + camera.Forward() * 10.0f);
+        ASSERT_TRUE(ahead.has_value());
+        EXPECT_NEAR(ahead->x, size.x * 0.5f, 1e-3f);
+        EXPECT_NEAR(ahead->y, size.y * 0.5f, 1e-3f);
+        EXPECT_FLOAT_EQ(camera.Aspect(), static_cast<float>(size.x) / static_cast<float>(size.y));
+    }
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ class AnchorTest : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(AnchorTest, ScreenRectangleFollowsAnchorsAndPivot) {
     const LayoutCase& c = GetParam();
     OverlayScene ui;
-    ui.overlay.SetScreenSize(c.window.x, c.window.y);
+    ui.engine.GetScreen().SetSize(c.window.x, c.window.y);
     UiRect& rect = ui.canvasObject.CreateChild("element").AddComponent<UiRect>();
     rect.anchorMin = c.layout.anchorMin;
     rect.anchorMax = c.layout.anchorMax;
@@ -151,7 +151,7 @@ class CentredTest : public ::testing::TestWithParam<CentredCase> {};
 
 TEST_P(CentredTest, ScreenPointAsCanvasPositionAboutTheCentre) {
     OverlayScene ui;
-    ui.overlay.SetScreenSize(GetParam().window.x, GetParam().window.y);
+    ui.engine.GetScreen().SetSize(GetParam().window.x, GetParam().window.y);
     ExpectNear(ui.canvas.ScreenToCentred(GetParam().screen), GetParam().centred);
 }
 
