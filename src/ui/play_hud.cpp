@@ -137,7 +137,7 @@ void PlayHud::Build() {
 void PlayHud::StartLevel() {
     groups.clear();
     battle = Ref<FinalBattleController>();
-    popups.clear();
+    ClearPopups();
     GameController* game = GameController::Instance;
     LegionControl* legion = LegionControl::Instance;
     if (!game || !legion) return;
@@ -175,7 +175,10 @@ void PlayHud::OnLateFrame() {
     if (!playing && !result && inPlay) {
         if (LegionControl* legion = LegionControl::Instance) legion->OnHostageJoined.Remove(this, &PlayHud::HostageJoined);
     }
+    const bool wasInPlay = inPlay;
     inPlay = playing || (inPlay && result);
+    // The numbers live on the main scene: none may outlast its level.
+    if (wasInPlay && !inPlay) ClearPopups();
     // Under the end screen and the pause panel the numbers keep out of the way.
     const bool shows = inPlay && !(EndScreen::Instance && EndScreen::Instance->Shows()) && !GetEngine().GetTime().Paused();
     if (SceneObject* top = root.Get()) {
@@ -317,6 +320,13 @@ void PlayHud::MarkOffViewArchers() {
     at = glm::clamp(at, glm::vec2(0.06f, 0.08f), glm::vec2(0.94f, 0.85f));
     const glm::vec2 size = target->Size();
     if (UiRect* rect = object.GetComponent<UiRect>()) rect->anchoredPosition = (at - glm::vec2(0.5f)) * size;
+}
+
+void PlayHud::ClearPopups() {
+    for (const Popup& popup : popups) {
+        if (SceneObject* object = popup.object.Get()) GetEngine().Destroy(*object);
+    }
+    popups.clear();
 }
 
 std::vector<std::string> PlayHud::PopupTexts() const {

@@ -67,6 +67,7 @@ private:
     Popup& Pop(const glm::vec3& world, const glm::vec4& color);
     void Place(SceneObject& object, const glm::vec3& world, float lift);
     void UpdatePopups(float dt);
+    void ClearPopups();
     void MarkOffViewArchers();
 
     Ref<Canvas> canvas;

@@ -46,10 +46,18 @@ TEST(PlayHud, CountsTheLegionLiveAndRisesANumberWhereHostagesJoin) {
     rig.Seconds(PlayHud::popupLife + 0.2f);
     EXPECT_TRUE(hud.PopupTexts().empty()) << "the number fades away";
 
+    // A number still rising as the level ends goes with it (it lives on the main scene).
+    legion.OnHostageJoined.Invoke(first);
+    rig.Frames(1);
     rig.Game().FailGame("test");
-    ASSERT_TRUE(rig.PressNext());
+    ASSERT_TRUE(rig.PressNext(1.5f));
     rig.Frames(1);
     EXPECT_FALSE(Showing(hud.LegionCount())) << "no numbers once the level is closed";
+    EXPECT_TRUE(hud.PopupTexts().empty());
+    ASSERT_TRUE(rig.UntilPhase(GamePhase::StartScreen));
+    std::vector<TextLabel*> labels;
+    hud.GetSceneObject().GetComponentsInChildren(labels, true);
+    EXPECT_EQ(labels.size(), 3u) << "the two counts and the marker, no number left over";
 }
 
 }  // namespace
