@@ -2,7 +2,8 @@
 JOBS ?= $(shell nproc)
 PRESET ?= release
 
-.PHONY: run test deps build build-asan test-asan bench clean soak levels-report replays readme-screenshots
+.PHONY: run test deps build build-asan test-asan build-tsan test-tsan bench clean soak levels-report \
+	replays readme-screenshots web serve-web web-test web-deps web-bench
 
 deps:
 	@scripts/install-deps
@@ -20,6 +21,15 @@ test: build
 build-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
+
+build-tsan: deps
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan -j $(JOBS)
+
+# The suite under the thread sanitizer: the analytics delivery thread, the audio callback's lock.
+test-tsan: build-tsan
+	@TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 $$TSAN_OPTIONS" \
+		ctest --test-dir build/tsan -j $(JOBS) --output-on-failure
 
 # The performance figures of docs/performance.md, from the release preset, as one table.
 bench: PRESET = release
@@ -51,3 +61,30 @@ clean:
 # The README's pictures, taken by the game's own screenshot command.
 readme-screenshots: build
 	@scripts/readme-screenshots
+
+# The browser build (docs/web.md): build/web/dist/ is the whole site, for any static server.
+WEB_JOBS ?= 4
+WEB_PORT ?= 8000
+# Debian's emscripten finds its JavaScript tools among Debian's node modules, whichever node runs them.
+web-deps web web-test web-bench: export NODE_PATH := /usr/share/nodejs
+web-deps:
+	@JOBS=$(WEB_JOBS) scripts/install-web-deps
+
+web: web-deps
+	@emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build build/web -j $(WEB_JOBS) --target legion legion_node
+	@scripts/web-dist build/web build/web/dist
+
+serve-web: web
+	@echo "Legion is served on http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops it)"
+	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web/dist
+
+# The unit suite under node, a bot level under node against the native build, and the page in
+# headless Chromium played by touch.
+web-test: web build
+	@cmake --build build/web -j $(WEB_JOBS) --target legion_tests
+	@scripts/web-test build/web build/$(PRESET)
+
+# The browser build's figures beside the native build's (docs/performance.md).
+web-bench: web build
+	@scripts/web-bench build/web build/$(PRESET)

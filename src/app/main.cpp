@@ -1,4 +1,5 @@
 #include "app/asset_check_command.h"
+#include "app/browser_driver.h"
 #include "app/headless_driver.h"
 #include "app/options.h"
 #include "app/snap_command.h"
@@ -13,5 +14,8 @@ int main(int argc, char** argv) {
     if (!options.snapScene.empty()) return legion::app::RunSnap(options);
     if (options.probeDisplay) return legion::app::CanOpenWindow() ? 0 : 1;
     if (options.headless) return legion::app::RunHeadless(options);
+#ifdef __EMSCRIPTEN__
+    if (options.frames < 0) return legion::app::RunInBrowser(options);
+#endif
     return legion::app::RunWindowed(options);
 }

@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/option_checks.h"
+
 namespace legion::app {
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
@@ -12,8 +14,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     cli.set_version_flag("--version", std::string("legion ") + LEGION_VERSION);
     cli.add_flag("--headless", out.headless, "Run without a window at a fixed 1/60 s frame");
     cli.add_option("--frames", out.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
-    cli.add_option("--seed", out.seed, "Seed of the random generator (headless runs)");
-    cli.add_option("--data-dir", out.dataDir, "Folder for stored settings (default: $XDG_DATA_HOME/legion)");
+    cli.add_option("--seed", out.seed, "Seed of the random generator (headless runs)")
+        ->check(OptionChecks::WholeNumberUpTo(UINT64_MAX));
+    cli.add_option("--data-dir", out.dataDir, "Folder for stored settings (default: $XDG_DATA_HOME/legion)")
+        ->check(OptionChecks::NotEmpty());
     cli.add_flag("--fullscreen", out.fullscreen, "Fill the screen");
     std::string size;
     cli.add_option("--size", size, "Window size as WIDTHxHEIGHT (default 540x960)")
@@ -44,7 +48,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     cli.add_option("--levels", out.levels, "Headless bot: levels to play (default: the catalogue once); a replay brings its own")
         ->check(CLI::PositiveNumber);
     cli.add_option("--time-limit", out.timeLimit, "Game seconds a level may last before it ends as \"timeout\"")
-        ->check(CLI::PositiveNumber)
+        ->check(OptionChecks::NumberAboveUpTo(0, Options::maxTimeLimit))
         ->capture_default_str();
     cli.add_option("--record", out.record, "Headless bot: write every frame's pointer into FILE")->option_text("FILE");
     cli.add_option("--replay", out.replay, "Headless: play FILE, written by --record, back")->option_text("FILE");

@@ -29,6 +29,7 @@ struct Options {
     std::string bot;         // smart, hold, idle or random; empty: no bot
     int levels = 0;          // levels to play; 0: the catalogue once
     float timeLimit = 240;   // game seconds a level may last before it ends as "timeout"
+    static constexpr double maxTimeLimit = 86400;  // a day: any longer and the run would never end
     std::string record;      // file to write each frame's pointer into
     std::string replay;      // file of a recorded run to play back
     std::string report = "text";  // text or json

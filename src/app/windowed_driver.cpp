@@ -21,6 +21,7 @@
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/ui/overlay.h"
+#include "platform/services/vibration.h"
 #include "platform/core/log.h"
 
 namespace legion::app {
@@ -97,103 +98,127 @@ bool CanOpenWindow() {
     return probe.Open({64, 64, false, false}).empty();
 }
 
-int RunWindowed(const Options& options) {
-    Window window;
-    const std::string error = window.Open({options.width, options.height, options.fullscreen, true});
-    if (!error.empty()) {
-        std::fprintf(stderr, "legion: %s; try: legion --headless\n", error.c_str());
-        return 1;
+WindowedGame::WindowedGame(const Options& options) : options(options) {}
+
+WindowedGame::~WindowedGame() = default;
+
+std::string WindowedGame::Open() {
+    if (std::string error = window.Open({options.width, options.height, options.fullscreen, true}); !error.empty()) {
+        return error;
     }
-    GlRenderer renderer;
-    if (const std::string glError = renderer.Init(); !glError.empty()) {
-        std::fprintf(stderr, "legion: %s; try: legion --headless\n", glError.c_str());
-        return 1;
-    }
-    Engine engine;
+    if (std::string error = renderer.Init(); !error.empty()) return error;
     ConfigureEngine(engine, options);
-    // A screenshot run steps like the headless game, so the same command gives the same picture.
-    const bool fixedStep = !options.screenshot.empty();
     if (!fixedStep) engine.GetTime().SetClock(std::make_unique<RealClock>());
     // A bot with a screenshot plays through the scripted pointer, like a headless bot run.
-    std::unique_ptr<Bot> bot;
-    std::unique_ptr<PointerFeed> feed;
-    DeviceInputSource* device = nullptr;
     if (fixedStep && !options.bot.empty()) {
         bot = MakeBot(*ParseBotKind(options.bot), options.seed);
         feed = std::make_unique<PointerFeed>(engine.GetInput().UseSource<ScriptedInputSource>());
     } else {
         device = &engine.GetInput().UseSource<DeviceInputSource>();
     }
-    std::optional<ShotMomentWatch> moment;
     if (!options.shotMoment.empty()) moment.emplace(*ParseShotMoment(options.shotMoment));
     engine.GetScreen().SetSize(window.DrawableWidth(), window.DrawableHeight());
-
-    AudioMixer mixer;
     // A screenshot run is silent: it may run where no sound card exists.
     if (!fixedStep) {
         if (const std::string audioError = mixer.Open(); !audioError.empty()) Log::Warning(audioError + "; playing silently");
     }
     LoadSounds(mixer, options.assetDir);
-    std::vector<SoundRequest> sounds;
+    last = SDL_GetPerformanceCounter();
+    return {};
+}
 
-    bool running = true;
-    bool focused = true;
-    int frame = 0;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (running) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT) running = false;
-            if (event.type == SDL_WINDOWEVENT) {
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused = false;
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
-                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    window.RefreshMetrics();
-                    engine.GetScreen().SetSize(window.DrawableWidth(), window.DrawableHeight());
-                }
+void WindowedGame::PressBack() {
+    if (device) device->EscapePressed();
+}
+
+void WindowedGame::HandleEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) exitCode = 0;
+        if (event.type == SDL_WINDOWEVENT) {
+            const auto what = event.window.event;
+            if (what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_HIDDEN) focused = false;
+            if ((what == SDL_WINDOWEVENT_FOCUS_GAINED || what == SDL_WINDOWEVENT_SHOWN) && !focused) {
+                focused = true;
+                last = SDL_GetPerformanceCounter();  // the time away is not played
             }
-            if (device) FeedPointer(event, window, *device);
-            if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12) {
-                SaveScreenshot(renderer, window, NextScreenshotName(engine.DataDir() / "screenshots"));
+            if (what == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                window.RefreshMetrics();
+                engine.GetScreen().SetSize(window.DrawableWidth(), window.DrawableHeight());
             }
         }
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const float elapsed = static_cast<float>(static_cast<double>(now - last) / frequency);
-        last = now;
-        if (!focused && !fixedStep) {
-            SDL_WaitEventTimeout(nullptr, 100);  // paused: no game time passes while away
-            continue;
-        }
-        if (bot) feed->Apply(bot->Next(engine));
-        engine.Tick(fixedStep ? kFixedFrame : std::min(elapsed, 0.25f));
-        if (engine.QuitRequested()) running = false;
-        mixer.SetMasterVolume(engine.GetAudio().Volume());
-        engine.GetAudio().TakePendingSounds(sounds);
-        for (const SoundRequest& request : sounds) mixer.Play(request.name, request.volume);
-        renderer.Render(engine, window.DrawableWidth(), window.DrawableHeight());
-        ++frame;
-        if (moment) {
-            moment->Update(engine);
-            if (moment->Reached()) return SaveScreenshot(renderer, window, options.screenshot) ? 0 : 1;
-            if (frame >= options.frames) {
-                Log::Error("screenshot: the moment '" + options.shotMoment + "' did not come within " +
-                           std::to_string(options.frames) + " frames");
-                return 1;
-            }
-        } else if (options.frames >= 0 && frame >= options.frames) {
-            running = false;
-            if (fixedStep && !SaveScreenshot(renderer, window, options.screenshot)) return 1;
-        }
-        window.Present();
-        const int target = engine.GetTime().TargetFrameRate();
-        if (target > 0 && !fixedStep) {
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-            const double budget = 1.0 / target;
-            if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+        if (device) FeedPointer(event, window, *device);
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12) {
+            SaveScreenshot(renderer, window, NextScreenshotName(engine.DataDir() / "screenshots"));
         }
     }
-    return 0;
+}
+
+bool WindowedGame::Frame() {
+    HandleEvents();
+    if (exitCode) return false;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const float elapsed = static_cast<float>(static_cast<double>(now - last) / frequency);
+    last = now;
+    if (Paused()) return true;  // no game time passes while away
+    if (bot) feed->Apply(bot->Next(engine));
+    engine.Tick(fixedStep ? kFixedFrame : std::min(elapsed, 0.25f));
+#ifndef __EMSCRIPTEN__
+    // A page cannot close itself: in the browser the game plays on.
+    if (engine.QuitRequested()) {
+        exitCode = 0;
+        return false;
+    }
+#endif
+    mixer.SetMasterVolume(engine.GetAudio().Volume());
+    engine.GetAudio().TakePendingSounds(sounds);
+    for (const SoundRequest& request : sounds) mixer.Play(request.name, request.volume);
+    if (const int pulse = engine.GetVibration().TakePendingPulse(); pulse > 0) VibrateDevice(pulse);
+    renderer.Render(engine, window.DrawableWidth(), window.DrawableHeight());
+    ++frame;
+    if (moment) {
+        moment->Update(engine);
+        if (moment->Reached()) {
+            exitCode = SaveScreenshot(renderer, window, options.screenshot) ? 0 : 1;
+            return false;
+        }
+        if (frame >= options.frames) {
+            Log::Error("screenshot: the moment '" + options.shotMoment + "' did not come within " +
+                       std::to_string(options.frames) + " frames");
+            exitCode = 1;
+            return false;
+        }
+    } else if (options.frames >= 0 && frame >= options.frames) {
+        exitCode = fixedStep && !SaveScreenshot(renderer, window, options.screenshot) ? 1 : 0;
+        return false;
+    }
+    window.Present();
+    return true;
+}
+
+double WindowedGame::FrameBudget() const {
+    const int target = engine.GetTime().TargetFrameRate();
+    return target > 0 && !fixedStep ? 1.0 / target : 0.0;
+}
+
+int RunWindowed(const Options& options) {
+    WindowedGame game(options);
+    if (const std::string error = game.Open(); !error.empty()) {
+        std::fprintf(stderr, "legion: %s; try: legion --headless\n", error.c_str());
+        return 1;
+    }
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (true) {
+        const Uint64 started = SDL_GetPerformanceCounter();
+        if (!game.Frame()) break;
+        if (game.Paused()) {
+            SDL_WaitEventTimeout(nullptr, 100);
+            continue;
+        }
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - started) / frequency;
+        if (spent < game.FrameBudget()) SDL_Delay(static_cast<Uint32>((game.FrameBudget() - spent) * 1000.0));
+    }
+    return game.ExitCode();
 }
 
 }  // namespace legion::app

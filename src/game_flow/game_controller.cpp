@@ -75,12 +75,13 @@ LEGION_REGISTER_COMPONENT(GameController) {
     type.Method("DoPerfect", &GameController::DoPerfect);
 }
 
-int32_t GameController::Level() { return Store().GetInt(levelKey, 1); }
-void GameController::SetLevel(int32_t value) { Store().SetInt(levelKey, value); }
+// Stored counts are held to a range where one more never overflows, whatever the file said.
+int32_t GameController::Level() { return std::clamp(Store().GetInt(levelKey, 1), 1, maxLevel); }
+void GameController::SetLevel(int32_t value) { Store().SetInt(levelKey, std::clamp(value, 1, maxLevel)); }
 int32_t GameController::Coins() { return Store().GetInt(coinsKey, 0); }
 void GameController::SetCoins(int32_t value) { Store().SetInt(coinsKey, value); }
-int32_t GameController::TutorCount() { return Store().GetInt(tutorKey, 0); }
-void GameController::SetTutorCount(int32_t value) { Store().SetInt(tutorKey, value); }
+int32_t GameController::TutorCount() { return std::clamp(Store().GetInt(tutorKey, 0), 0, maxCount); }
+void GameController::SetTutorCount(int32_t value) { Store().SetInt(tutorKey, std::clamp(value, 0, maxCount)); }
 
 VirtualCamera* GameController::CameraVirtual() const { return cameraMenu.Get(); }
 Transform* GameController::TrashContainer() const { return trashContainer.Get(); }
@@ -139,8 +140,9 @@ void GameController::InitGame() {
         return;
     }
     const int32_t n = Level();
-    levelData = n > catalogue->GetLevelCount() || n < 1 ? catalogue->GetRandomLevelData()
-                                                        : catalogue->levels[static_cast<size_t>(n - 1)];
+    // An empty slot of the catalogue is never played: the draw past the end stands in for it.
+    levelData = n <= catalogue->GetLevelCount() ? catalogue->levels[static_cast<size_t>(n - 1)] : nullptr;
+    if (!levelData) levelData = catalogue->GetRandomLevelData();
     if (!levelData) {
         Log::Error("GameController: catalogue entry for level " + std::to_string(n) + " is empty");
         return;
@@ -255,6 +257,7 @@ void GameController::FinishGame(const std::string& /*source*/) {
     SetLevel(n + 1);
     if (UIController* ui = UIController::Instance) ui->Win();
     GetEngine().GetAudio().PlaySound(GameSounds::victory);
+    GetEngine().GetVibration().Pulse(Vibration::levelEnd);
     EndLevel(true);
 }
 
@@ -262,6 +265,7 @@ void GameController::FailGame(const std::string& /*source*/) {
     if (!TakeOutcome()) return;
     if (UIController* ui = UIController::Instance) ui->Fail();
     GetEngine().GetAudio().PlaySound(GameSounds::defeat);
+    GetEngine().GetVibration().Pulse(Vibration::levelEnd);
     if (Analytics* analytics = Analytics::instance) analytics->LevelFail(Level());
     EndLevel(false);
 }

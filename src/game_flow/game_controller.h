@@ -60,6 +60,10 @@ public:
     Event<bool> OnLevelEnd;
 
     // Stored progress, read and written straight through.
+    // The highest level number and tutorial count kept; anything stored above reads as these.
+    static constexpr int32_t maxLevel = 1000000;
+    static constexpr int32_t maxCount = 1000000;
+
     static int32_t Level();
     static void SetLevel(int32_t value);
     static int32_t Coins();

@@ -18,7 +18,7 @@ SettingsStore& Store() { return Engine::Current()->Settings(); }
 
 LevelController* LevelController::instance = nullptr;
 
-LEGION_REGISTER_COMPONENT(LevelController) { type.Field("levels", &LevelController::levels); }
+LEGION_REGISTER_COMPONENT(LevelController) { type.Field("levels", &LevelController::levels).NoEmptyEntries(); }
 
 void LevelController::OnCreated() { instance = this; }
 
@@ -43,12 +43,18 @@ std::shared_ptr<const LevelData> LevelController::GetRandomLevelDataSimple() con
 }
 
 std::shared_ptr<const LevelData> LevelController::GetRandomLevelData() const {
-    const std::string last = Store().GetString(lastKey, levels.front()->AssetName());
+    // Empty slots (null in the scene file, which --check-assets reports) take no part in the draw.
+    std::vector<std::shared_ptr<const LevelData>> filled;
     for (const auto& level : levels) {
+        if (level) filled.push_back(level);
+    }
+    if (filled.empty()) return nullptr;
+    const std::string last = Store().GetString(lastKey, filled.front()->AssetName());
+    for (const auto& level : filled) {
         if (level->AssetName() == last && !IsPassed(*level)) return level;
     }
     std::vector<std::shared_ptr<const LevelData>> open;
-    for (const auto& level : levels) {
+    for (const auto& level : filled) {
         if (!IsPassed(*level)) open.push_back(level);
     }
     if (!open.empty()) {
@@ -57,8 +63,8 @@ std::shared_ptr<const LevelData> LevelController::GetRandomLevelData() const {
         return drawn;
     }
     // Every level is won: a new cycle begins with the first one.
-    for (const auto& level : levels) SetPassed(*level, false);
-    return levels.front();
+    for (const auto& level : filled) SetPassed(*level, false);
+    return filled.front();
 }
 
 }  // namespace legion

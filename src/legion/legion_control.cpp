@@ -157,6 +157,7 @@ void LegionControl::AddUnit(Unit& unit) {
 
 void LegionControl::RemoveUnit(Unit& unit) {
     unit.OnDie.Remove(this, &LegionControl::RemoveUnit);
+    GetEngine().GetVibration().Pulse(Vibration::footmanFell);
     const auto found = std::find_if(units.begin(), units.end(), [&](const Ref<UnitFootman>& u) { return u.Get() == &unit; });
     if (found != units.end()) units.erase(found);
     unit_placement_dict.erase(KeyOf(unit));
@@ -417,6 +418,7 @@ void LegionControl::OnInputEnd(glm::vec3 /*v*/) {
     for (Placement& p : placements) p.lerpSpeed = 0.0f;
     if (IsPerfectRelease()) {
         inSpecialAttackMode = true;
+        GetEngine().GetVibration().Pulse(Vibration::perfectRelease);
         // The answer goes to the group whose volley it answers, even if the legion has since
         // left that group's zone (its first volley comes as the front reaches the far end).
         answeredGroup = volleyGroup;

@@ -30,6 +30,7 @@ LEGION_REGISTER_COMPONENT(UIController) {
     type.Field("imgFail", &UIController::imgFail);
     type.Field("imgWin", &UIController::imgWin);
     type.Field("txtLevel", &UIController::txtLevel);
+    type.Field("txtNotice", &UIController::txtNotice);
     type.Field("cgTutor", &UIController::cgTutor);
     type.Field("animTutor", &UIController::animTutor);
     type.Field("btnVibro", &UIController::btnVibro);
@@ -55,6 +56,19 @@ void UIController::OnDestroyed() {
 void UIController::OnFirstFrame() {
     LoadAudio();
     LoadVibro();
+    // The store has already logged the details; the player hears of it once, in words of play.
+    if (GetEngine().Settings().TakeResetNotice()) ShowNotice(resetNotice);
+}
+
+void UIController::ShowNotice(const char* text) {
+    TextLabel* label = txtNotice.Get();
+    if (!label) return;
+    label->text = text;
+    label->GetSceneObject().SetActive(true);
+    Ref<TextLabel> ref(*label);
+    Tweens::Call(noticeSeconds, [ref] {
+        if (TextLabel* shown = ref.Get()) shown->GetSceneObject().SetActive(false);
+    }, this).SetRealTime();
 }
 
 void UIController::ToMain() {
@@ -140,9 +154,21 @@ void UIController::SwitchAudio() {
 
 void UIController::LoadAudio() { ShowAudio(GetEngine().Settings().GetInt(audioKey, 1) == 1); }
 
-// Vibration is not offered: the button clicks but changes nothing.
-void UIController::SwitchVibro() { GetEngine().GetAudio().PlaySound(GameSounds::button); }
-void UIController::LoadVibro() {}
+void UIController::ShowVibro(bool on) {
+    GetEngine().GetVibration().SetEnabled(on);
+    if (Image* icon = imgVibro.Get()) icon->sprite = on ? spVibroOn : spVibroOff;
+}
+
+void UIController::SwitchVibro() {
+    SettingsStore& store = GetEngine().Settings();
+    const bool on = store.GetInt(vibrationKey, 1) != 1;
+    store.SetInt(vibrationKey, on ? 1 : 0);
+    ShowVibro(on);
+    GetEngine().GetAudio().PlaySound(GameSounds::button);
+    GetEngine().GetVibration().Pulse(Vibration::perfectRelease);  // what switching it on feels like
+}
+
+void UIController::LoadVibro() { ShowVibro(GetEngine().Settings().GetInt(vibrationKey, 1) == 1); }
 
 glm::vec2 UIController::ConvertWorldToCanvasSpace(const Canvas& canvas, const glm::vec3& worldPoint) {
     const glm::vec3 viewport = Engine::Current()->Cameras().Main().WorldToViewport(worldPoint);

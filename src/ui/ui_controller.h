@@ -32,9 +32,10 @@ public:
     Ref<Image> imgFail;
     Ref<Image> imgWin;
     Ref<TextLabel> txtLevel;
+    Ref<TextLabel> txtNotice;  // a line for the player, such as the reset of damaged progress
     Ref<CanvasGroup> cgTutor;
     Ref<ClipPlayer> animTutor;
-    Ref<Button> btnVibro;  // held only: vibration is not offered
+    Ref<Button> btnVibro;  // held only
     Ref<Image> imgVibro;
     std::shared_ptr<Sprite> spVibroOn;
     std::shared_ptr<Sprite> spVibroOff;
@@ -56,6 +57,9 @@ public:
     static glm::vec2 ConvertWorldToCanvasSpace(const Canvas& canvas, const glm::vec3& worldPoint);
 
     static constexpr const char* audioKey = "Settings.audio";
+    static constexpr const char* vibrationKey = "Settings.vibration";  // 1 on, anything else off
+    static constexpr const char* resetNotice = "progress could not be read and was reset";
+    static constexpr float noticeSeconds = 6.0f;  // real time
 
 protected:
     void OnCreated() override;
@@ -69,6 +73,8 @@ private:
     void ShowBanner(Image& banner);
     void HideBanners();
     void ShowAudio(bool on);
+    void ShowVibro(bool on);
+    void ShowNotice(const char* text);
 };
 
 }  // namespace legion

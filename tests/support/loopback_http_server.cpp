@@ -143,6 +143,10 @@ void LoopbackHttpServer::Answer(int connection) {
         while (!ShouldStop()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return;
     }
+    const auto answerAt = std::chrono::steady_clock::now() + answerDelay.load();
+    while (!ShouldStop() && std::chrono::steady_clock::now() < answerAt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     const std::string response = "HTTP/1.1 " + std::to_string(status) + (status < 300 ? " OK" : " Not OK") +
                                  "\r\nContent-Type: application/json\r\nContent-Length: 2\r\n"
                                  "Connection: close\r\n\r\n{}";

@@ -31,6 +31,9 @@ public:
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
+    // Each answer is sent this long after its request has been read: a slow service.
+    void SetAnswerDelay(std::chrono::milliseconds delay) { answerDelay = delay; }
+
     std::string Url(const std::string& path = "/events") const;
     std::vector<ReceivedRequest> Requests() const;
     std::size_t RequestCount() const;
@@ -47,6 +50,7 @@ private:
     mutable std::mutex mutex;
     std::vector<ReceivedRequest> requests;  // guarded by mutex
     std::atomic<bool> stop{false};
+    std::atomic<std::chrono::milliseconds> answerDelay{std::chrono::milliseconds(0)};
     std::thread thread;
 };
 

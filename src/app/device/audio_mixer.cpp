@@ -8,6 +8,9 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/assets/wav_format.h"
+#include "platform/core/whole_file.h"
+
 namespace legion::app {
 
 namespace {
@@ -59,10 +62,20 @@ std::string AudioMixer::Open() {
 bool AudioMixer::IsOpen() const { return state->device != 0; }
 
 std::string AudioMixer::Load(const std::string& name, const std::filesystem::path& file) {
+    // The header is checked before SDL sees the file: it would make buffers as large as the header
+    // claims, and convert whatever rate it names.
+    const WholeFile read = ReadWholeFile(file, WavFormat::maxFileBytes);
+    if (!read.present) return file.string() + ": not a readable WAV file (there is no such file)";
+    if (!read.problem.empty()) return file.string() + ": not a readable WAV file (it " + read.problem + ")";
+    WavFormat format;
+    if (const std::optional<std::string> problem = WavFormat::Check(read.text, format)) {
+        return file.string() + ": not a usable WAV file (it " + *problem + ")";
+    }
     SDL_AudioSpec plan{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.string().c_str(), &plan, &buffer, &length)) {
+    SDL_RWops* source = SDL_RWFromConstMem(read.text.data(), static_cast<int>(read.text.size()));
+    if (!source || !SDL_LoadWAV_RW(source, 1, &plan, &buffer, &length)) {
         return file.string() + ": not a readable WAV file (" + SDL_GetError() + ")";
     }
     SDL_AudioCVT cvt;

@@ -1,6 +1,6 @@
 #include "app/device/gl_renderer.h"
 
-#include <epoxy/gl.h>
+#include "app/device/gl_api.h"
 
 #include <algorithm>
 #include <chrono>
@@ -173,10 +173,12 @@ GlRenderer::~GlRenderer() {
 }
 
 std::string GlRenderer::Init() {
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
         return "OpenGL 3.3 is needed, this context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
                std::to_string(epoxy_gl_version() % 10);
     }
+#endif
     if (std::string e = litShader.Build("lit", kLitVertex, kLitFragment); !e.empty()) return e;
     if (std::string e = quadShader.Build("quad", kQuadVertex, kQuadFragment); !e.empty()) return e;
 

@@ -1,6 +1,6 @@
 #include "app/device/gl_shader.h"
 
-#include <epoxy/gl.h>
+#include "app/device/gl_api.h"
 
 #include <algorithm>
 #include <vector>
@@ -9,7 +9,11 @@ namespace legion::app {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+constexpr const char* kVersion = "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
+#else
 constexpr const char* kVersion = "#version 330 core\n";
+#endif
 
 std::string Compile(GLenum kind, const char* source, GLuint& out) {
     out = glCreateShader(kind);

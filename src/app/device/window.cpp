@@ -1,7 +1,7 @@
 #include "app/device/window.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+#include "app/device/gl_api.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -9,7 +9,9 @@
 namespace legion::app {
 
 Window::~Window() {
+#ifndef __EMSCRIPTEN__
     if (lastFrame) glDeleteSync(static_cast<GLsync>(lastFrame));
+#endif
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -28,9 +30,15 @@ std::string Window::Open(const Settings& settings) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display can be opened: ") + SDL_GetError();
     if (NoDisplay()) return "no display can be opened here";
+#ifdef __EMSCRIPTEN__
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);  // WebGL 2
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -49,9 +57,11 @@ std::string Window::Open(const Settings& settings) {
     window = SDL_CreateWindow("Legion", x, y, width, height, flags);
     if (!window) return std::string("no window can be opened: ") + SDL_GetError();
     context = SDL_GL_CreateContext(window);
-    if (!context) return std::string("no OpenGL 3.3 context: ") + SDL_GetError();
+    if (!context) return std::string("no OpenGL context: ") + SDL_GetError();
     SDL_GL_MakeCurrent(window, context);
-    if (settings.vsync) SDL_GL_SetSwapInterval(1);
+#ifndef __EMSCRIPTEN__
+    if (settings.vsync) SDL_GL_SetSwapInterval(1);  // the browser's animation frame paces the page
+#endif
     RefreshMetrics();
     return {};
 }
@@ -75,12 +85,16 @@ int Window::DrawableHeight() const {
 
 void Window::Present() {
     SDL_GL_SwapWindow(window);
+    // The browser presents the frame when the animation frame returns, and WebGL cannot wait on
+    // a fence at all.
+#ifndef __EMSCRIPTEN__
     // At most one frame in flight: a rasteriser slower than the game must not queue frames without end.
     if (lastFrame) {
         glClientWaitSync(static_cast<GLsync>(lastFrame), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
         glDeleteSync(static_cast<GLsync>(lastFrame));
     }
     lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#endif
 }
 
 }  // namespace legion::app

@@ -43,7 +43,7 @@ public:
 private:
     SDL_Window* window = nullptr;
     void* context = nullptr;
-    void* lastFrame = nullptr;  // fence after the last presented frame
+    [[maybe_unused]] void* lastFrame = nullptr;  // fence after the last presented frame (the desktop only)
     WindowMetrics metrics;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
+#include "platform/services/settings_store.h"
 #include "units/unit.h"
 #include "units/unit_footman.h"
 
@@ -38,7 +39,9 @@ std::optional<std::string> InvariantChecker::Check(Engine& engine) {
     if (auto broken = CheckTargets(engine)) return broken;
     if (auto broken = CheckLevelGone(engine)) return broken;
     if (GameController::Instance) {
-        const int32_t level = GameController::Level();
+        // The number as stored, not as the game reads it (held to 1 and up): a store that lost
+        // progress must show here even when the game would still play level 1.
+        const int32_t level = engine.Settings().GetInt("Level", 1);
         if (level < highestLevel) {
             return "the stored level number went down from " + std::to_string(highestLevel) + " to " +
                    std::to_string(level);

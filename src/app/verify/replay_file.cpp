@@ -7,6 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/option_checks.h"
+#include "app/options.h"
+
 namespace legion::app {
 
 namespace {
@@ -14,6 +17,19 @@ namespace {
 constexpr const char* magic = "legion-replay";
 // A day of play at 60 frames a second: more is a damaged count, not a recording.
 constexpr size_t maxFrames = 24u * 3600u * 60u;
+// The longest line the format has is well under a hundred bytes; a longer one is not a replay
+// (a single endless line, /dev/zero) and is refused as soon as it is seen.
+constexpr size_t maxLineBytes = 256;
+// How much of a wrong line a message quotes.
+constexpr size_t shownBytes = 40;
+
+// The start of a line as a message shows it, with anything unprintable as '?'.
+std::string Shown(const std::string& line) {
+    std::string shown;
+    for (const char c : line.substr(0, shownBytes)) shown.push_back(c >= ' ' && c < 0x7f ? c : '?');
+    if (line.size() > shownBytes) shown.append("...");
+    return "'" + shown + "'";
+}
 
 // Reads one "key value" line of the header; the value must use up the rest of the line.
 class HeaderReader {
@@ -27,26 +43,46 @@ public:
         std::istringstream words(line);
         std::string found;
         words >> found;
-        if (found != key) return Fail(std::string("expected '") + key + " ...', found '" + line + "'");
+        if (found != key) return Fail(std::string("expected '") + key + " ...', found " + Shown(line));
         if constexpr (std::is_same_v<T, std::string>) {
             std::getline(words >> std::ws, value);
             return true;
         } else {
             if (!(words >> value) || !(words >> std::ws).eof())
-                return Fail(std::string("'") + key + "' needs one number, found '" + line + "'");
+                return Fail(std::string("'") + key + "' needs one number, found " + Shown(line));
             return true;
         }
     }
 
+    // Reads one line of at most maxLineBytes; a longer one is a problem of its own.
     bool Next(std::string& line) {
-        if (!std::getline(in, line)) return false;
+        line.clear();
+        if (!tooLong.empty()) return false;
+        std::streambuf* source = in.rdbuf();
+        bool any = false;
+        while (true) {
+            const int c = source->sbumpc();
+            if (c == std::char_traits<char>::eof()) break;
+            any = true;
+            if (c == '\n') break;
+            if (line.size() == maxLineBytes) {
+                ++lineNumber;
+                tooLong = "line " + std::to_string(lineNumber) + " is longer than " + std::to_string(maxLineBytes) +
+                          " bytes, starting " + Shown(line);
+                Fail(tooLong);
+                return false;
+            }
+            line.push_back(static_cast<char>(c));
+        }
+        if (!any) return false;
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         return true;
     }
 
     bool Fail(const std::string& why) {
-        problem = path + ":" + std::to_string(lineNumber) + ": " + why;
+        // A line too long is the one problem told, whatever the caller expected there.
+        problem = path + ":" + std::to_string(lineNumber) + ": " + (tooLong.empty() ? why : tooLong);
         return false;
     }
 
@@ -56,6 +92,7 @@ public:
 private:
     std::istream& in;
     std::string path;
+    std::string tooLong;
 };
 
 bool ReadHex(const std::string& text, uint64_t& out) {
@@ -127,28 +164,39 @@ ReplayFile ReplayFile::Read(const std::string& path, std::string& problem) {
     }
     HeaderReader reader(in, path);
     int version = 0;
-    std::string startState, screen;
+    std::string seed, timeLimit, startState, screen;
     size_t frameCount = 0;
     const bool header = reader.Field(magic, version) &&
                         (version == formatVersion ||
                          reader.Fail("format version " + std::to_string(version) + " is not the one this game reads (" +
                                      std::to_string(formatVersion) + ")")) &&
-                        reader.Field("seed", file.seed) && reader.Field("bot", file.bot) &&
+                        reader.Field("seed", seed) && reader.Field("bot", file.bot) &&
                         reader.Field("scene", file.scene) && reader.Field("levels", file.levels) &&
-                        reader.Field("time-limit", file.timeLimit) && reader.Field("screen", screen) &&
+                        reader.Field("time-limit", timeLimit) && reader.Field("screen", screen) &&
                         reader.Field("start-state", startState) && reader.Field("frames", frameCount);
     if (!header) {
         problem = reader.problem;
         return file;
     }
+    // The same rules as the command line's --seed and --time-limit.
+    if (const std::string why = OptionChecks::WholeNumberProblem(seed, UINT64_MAX, file.seed); !why.empty()) {
+        problem = path + ":2: 'seed' " + why + ", found " + Shown(seed);
+        return file;
+    }
+    double limit = 0;
+    if (const std::string why = OptionChecks::NumberProblem(timeLimit, 0, Options::maxTimeLimit, limit); !why.empty()) {
+        problem = path + ":6: 'time-limit' " + why + ", found " + Shown(timeLimit);
+        return file;
+    }
+    file.timeLimit = static_cast<float>(limit);
     char tail = 0;
     if (std::sscanf(screen.c_str(), "%d %d %c", &file.screenWidth, &file.screenHeight, &tail) != 2 ||
         file.screenWidth < 1 || file.screenHeight < 1) {
-        problem = path + ":7: 'screen' needs a width and a height in pixels, found '" + screen + "'";
+        problem = path + ":7: 'screen' needs a width and a height in pixels, found " + Shown(screen);
         return file;
     }
     if (!ReadHex(startState, file.startState)) {
-        problem = path + ":8: 'start-state' needs a hexadecimal hash, found '" + startState + "'";
+        problem = path + ":8: 'start-state' needs a hexadecimal hash, found " + Shown(startState);
         return file;
     }
     if (file.levels < 0 || !(file.timeLimit > 0.0f)) {
@@ -170,7 +218,7 @@ ReplayFile ReplayFile::Read(const std::string& path, std::string& problem) {
         }
         PointerFrame frame;
         if (!ReadFrame(line, frame)) {
-            reader.Fail("a frame is 'u' or 'd X Y', found '" + line + "'");
+            reader.Fail("a frame is 'u' or 'd X Y', found " + Shown(line));
             problem = reader.problem;
             return file;
         }
@@ -182,13 +230,15 @@ ReplayFile ReplayFile::Read(const std::string& path, std::string& problem) {
         return file;
     }
     if (!ReadHex(endState, file.endState)) {
-        reader.Fail("'end-state' needs a hexadecimal hash, found '" + endState + "'");
+        reader.Fail("'end-state' needs a hexadecimal hash, found " + Shown(endState));
         problem = reader.problem;
         return file;
     }
     if (reader.Next(line)) {
-        reader.Fail("nothing may follow 'end-state', found '" + line + "'");
+        reader.Fail("nothing may follow 'end-state', found " + Shown(line));
         problem = reader.problem;
+    } else if (!reader.problem.empty()) {
+        problem = reader.problem;  // a line too long after the end
     }
     return file;
 }

@@ -1,9 +1,10 @@
 #include "app/verify/state_hash.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <bit>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -16,6 +17,7 @@
 #include "platform/engine/engine.h"
 #include "platform/services/settings_store.h"
 #include "platform/core/transform.h"
+#include "platform/core/whole_file.h"
 #include "units/unit.h"
 
 namespace legion::app {
@@ -44,9 +46,12 @@ private:
     uint64_t value = 0xcbf29ce484222325ULL;
 };
 
+// The file's bytes; empty when it is missing, not a regular file (a FIFO is never waited on) or
+// larger than the game itself would read, so the hash costs bounded time and memory.
 std::string FileText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    constexpr std::size_t maxBytes = std::size_t{64} << 20;
+    WholeFile read = ReadWholeFile(file, maxBytes);
+    return read.problem.empty() ? std::move(read.text) : std::string();
 }
 
 // Each line without its "time" field; a line that is not JSON counts as it stands.
@@ -63,14 +68,20 @@ void HashOutbox(const std::filesystem::path& file, Fnv& fnv) {
     }
 }
 
+// A float's bits (std::bit_cast is missing from the browser build's C++ library).
+uint32_t Bits(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 using Soldier = std::tuple<std::string, int32_t, uint32_t, uint32_t, uint32_t>;
 
 std::vector<Soldier> Soldiers(Engine& engine) {
     std::vector<Soldier> soldiers;
     for (Unit* unit : ComponentsInScenes<Unit>(engine)) {
         const glm::vec3 p = unit->GetTransform().Position();
-        soldiers.emplace_back(unit->GroupID(), unit->life, std::bit_cast<uint32_t>(p.x), std::bit_cast<uint32_t>(p.y),
-                              std::bit_cast<uint32_t>(p.z));
+        soldiers.emplace_back(unit->GroupID(), unit->life, Bits(p.x), Bits(p.y), Bits(p.z));
     }
     // Sorted, so that the hash does not depend on the order objects were made in.
     std::sort(soldiers.begin(), soldiers.end());

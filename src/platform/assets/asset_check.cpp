@@ -9,6 +9,8 @@
 #include "platform/assets/asset_parser.h"
 #include "platform/assets/object_template.h"
 #include "platform/reflect/type_registry.h"
+#include "platform/assets/wav_format.h"
+#include "platform/core/whole_file.h"
 
 namespace legion {
 
@@ -37,6 +39,19 @@ std::vector<std::string> FilesUnder(const std::string& folder, AssetErrors& erro
     return files;
 }
 
+// The same check the mixer makes before it loads a sound.
+void CheckSound(const std::string& folder, const std::string& path, AssetErrors& errors) {
+    const WholeFile read = ReadWholeFile(fs::path(folder) / path, WavFormat::maxFileBytes);
+    if (!read.problem.empty()) {
+        errors.push_back({path, "", "the sound " + read.problem});
+        return;
+    }
+    WavFormat format;
+    if (const std::optional<std::string> problem = WavFormat::Check(read.text, format)) {
+        errors.push_back({path, "", "the sound " + *problem});
+    }
+}
+
 }  // namespace
 
 AssetCheckReport CheckAssetFolder(const std::string& folder) {
@@ -46,6 +61,7 @@ AssetCheckReport CheckAssetFolder(const std::string& folder) {
     for (const std::string& problem : registry.Problems()) errors.push_back({"", "", "registration: " + problem});
 
     AssetLibrary library(folder);
+    library.SetLimitsAreProblems(true);
     const AssetErrors& settings = library.ProjectErrors();
     errors.insert(errors.end(), settings.begin(), settings.end());
 
@@ -56,6 +72,9 @@ AssetCheckReport CheckAssetFolder(const std::string& folder) {
             ++report.filesChecked;
             std::string text;
             if (library.ReadText(path, text, errors)) ParseSceneText(library, path, text, errors);
+        } else if (EndsWith(path, ".wav")) {
+            ++report.filesChecked;
+            CheckSound(folder, path, errors);
         } else if (EndsWith(path, ".asset.json")) {
             ++report.filesChecked;
             library.LoadDataAsset(path, errors);

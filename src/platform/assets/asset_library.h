@@ -62,6 +62,11 @@ public:
     void SetPixelsOnDemand(bool onDemand) { pixelsOnDemand = onDemand; }
     bool PixelsOnDemand() const { return pixelsOnDemand; }
 
+    // On (the asset check), values past a field's limits are problems of the file; off (play),
+    // they are logged as warnings and the code's own limits hold.
+    void SetLimitsAreProblems(bool problems) { limitsAreProblems = problems; }
+    bool LimitsAreProblems() const { return limitsAreProblems; }
+
 private:
     struct Entry {
         std::string path;
@@ -79,6 +84,7 @@ private:
     std::vector<Entry> entries;
     std::vector<std::string> loading;
     bool pixelsOnDemand = false;
+    bool limitsAreProblems = false;
 };
 
 }  // namespace legion

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "platform/assets/scene_plan.h"
 #include "platform/core/transform.h"
 #include "platform/reflect/type_registry.h"
+#include "platform/core/log.h"
 
 namespace legion {
 
@@ -70,6 +72,7 @@ private:
     };
 
     bool Failed() const { return sink.Count() != before; }
+    void CheckLimits(const FieldInfo& field, const Json& j, const std::string& place);
 
     IdTarget ReadObject(const Json& j, const std::string& place, ObjectPlan& out);
     IdTarget ReadPlainObject(const Json& j, const std::string& place, ObjectPlan& out);
@@ -411,9 +414,37 @@ std::vector<FieldAssignment> FileParser::ReadFields(const Json& j, const std::st
             continue;
         }
         FieldWriter write = ReadValue(*field->type, item.value(), PlaceOf(place, field->name));
-        if (write) out.push_back({field, std::move(write)});
+        if (write) {
+            CheckLimits(*field, item.value(), PlaceOf(place, field->name));
+            out.push_back({field, std::move(write)});
+        }
     }
     return out;
+}
+
+void FileParser::CheckLimits(const FieldInfo& field, const Json& j, const std::string& place) {
+    std::vector<std::pair<std::string, std::string>> found;  // place, problem
+    if (field.limited && j.is_number()) {
+        const double v = j.get<double>();
+        if (!(v >= field.lowest && v <= field.highest)) {
+            std::ostringstream text;
+            text << "expected a value from " << field.lowest << " to " << field.highest << ", found " << v
+                 << "; the game holds it to that range";
+            found.emplace_back(place, text.str());
+        }
+    }
+    if (field.noEmptyEntries && j.is_array()) {
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (j[i].is_null()) found.emplace_back(PlaceOf(place, i), "an empty entry (null); the game leaves it out");
+        }
+    }
+    for (const auto& [where, problem] : found) {
+        if (library.LimitsAreProblems()) {
+            sink.Add(where, problem);
+        } else {
+            Log::Warning(AssetError{file->path, where, problem}.ToString());
+        }
+    }
 }
 
 std::shared_ptr<const ObjectTemplate> FileParser::LoadTemplate(const Json& j, const std::string& place) {
@@ -646,7 +677,10 @@ FieldWriter FileParser::ReadRecord(const ValueType& type, const Json& j, const s
             continue;
         }
         FieldWriter write = ReadValue(*field->type, item.value(), PlaceOf(place, field->name));
-        if (write) fields.push_back({field, std::move(write)});
+        if (write) {
+            CheckLimits(*field, item.value(), PlaceOf(place, field->name));
+            fields.push_back({field, std::move(write)});
+        }
     }
     return [fields = std::move(fields)](void* p, const BuildContext& context) {
         for (const FieldAssignment& a : fields) a.write(a.field->address(p), context);

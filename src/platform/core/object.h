@@ -65,7 +65,7 @@ public:
 
         uint32_t Generation() const { return static_cast<uint32_t>(bits >> kGenerationShift); }
     };
-    static_assert(sizeof(void*) == 8 && sizeof(HandleSlot) == 8);
+    static_assert(sizeof(void*) <= 8 && sizeof(HandleSlot) == 8);
 
 private:
     friend class Engine;

@@ -72,7 +72,12 @@ float Random::Range(float min, float max) {
 glm::vec3 Random::InsideUnitSphere() {
     // Rejection from the enclosing cube keeps the spread uniform; about half of all tries land inside.
     while (true) {
-        const glm::vec3 point(Range(-1.0F, 1.0F), Range(-1.0F, 1.0F), Range(-1.0F, 1.0F));
+        // One draw per statement: the order of a call's arguments is the compiler's choice. z comes
+        // first, as the replays recorded so far were made with it.
+        glm::vec3 point;
+        point.z = Range(-1.0F, 1.0F);
+        point.y = Range(-1.0F, 1.0F);
+        point.x = Range(-1.0F, 1.0F);
         if (point.x * point.x + point.y * point.y + point.z * point.z <= 1.0F) {
             return point;
         }

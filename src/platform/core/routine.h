@@ -1,6 +1,6 @@
 #pragma once
 
-#include <coroutine>
+#include "platform/core/coroutine_support.h"
 #include <cstdint>
 #include <exception>
 #include <utility>

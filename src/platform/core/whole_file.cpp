@@ -38,7 +38,35 @@ private:
     int fd;
 };
 
+// Creates `temporary` afresh. O_EXCL never follows a link, so a link planted in its place cannot
+// send the write elsewhere; whatever an interrupted write left there (a file, a link) is unlinked
+// itself, never what it points at, and the creation tried once more.
+int CreateTemporary(const fs::path& temporary) {
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temporary.c_str(), flags, 0644);
+    if (fd < 0 && errno == EEXIST && ::unlink(temporary.c_str()) == 0) fd = ::open(temporary.c_str(), flags, 0644);
+    return fd;
+}
+
 }  // namespace
+
+OpenedForAppend OpenRegularForAppend(const fs::path& file) {
+    OpenedForAppend opened;
+    // No link is followed and nothing but a regular file is written: a FIFO would block the game and
+    // a link could lead the events out of the data folder.
+    opened.fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (opened.fd < 0) {
+        opened.problem = errno == ELOOP ? "is a symbolic link" : "cannot be opened: " + ErrnoText(errno);
+        return opened;
+    }
+    struct stat info {};
+    if (::fstat(opened.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        opened.problem = "is not a regular file";
+        ::close(opened.fd);
+        opened.fd = -1;
+    }
+    return opened;
+}
 
 std::string QuotedPath(const fs::path& path) {
     // Built by appending: g++ 12 warns falsely about "\"" + text + "\"".
@@ -49,7 +77,8 @@ std::string QuotedPath(const fs::path& path) {
 
 WholeFile ReadWholeFile(const fs::path& file, std::size_t maxBytes) {
     WholeFile read;
-    Descriptor handle(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a FIFO put in the file's place would wait for a writer for ever.
+    Descriptor handle(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (handle.Get() < 0) {
         if (errno != ENOENT && errno != ENOTDIR) {
             read.present = true;
@@ -94,7 +123,7 @@ std::optional<std::string> ReplaceWholeFile(const fs::path& file, std::string_vi
 
     fs::path temporary = file;
     temporary += ".tmp";
-    Descriptor handle(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    Descriptor handle(CreateTemporary(temporary));
     if (handle.Get() < 0) return "cannot create " + QuotedPath(temporary) + ": " + ErrnoText(errno);
     const auto fail = [&temporary](int error) -> std::optional<std::string> {
         ::unlink(temporary.c_str());

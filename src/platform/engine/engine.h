@@ -14,6 +14,7 @@
 #include "platform/core/routine_scheduler.h"
 #include "platform/core/time.h"
 #include "platform/core/screen.h"
+#include "platform/services/vibration.h"
 
 namespace legion {
 
@@ -73,6 +74,7 @@ public:
     Screen& GetScreen() { return screen; }
     Overlay& GetOverlay() { return *overlay; }
     Audio& GetAudio() { return *audio; }
+    Vibration& GetVibration() { return vibration; }
     ParticleSimulation& Particles() { return *particles; }
     CameraRig& Cameras() { return *cameraRig; }
     VisibilitySystem& Visibility() { return *visibility; }
@@ -179,6 +181,7 @@ private:
     std::unique_ptr<Input> input;
     std::unique_ptr<Overlay> overlay;
     std::unique_ptr<Audio> audio;
+    Vibration vibration;
     std::unique_ptr<ParticleSimulation> particles;
     std::unique_ptr<CameraRig> cameraRig;
     std::unique_ptr<RenderWorld> renderWorld;

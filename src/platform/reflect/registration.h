@@ -92,6 +92,18 @@ public:
         for (const char* m : methodNames) field.methodButtons.emplace_back(m);
         return *this;
     }
+    // A number the code will not go beyond; content past it is reported.
+    FieldOptions& Limits(double lowest, double highest) {
+        field.limited = true;
+        field.lowest = lowest;
+        field.highest = highest;
+        return *this;
+    }
+    // A list none of whose entries may be null.
+    FieldOptions& NoEmptyEntries() {
+        field.noEmptyEntries = true;
+        return *this;
+    }
 
 private:
     FieldInfo& field;

@@ -26,6 +26,13 @@ struct FieldInfo {
     std::function<void*(void* owner)> address;  // owner: the object as its registered type
     // Authoring marker: methods that the authoring tools show as buttons beside this field.
     std::vector<std::string> methodButtons;
+    // Limits the code enforces where the value is used; content past them is reported by the
+    // asset check (and logged when loaded). A number field's sensible range, if it has one:
+    bool limited = false;
+    double lowest = 0.0;
+    double highest = 0.0;
+    // A list whose entries must not be null.
+    bool noEmptyEntries = false;
 };
 
 // A method that content may call by name, with no argument or one of a basic kind.

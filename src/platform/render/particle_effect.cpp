@@ -17,10 +17,10 @@ LEGION_REGISTER_COMPONENT(ParticleEffect) {
     type.Field("playOnEnable", &ParticleEffect::playOnEnable);
     type.Field("looping", &ParticleEffect::looping);
     type.Field("duration", &ParticleEffect::duration);
-    type.Field("rate", &ParticleEffect::rate);
-    type.Field("burstCount", &ParticleEffect::burstCount);
+    type.Field("rate", &ParticleEffect::rate).Limits(0, ParticleEffect::rateLimit);
+    type.Field("burstCount", &ParticleEffect::burstCount).Limits(0, ParticleEffect::particleLimit);
     type.Field("burstTime", &ParticleEffect::burstTime);
-    type.Field("maxParticles", &ParticleEffect::maxParticles);
+    type.Field("maxParticles", &ParticleEffect::maxParticles).Limits(0, ParticleEffect::particleLimit);
     type.Field("startLifetime", &ParticleEffect::startLifetime);
     type.Field("lifetimeJitter", &ParticleEffect::lifetimeJitter);
     type.Field("startSpeed", &ParticleEffect::startSpeed);
@@ -51,6 +51,9 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kShortestCycle = 0.01f;
 
 float Jittered(float value, float jitter, float roll) { return value * (1.0f + jitter * (2.0f * roll - 1.0f)); }
+
+// How many particles an effect may hold, its field held to the limit.
+size_t Capacity(int maxParticles) { return static_cast<size_t>(std::clamp(maxParticles, 0, ParticleEffect::particleLimit)); }
 }  // namespace
 
 void ParticleEffect::Dice::Seed(uint32_t value) {
@@ -91,11 +94,15 @@ void ParticleEffect::Stop(bool clear) {
 void ParticleEffect::Clear() { particles.clear(); }
 
 void ParticleEffect::Emit(int count) {
-    for (int i = 0; i < count; ++i) Spawn();
+    // Only what fits is made, so a huge count costs no more than a full pool.
+    const size_t capacity = Capacity(maxParticles);
+    const size_t room = capacity > particles.size() ? capacity - particles.size() : 0;
+    const size_t made = std::min(static_cast<size_t>(std::max(count, 0)), room);
+    for (size_t i = 0; i < made; ++i) Spawn();
 }
 
 void ParticleEffect::Spawn() {
-    if (particles.size() >= static_cast<size_t>(std::max(maxParticles, 0))) return;
+    if (particles.size() >= Capacity(maxParticles)) return;
 
     // Inside the ball: a direction, then a radius weighted so the ball fills evenly.
     const float z = 2.0f * dice.Next() - 1.0f;
@@ -162,9 +169,9 @@ void ParticleEffect::Simulate(float dt) {
     float remaining = dt;
     do {
         const float step = std::min(remaining, cycle - cycleTime);
-        emitCarry += std::max(rate, 0.0f) * step;
+        emitCarry += std::clamp(rate, 0.0f, rateLimit) * step;
         // More than the pool holds would be dropped anyway; capping keeps the count a sane int.
-        const int due = static_cast<int>(std::min(emitCarry, static_cast<float>(std::max(maxParticles, 0))));
+        const int due = static_cast<int>(std::min(emitCarry, static_cast<float>(Capacity(maxParticles))));
         emitCarry = std::min(emitCarry - static_cast<float>(due), 1.0f);
         Emit(due);
         cycleTime += step;
@@ -185,7 +192,7 @@ void ParticleEffect::Simulate(float dt) {
 }
 
 void ParticleEffect::OnEnabled() {
-    particles.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 100000)));
+    particles.reserve(Capacity(maxParticles));
     GetEngine().Particles().AddEffect(*this);
     // Decided at the next step, so fields set right after the component is added still count.
     playPending = true;

@@ -31,6 +31,10 @@ struct Particle {
 // every run of the same seed come out the same.
 class ParticleEffect : public Component {
 public:
+    // What one effect may hold and make, whatever its fields say: a field past these is held to
+    // them where particles are made, and the asset check reports it.
+    static constexpr int particleLimit = 10000;
+    static constexpr float rateLimit = 10000.0f;  // particles per second
     bool playOnEnable = true;  // starts at the first step after being enabled
     bool looping = true;
     float duration = 5.0f;

@@ -7,8 +7,10 @@
 // events wait in the outbox. Anything else, no answer included, is retried after a pause that
 // doubles each time up to a ceiling.
 //
-// The one way an event can reach the service twice is the game dying after the service answered and
-// before the mark was written; every event carries its sequence number, so the service can tell.
+// A normal exit waits up to exitGrace for the answer of a request in flight, and the mark is written
+// before the thread ends. An event can still reach the service twice when the game dies (or the
+// answer takes longer than the grace) after the service took the batch and before the mark was
+// written; every event carries its sequence number, so the service can tell.
 
 #include "platform/services/analytics_client.h"
 
@@ -41,6 +43,10 @@ AnalyticsClient::AnalyticsClient(const AnalyticsSwitches& switchesIn, const std:
         return;
     }
     outbox = std::make_unique<AnalyticsOutbox>(dataDir);
+    if (!outbox->Usable()) {
+        outbox.reset();
+        return;
+    }
     deliveredUpTo = outbox->DeliveredUpTo();
     Report(AnalyticsLogLevel::Info, "analytics client on with API key " + Redacted(apiKey) + ", events kept in " +
                                         QuotedPath(outbox->File()));
@@ -57,11 +63,14 @@ AnalyticsClient::AnalyticsClient(const AnalyticsSwitches& switchesIn, const std:
 AnalyticsClient::~AnalyticsClient() {
     if (!worker.joinable()) return;
     {
-        const std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
         stopping = true;
+        wake.notify_all();
+        // A request in flight may already be accepted: its answer is waited for a little, so that
+        // the mark is written and the next run does not send the batch again.
+        finished.wait_for(lock, delivery.exitGrace, [this] { return workerDone; });
     }
     cancel = true;
-    wake.notify_all();
     worker.join();
 }
 
@@ -76,7 +85,12 @@ void AnalyticsClient::StartDelivery(const std::string& apiKey) {
     pending.assign(waiting.begin(), waiting.end());
     Report(AnalyticsLogLevel::Info, "analytics events are delivered to the configured endpoint; " +
                                         std::to_string(pending.size()) + " wait from earlier runs");
+#ifdef __EMSCRIPTEN__
+    // A page without threads keeps its events in the outbox for now.
+    Report(AnalyticsLogLevel::Warning, "analytics delivery is not available in the browser; events stay in the outbox");
+#else
     worker = std::thread(&AnalyticsClient::Deliver, this);
+#endif
 }
 
 void AnalyticsClient::Send(const std::string& name, const Params& params) {
@@ -103,6 +117,16 @@ void AnalyticsClient::Deliver() {
     std::chrono::milliseconds pause = delivery.firstRetryDelay;
     bool failing = false;
     std::unique_lock lock(mutex);
+    // Whichever way the thread ends, the destructor hears it at once.
+    struct Done {
+        AnalyticsClient& client;
+        std::unique_lock<std::mutex>& lock;
+        ~Done() {
+            if (!lock.owns_lock()) lock.lock();
+            client.workerDone = true;
+            client.finished.notify_all();
+        }
+    } done{*this, lock};
     while (true) {
         wake.wait(lock, [this] { return stopping || !pending.empty(); });
         if (stopping) return;

@@ -37,6 +37,8 @@ struct AnalyticsDelivery {
     std::chrono::milliseconds maxRetryDelay{std::chrono::minutes(5)};
     std::chrono::milliseconds requestTimeout{15000};
     std::size_t maxBatch = 100;  // events per request
+    // How long a normal exit waits for the answer to a request in flight before cancelling it.
+    std::chrono::milliseconds exitGrace{2000};
 };
 
 // Records analytics events in the outbox of the data folder the moment they are sent and, where
@@ -50,7 +52,8 @@ public:
 
     AnalyticsClient(const AnalyticsSwitches& switches, const std::string& apiKey,
                     const std::filesystem::path& dataDir, const AnalyticsDelivery& delivery = {});
-    // Stops delivery within about a second; what is not delivered yet stays in the outbox.
+    // Waits up to exitGrace for a request in flight to be answered (and marked), then stops
+    // delivery within about a second; what is not delivered yet stays in the outbox.
     ~AnalyticsClient();
     AnalyticsClient(const AnalyticsClient&) = delete;
     AnalyticsClient& operator=(const AnalyticsClient&) = delete;
@@ -89,6 +92,8 @@ private:
     std::condition_variable wake;
     std::deque<OutboxEvent> pending;  // guarded by mutex
     bool stopping = false;            // guarded by mutex
+    bool workerDone = false;          // guarded by mutex
+    std::condition_variable finished;
     std::atomic<bool> cancel{false};
     std::thread worker;
 };

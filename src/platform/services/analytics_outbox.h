@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -42,11 +43,22 @@ public:
     // Records that every event up to `sequence` has been delivered. Returns what went wrong, if anything.
     std::optional<std::string> MarkDelivered(uint64_t sequence);
 
+    // False when the outbox file is there but cannot be the outbox (not a regular file, a link,
+    // unreadable): nothing is recorded then, and the file is left as it is.
+    bool Usable() const { return usable; }
     const std::filesystem::path& File() const { return file; }
     const std::filesystem::path& DeliveredFile() const { return deliveredFile; }
 
     static constexpr const char* fileName = "analytics-outbox.jsonl";
     static constexpr const char* deliveredFileName = "analytics-outbox.delivered";
+    // Opening keeps at most this many undelivered events, the newest.
+    static constexpr std::size_t maxUndelivered = 100000;
+    static constexpr std::size_t maxUndeliveredBytes = std::size_t{16} << 20;
+    // A stored number (a line's or the delivery mark) above this is damage: about a trillion
+    // events, far beyond any player, and far below the numbers new events may still take.
+    static constexpr uint64_t maxStoredSequence = uint64_t{1} << 40;
+    // New numbers stop here, exactly representable in any JSON reader, so they can never wrap.
+    static constexpr uint64_t maxSequence = (uint64_t{1} << 53) - 1;
 
 private:
     void ReadDeliveryMark();
@@ -59,6 +71,7 @@ private:
     std::vector<OutboxEvent> undelivered;
     // Set when a line cut off by a crash could not be rewritten away, so the next line starts afresh.
     bool startWithNewline = false;
+    bool usable = true;
 };
 
 }  // namespace legion

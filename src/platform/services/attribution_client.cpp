@@ -76,6 +76,11 @@ AttributionReceiver::Data AttributionClient::ConversionData() const {
     }
     const std::filesystem::path marker = dataDir / markerFileName;
     const WholeFile read = ReadWholeFile(marker, maxMarkerBytes);
+    if (read.present && !read.problem.empty()) {
+        // A FIFO or a folder in its place: it is left alone, and this start counts as a later one.
+        Log::Warning("attribution client's first-launch marker " + QuotedPath(marker) + " " + read.problem +
+                     "; it is left alone");
+    }
     if (read.present) {
         data["is_first_launch"] = "false";
         std::string_view time = read.text;

@@ -103,6 +103,10 @@ std::map<std::string, std::string> ReadDeploymentFile(const fs::path& file) {
         Log::Warning(where + " is not valid JSON (at byte " + std::to_string(error.byte) +
                      "); its settings are ignored");
         return values;
+    } catch (const Json::exception&) {
+        // A number beyond every range (1e999) is read as far as the parser goes, then refused.
+        Log::Warning(where + " holds a number out of range; its settings are ignored");
+        return values;
     }
     if (!document.is_object()) {
         Log::Warning(where + " is not a JSON object; its settings are ignored");

@@ -1,5 +1,7 @@
 #include "platform/services/http_post.h"
 
+#ifndef __EMSCRIPTEN__
+
 #include <curl/curl.h>
 #include <dlfcn.h>
 
@@ -131,3 +133,16 @@ HttpResponse PostHttp(const HttpRequest& request, const std::atomic<bool>& cance
 }
 
 }  // namespace legion
+
+#else
+
+namespace legion {
+
+// The page has no blocking requests; the browser build delivers analytics through its own fetch.
+HttpResponse PostHttp(const HttpRequest& /*request*/, const std::atomic<bool>& /*cancel*/) {
+    return {0, "the browser build sends no blocking requests"};
+}
+
+}  // namespace legion
+
+#endif

@@ -2,19 +2,23 @@
 //
 //   {"version": 1, "values": {"Level": 3, "Settings.audio": -1, "Name": "abc"}}
 //
-// In "values", a JSON integer is an integer setting and a JSON string a text setting. Other members
-// beside "version" and "values" are ignored, and dropped by the next write.
+// In "values", a JSON integer (or a number without a fraction, such as 5.0) is an integer setting
+// and a JSON string a text setting. Other members beside "version" and "values" are ignored, and
+// dropped by the next write.
 //
-// The file is trusted whole or not at all: if it is not JSON, has another shape or version, holds
-// any other kind of value, or an integer outside the 32-bit range, the whole file counts as damaged.
-// Keeping the entries that look right would keep settings from a file we know was corrupted. The
+// A file that is not JSON or has another shape or version counts as damaged whole: play starts from
+// defaults. A file whose shape is right but which holds values of another kind (true, 1.5, null, an
+// integer outside the 32-bit range) is damaged too, but every value that reads correctly is kept and
+// written back at once, so a single bad entry does not cost the player their progress. Either way the
 // damaged file is renamed to settings.json.damaged-<UTC time, e.g. 20261222T223618Z>[-<n>] so nothing
-// is lost, and play starts from defaults.
+// is lost, and TakeResetNotice() tells the game once that the player should hear of it.
 //
 // Every change writes settings.json.tmp beside the file, fsyncs it and renames it over the file, so
 // the file is always an old or a new whole. A .tmp left by an interrupted write is never read.
 
 #include "platform/services/settings_store.h"
+
+#include "platform/services/browser_storage.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -26,6 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <ctime>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -33,6 +38,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <variant>
 
 #include "platform/core/log.h"
 #include "platform/core/whole_file.h"
@@ -69,6 +75,30 @@ std::string UtcStamp() {
     return text.data();
 }
 
+// Why a JSON value is neither a 32-bit integer nor a text, or nothing when it reads as one.
+std::optional<std::string> ReadValue(const Json& value, std::variant<int32_t, std::string>& out) {
+    if (value.is_string()) {
+        out = value.get<std::string>();
+        return std::nullopt;
+    }
+    constexpr int64_t lowest = std::numeric_limits<int32_t>::min();
+    constexpr int64_t highest = std::numeric_limits<int32_t>::max();
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        if (std::trunc(number) != number) return std::string("is a number but not a 32-bit integer");
+        if (!(number >= static_cast<double>(lowest) && number <= static_cast<double>(highest))) {
+            return std::string("is a number but not a 32-bit integer");
+        }
+        out = static_cast<int32_t>(number);
+        return std::nullopt;
+    }
+    if (!value.is_number_integer()) return "is " + std::string(value.type_name()) + ", not an integer or a text";
+    const bool fits = value.is_number_unsigned() ? value.get<uint64_t>() <= static_cast<uint64_t>(highest)
+                                                 : value.get<int64_t>() >= lowest && value.get<int64_t>() <= highest;
+    if (!fits) return std::string("is an integer outside the 32-bit range");
+    out = static_cast<int32_t>(value.get<int64_t>());
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -121,33 +151,37 @@ void SettingsStore::Load() {
     }
 
     std::map<std::string, Value, std::less<>> loaded;
+    std::string firstProblem;
+    std::size_t dropped = 0;
     for (const auto& [key, value] : values->items()) {
-        if (value.is_string()) {
-            loaded.emplace(key, value.get<std::string>());
+        Value entry;
+        if (const std::optional<std::string> problem = ReadValue(value, entry)) {
+            if (dropped++ == 0) firstProblem = "value for " + QuotedKey(key) + " " + *problem;
             continue;
         }
-        if (value.is_number_float()) {
-            SetAside("value for " + QuotedKey(key) + " is a number but not a 32-bit integer");
-            return;
-        }
-        if (!value.is_number_integer()) {
-            SetAside("value for " + QuotedKey(key) + " is " + value.type_name() + ", not an integer or a text");
-            return;
-        }
-        const bool fits = value.is_number_unsigned()
-                              ? value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
-                              : value.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
-                                    value.get<int64_t>() <= std::numeric_limits<int32_t>::max();
-        if (!fits) {
-            SetAside("integer for " + QuotedKey(key) + " is outside the 32-bit range");
-            return;
-        }
-        loaded.emplace(key, static_cast<int32_t>(value.get<int64_t>()));
+        loaded.emplace(key, std::move(entry));
     }
+    if (dropped == 0) {
+        values_ = std::move(loaded);
+        return;
+    }
+    const std::string others = dropped > 1 ? " and " + std::to_string(dropped - 1) + " more" : "";
+    SetAside(firstProblem + others, loaded.size());
     values_ = std::move(loaded);
+    // What was kept must be on disk before anything else happens: the damaged file is gone from its place.
+    if (!values_.empty()) Save();
 }
 
-void SettingsStore::SetAside(const std::string& problem) {
+bool SettingsStore::TakeResetNotice() {
+    const bool notice = resetNotice_;
+    resetNotice_ = false;
+    return notice;
+}
+
+void SettingsStore::SetAside(const std::string& problem, std::size_t kept) {
+    resetNotice_ = true;
+    const std::string outcome = kept == 0 ? "started from defaults"
+                                          : "kept the " + std::to_string(kept) + " value(s) that read correctly";
     const std::string message = "settings file " + Quoted(file_) + " is damaged (" + problem + ")";
     const std::string stem = file_.filename().string() + ".damaged-" + UtcStamp();
     fs::path aside = file_.parent_path() / stem;
@@ -159,10 +193,11 @@ void SettingsStore::SetAside(const std::string& problem) {
         aside = file_.parent_path() / (stem + "-" + std::to_string(counter));
     }
     if (::rename(file_.c_str(), aside.c_str()) != 0) {
-        Log::Error(message + "; could not move it aside (" + ErrnoText(errno) + "); starting from defaults");
+        Log::Error(message + "; could not move it aside (" + ErrnoText(errno) + "); " + outcome);
         return;
     }
-    Log::Warning(message + "; kept it as " + Quoted(aside) + " and started from defaults");
+    Log::Warning(message + "; kept it as " + Quoted(aside) + " and " + outcome);
+    PersistBrowserStorage();
 }
 
 int32_t SettingsStore::GetInt(const std::string& key, int32_t defaultValue) const {
@@ -228,6 +263,7 @@ void SettingsStore::Save() {
     saved_ = !problem.has_value();
     if (saved_) {
         failureReported_ = false;
+        PersistBrowserStorage();
         return;
     }
     if (!failureReported_) {

@@ -10,7 +10,8 @@
 namespace legion {
 
 // Settings that outlive the game: 32-bit integers and UTF-8 texts by key, kept in one file that
-// every change rewrites whole. A damaged file is moved aside and play goes on from defaults.
+// every change rewrites whole. A damaged file is moved aside and play goes on from defaults, or
+// from the values of it that still read correctly.
 // Use from one thread.
 class SettingsStore {
 public:
@@ -30,6 +31,9 @@ public:
 
     const std::filesystem::path& File() const;
 
+    // True once after the stored file was found damaged and set aside, so the player can be told.
+    bool TakeResetNotice();
+
     // $XDG_DATA_HOME/legion when that is an absolute path, otherwise $HOME/.local/share/legion.
     static std::filesystem::path DefaultDataDir();
     static std::filesystem::path DefaultFile(const std::filesystem::path& dataDir = DefaultDataDir());
@@ -38,7 +42,7 @@ private:
     using Value = std::variant<int32_t, std::string>;
 
     void Load();
-    void SetAside(const std::string& problem);
+    void SetAside(const std::string& problem, std::size_t kept = 0);
     void Set(const std::string& key, Value value);
     void Save();
 
@@ -48,6 +52,7 @@ private:
     bool saved_ = true;
     // Only the first of a run of failed writes is logged; a game may change settings every second.
     bool failureReported_ = false;
+    bool resetNotice_ = false;
 };
 
 }  // namespace legion

@@ -139,13 +139,39 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedReplay,
     ::testing::Values(DamagedCase{"NotAReplay", 1, "hello", ":1: expected 'legion-replay"},
                       DamagedCase{"LaterVersion", 1, "legion-replay 2", ":1: format version 2"},
-                      DamagedCase{"SeedNotANumber", 2, "seed seven", ":2: 'seed' needs one number"},
+                      DamagedCase{"SeedNotANumber", 2, "seed seven", ":2: 'seed' expected a whole number"},
                       DamagedCase{"NegativeFrameCount", 9, "frames -1", ":9: 'frames'"},
                       DamagedCase{"GarbledFrame", 11, "d 10 twenty", ":11: a frame is 'u' or 'd X Y'"},
                       DamagedCase{"NotFiniteFrame", 12, "d nan 1", ":12: a frame is"},
                       DamagedCase{"Truncated", 0, "", ":11: the file ends after 2 of its 4 frames"},
-                      DamagedCase{"Trailing", 14, "end-state 0 and more", ":14: 'end-state' needs a hexadecimal"}),
+                      DamagedCase{"Trailing", 14, "end-state 0 and more", ":14: 'end-state' needs a hexadecimal"},
+                      // Read as an unsigned number by a stream, -1 would wrap to 2^64-1.
+                      DamagedCase{"NegativeSeed", 2, "seed -1", ":2: 'seed' expected a whole number"},
+                      DamagedCase{"SeedPast64Bits", 2, "seed 99999999999999999999", ":2: 'seed' expected a whole number"},
+                      // A time limit that can never be reached is a run that never ends.
+                      DamagedCase{"TimeLimitNotANumber", 6, "time-limit nan", ":6: 'time-limit' expected a number"},
+                      DamagedCase{"TimeLimitPastFloat", 6, "time-limit 1e39", ":6: 'time-limit' expected a number"},
+                      DamagedCase{"TimeLimitPastADay", 6, "time-limit 86401", ":6: 'time-limit' expected a number"}),
     [](const ::testing::TestParamInfo<DamagedCase>& param) { return std::string(param.param.name); });
+
+// One endless line, or no line end at all, is refused as soon as a line is longer than any the
+// format has; the message quotes only its start.
+TEST(BotReplay, AnEndlessLineIsRefusedEarlyAndQuotedShort) {
+    TempFolder folder;
+    const std::string path = (folder.Path() / "long.replay").string();
+    {
+        std::ofstream out(path);
+        out << "legion-replay 1\nseed 1\nbot smart\nscene Main\nlevels 1\ntime-limit 240\nscreen 540 960\n"
+            << "start-state 0\nframes 1\nd " << std::string(50u << 20, '7') << "\n";
+    }
+    for (const std::string& file : {path, std::string("/dev/zero")}) {
+        std::string problem;
+        ReplayFile::Read(file, problem);
+        EXPECT_EQ(problem.rfind(file + ":", 0), 0u) << problem;
+        EXPECT_NE(problem.find("is longer than 256 bytes"), std::string::npos) << problem;
+        EXPECT_LT(problem.size(), file.size() + 120) << problem;
+    }
+}
 
 TEST(BotReplay, AMissingFileIsNamed) {
     std::string problem;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "app/verify/bot_runner.h"
-#include "support/bot_scene.h"
+#include <algorithm>
+#include <utility>
+
 #include "app/engine_setup.h"
 #include "app/options.h"
+#include "app/verify/bot_runner.h"
+#include "platform/services/settings_store.h"
+#include "support/bot_scene.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 
@@ -38,6 +42,22 @@ TEST(BotRun, TheSmartBotPlaysOneLevelAndReportsIt) {
     ASSERT_GE(runner.Lines().size(), 1u);
     EXPECT_EQ(runner.Lines()[0].rfind("level 1 legion_test: won in ", 0), 0u) << runner.Lines()[0];
     EXPECT_EQ(GameController::Level(), 2);
+}
+
+// A stored level number at the top of the 32-bit range once overflowed on the next win; one below
+// 1 is level 1. Both are played and stored within the game's range.
+TEST(BotRun, StoredLevelNumbersOutOfRangeAreHeldToItOnReadAndOnWrite) {
+    const std::pair<int32_t, int32_t> cases[] = {{INT32_MAX, GameController::maxLevel}, {-5, 2}, {0, 2}};
+    for (const auto& [stored, afterWin] : cases) {
+        BotScene scene(1, 40.0f);
+        scene.engine.Settings().SetInt("Level", stored);
+        BotRunner runner(scene.engine, Plan(BotKind::Smart, 1, 60.0f));
+        ASSERT_EQ(runner.Run(), 0) << stored;
+        ASSERT_EQ(runner.Reports().size(), 1u) << stored;
+        EXPECT_EQ(runner.Reports()[0].outcome, "won") << stored;
+        EXPECT_EQ(runner.Reports()[0].number, std::min(std::max(stored, 1), GameController::maxLevel)) << stored;
+        EXPECT_EQ(scene.engine.Settings().GetInt("Level"), afterWin) << stored;
+    }
 }
 
 // A catalogue entry whose scene does not load leaves the cycle in Loading: the run must end.

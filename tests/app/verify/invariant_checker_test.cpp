@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/services/settings_store.h"
+
 #include <functional>
 
 #include "app/verify/bot_runner.h"
@@ -63,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"TrashNotEmptied", GamePhase::Unloading,
                   [](Engine&) { GameController::Instance->TrashContainer()->GetSceneObject().CreateChild("Late burst"); },
                   "the trash container still holds 1"},
-        FaultCase{"LevelNumberDown", GamePhase::Playing, [](Engine&) { GameController::SetLevel(0); },
+        FaultCase{"LevelNumberDown", GamePhase::Playing, [](Engine& engine) { engine.Settings().SetInt("Level", 0); },
                   "level number went down from 1 to 0"}),
     [](const ::testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.name); });
 

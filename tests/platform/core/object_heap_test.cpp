@@ -60,11 +60,13 @@ TEST(ObjectHeap, AReleasedBlockServesTheNextOfItsSize) {
     ObjectHeap::Release(nullptr);
 }
 
+#if GTEST_HAS_DEATH_TEST  // not where no process can be forked (the browser build's suite)
 TEST(ObjectHeapDeathTest, ABlockReleasedTwiceStopsTheProgram) {
     void* p = ObjectHeap::Allocate(64);
     ObjectHeap::Release(p);
     EXPECT_DEATH(ObjectHeap::Release(p), "");
 }
+#endif
 
 TEST(ObjectHeap, ThreadsAllocatingAtOnceKeepTheirBlocks) {
     auto work = [](unsigned char seed, bool* ok) {

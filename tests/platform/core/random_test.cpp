@@ -39,6 +39,9 @@ TEST(RandomTest, SequenceForSeedNeverChanges) {
     for (float expected : expectedValues) {
         EXPECT_EQ(random.Value(), expected);
     }
+    // Three draws a try, each landing in one known axis, whatever order a compiler evaluates in.
+    const glm::vec3 expectedPoint = {0.200573325F, -0.221050203F, -0.843315005F};
+    EXPECT_EQ(random.InsideUnitSphere(), expectedPoint);
     Random wide(0);
     const std::array<int, 3> expectedWide = {813587, -43006, 78046};
     for (int expected : expectedWide) {

@@ -150,6 +150,72 @@ TEST_F(AnalyticsOutboxTest, DamagedLinesAreDroppedWithAWarningAndTheSequenceGoes
     EXPECT_EQ(lines.back().at("name"), "d");
 }
 
+// A number at the top of the range once wrapped the next to 0 and every later event was dropped
+// as "does not rise", for good. Such a line is damage now, and it poisons nothing after it.
+TEST_F(AnalyticsOutboxTest, ASequenceNumberPastTheStoredRangeIsDroppedAndNumbersNeverWrap) {
+    const fs::path file = folder.Path() / AnalyticsOutbox::fileName;
+    const std::string huge[] = {"18446744073709551615", std::to_string(AnalyticsOutbox::maxStoredSequence + 1)};
+    for (const std::string& number : huge) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            << R"({"seq":3,"name":"a","params":{},"time":"t"})" "\n"
+            << R"({"seq":)" << number << R"(,"name":"rogue","params":{},"time":"t"})" "\n"
+            << R"({"seq":4,"name":"b","params":{},"time":"t"})" "\n";
+        LogCapture capture;
+        {
+            AnalyticsClient client(quiet, apiKey, folder.Path());
+            client.Send("c", {});
+            client.Send("d", {});
+        }
+        EXPECT_EQ(Sequences(OutboxLines(folder.Path())), (std::vector<uint64_t>{3, 4, 5, 6})) << number;
+        ASSERT_EQ(capture.Count(LogLevel::Warning), 1U);
+        EXPECT_NE(capture.Lines().at(0).text.find("line 2: its sequence number is out of range"), std::string::npos)
+            << capture.Lines().at(0).text;
+    }
+    // A delivery mark past the range is damage too: the events are delivered again, not lost.
+    std::ofstream(folder.Path() / AnalyticsOutbox::deliveredFileName) << "18446744073709551615\n";
+    LogCapture capture;
+    const AnalyticsOutbox outbox(folder.Path());
+    EXPECT_EQ(outbox.DeliveredUpTo(), 0U);
+    EXPECT_EQ(outbox.Undelivered().size(), 4U);
+}
+
+// Past the cap the oldest undelivered events go, counted in one line; the numbers go on after
+// the highest ever used, so none repeats.
+TEST_F(AnalyticsOutboxTest, AnOutboxPastItsCapKeepsTheNewestAndCountsWhatItDrops) {
+    const fs::path file = folder.Path() / AnalyticsOutbox::fileName;
+    const std::size_t total = AnalyticsOutbox::maxUndelivered + 25;
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (std::size_t i = 1; i <= total; ++i) {
+            out << R"({"seq":)" << i << R"(,"name":"Level_Progression","params":{"Level_Start":"1"},"time":"t"})" "\n";
+        }
+    }
+    LogCapture capture;
+    {
+        AnalyticsClient client(quiet, apiKey, folder.Path());
+        client.Send("next", {});
+    }
+    ASSERT_EQ(capture.Count(LogLevel::Warning), 1U);
+    EXPECT_NE(capture.Lines().at(0).text.find("the oldest 25 are dropped"), std::string::npos) << capture.Lines().at(0).text;
+    const AnalyticsOutbox reopened(folder.Path());
+    ASSERT_EQ(reopened.Undelivered().size(), AnalyticsOutbox::maxUndelivered);
+    EXPECT_EQ(reopened.Undelivered().front().sequence, 27U);  // 26 went with the send's reopening
+    EXPECT_EQ(reopened.Undelivered().back().sequence, total + 1);
+}
+
+// One endless line (no newline at all) is read a block at a time and dropped as damage.
+TEST_F(AnalyticsOutboxTest, AnEndlessLineIsDroppedWithoutBeingHeldWhole) {
+    const fs::path file = folder.Path() / AnalyticsOutbox::fileName;
+    std::ofstream(file, std::ios::binary) << R"({"seq":1,"name":"a","params":{},"time":"t"})" "\n"
+                                          << std::string(8u << 20, 'x');
+    LogCapture capture;
+    const AnalyticsOutbox outbox(folder.Path());
+    ASSERT_EQ(outbox.Undelivered().size(), 1U);
+    ASSERT_EQ(capture.Count(LogLevel::Warning), 1U);
+    EXPECT_NE(capture.Lines().at(0).text.find("line 2: longer than"), std::string::npos) << capture.Lines().at(0).text;
+    EXPECT_EQ(Sequences(OutboxLines(folder.Path())), (std::vector<uint64_t>{1}));
+}
+
 TEST_F(AnalyticsOutboxTest, DamagedDeliveryMarkMeansDeliveringAgainNotLosing) {
     RecordEarlier(folder.Path(), 2);
     std::ofstream(folder.Path() / AnalyticsOutbox::deliveredFileName) << "two\n";
@@ -288,6 +354,33 @@ TEST_F(AnalyticsDeliveryTest, RefusedKeyStopsDeliveryForTheRunAndKeepsTheEvents)
         ASSERT_TRUE(WaitUntil([&] { return client.DeliveredUpTo() == 2; }));
     }
     EXPECT_EQ(Accepted(accepting), (std::vector<uint64_t>{1, 2}));
+}
+
+// A normal exit while the service is taking a batch: the answer is waited for and the mark is
+// written, so the next run sends nothing twice. An answer slower than the grace is given up on.
+TEST_F(AnalyticsDeliveryTest, ExitWaitsABoundedTimeForTheAnswerInFlight) {
+    RecordEarlier(folder.Path(), 3);
+    {
+        LoopbackHttpServer slow({200});
+        slow.SetAnswerDelay(std::chrono::milliseconds(400));
+        AnalyticsClient client(quiet, apiKey, folder.Path(), FastDelivery(slow.Url()));
+        ASSERT_TRUE(WaitUntil([&] { return slow.RequestCount() == 1; }));
+    }
+    EXPECT_EQ(AnalyticsOutbox(folder.Path()).DeliveredUpTo(), 3U);
+    EXPECT_TRUE(AnalyticsOutbox(folder.Path()).Undelivered().empty());
+
+    RecordEarlier(folder.Path(), 1);
+    LoopbackHttpServer slower({200});
+    slower.SetAnswerDelay(std::chrono::seconds(30));
+    AnalyticsDelivery delivery = FastDelivery(slower.Url());
+    delivery.exitGrace = std::chrono::milliseconds(100);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        AnalyticsClient client(quiet, apiKey, folder.Path(), delivery);
+        ASSERT_TRUE(WaitUntil([&] { return slower.RequestCount() == 1; }));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(AnalyticsOutbox(folder.Path()).Undelivered().size(), 1U);
 }
 
 TEST_F(AnalyticsDeliveryTest, DestructionDoesNotWaitOutAPauseOrAnUnansweredRequest) {

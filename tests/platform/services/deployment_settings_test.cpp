@@ -264,7 +264,11 @@ INSTANTIATE_TEST_SUITE_P(
         FileProblemCase{"not_an_object", R"(["Q7W3E9R5T1Y8U2I6O4P0"])", "is not a JSON object"},
         FileProblemCase{"number", R"({"analyticsApiKey": 12345})", "analyticsApiKey holds a JSON number, expected a text"},
         FileProblemCase{"unknown_member", R"({"analyticsKey": "Q7W3E9R5T1Y8U2I6O4P0"})",
-                        "unknown setting \"analyticsKey\""}),
+                        "unknown setting \"analyticsKey\""},
+        // Numbers beyond every range, anywhere in the file, once ended every start.
+        FileProblemCase{"key_out_of_range", R"({"analyticsApiKey": 1e999})", "holds a number out of range"},
+        FileProblemCase{"deep_out_of_range", R"({"analyticsApiKey": "Q7W3E9R5T1Y8U2I6O4P0", "x": [{"y": -1e999}]})",
+                        "holds a number out of range"}),
     &LabelOf<FileProblemCase>);
 
 struct RedactedCase {

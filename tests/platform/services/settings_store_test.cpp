@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/log_capture.h"
@@ -187,6 +188,7 @@ struct DamageCase {
     std::string name;
     std::string bytes;
     std::string problem;
+    bool keepsCoins = false;  // a damaged value costs only itself: "Coins": 5 reads on
 };
 
 void PrintTo(const DamageCase& damage, std::ostream* out) { *out << damage.name; }
@@ -202,9 +204,15 @@ TEST_P(DamagedSettingsTest, IsKeptAsideAndPlayStartsFromDefaults) {
     LogCapture capture;
     {
         SettingsStore store(file);
-        EXPECT_FALSE(store.HasKey("Coins"));
+        EXPECT_EQ(store.HasKey("Coins"), GetParam().keepsCoins);
         EXPECT_EQ(store.GetInt("Level", 7), 7);
-        EXPECT_FALSE(fs::exists(file));
+        EXPECT_TRUE(store.TakeResetNotice());
+        EXPECT_FALSE(store.TakeResetNotice());
+        // What was kept is on disk at once, before any change: the damaged file has left its place.
+        EXPECT_EQ(fs::exists(file), GetParam().keepsCoins);
+        if (GetParam().keepsCoins) {
+            EXPECT_EQ(SettingsStore(file).GetInt("Coins"), 5);
+        }
 
         const std::vector<fs::path> copies = DamagedCopies(temp_.Path());
         ASSERT_EQ(copies.size(), 1U);
@@ -221,6 +229,8 @@ TEST_P(DamagedSettingsTest, IsKeptAsideAndPlayStartsFromDefaults) {
     }
     SettingsStore restarted(file);
     EXPECT_EQ(restarted.GetInt("Level"), 2);
+    EXPECT_EQ(restarted.HasKey("Coins"), GetParam().keepsCoins);
+    EXPECT_FALSE(restarted.TakeResetNotice());
     EXPECT_EQ(capture.Lines().size(), 1U);
 }
 
@@ -243,14 +253,31 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"OtherVersion", R"({"version": 2, "values": {"Coins": 5}})", "version 2"},
         DamageCase{"NoValues", R"({"version": 1, "Coins": 5})", "\"values\""},
         DamageCase{"ValuesAsArray", R"({"version": 1, "values": ["Coins", 5]})", "\"values\""},
-        DamageCase{"FloatValue", values + "1.5}}", "\"Level\" is a number but not a 32-bit integer"},
-        DamageCase{"BoolValue", values + "true}}", "boolean"},
-        DamageCase{"NullValue", values + "null}}", "null"},
-        DamageCase{"ObjectValue", values + "{\"n\": 3}}}", "object"},
-        DamageCase{"HugeNumber", values + "123456789012345678901234567890}}", "not a 32-bit integer"},
-        DamageCase{"AboveInt32", values + "2147483648}}", "32-bit"},
-        DamageCase{"BelowInt32", values + "-2147483649}}", "32-bit"}),
+        DamageCase{"FloatValue", values + "1.5}}", "\"Level\" is a number but not a 32-bit integer", true},
+        DamageCase{"BoolValue", values + "true}}", "boolean", true},
+        DamageCase{"NullValue", values + "null}}", "null", true},
+        DamageCase{"ObjectValue", values + "{\"n\": 3}}}", "object", true},
+        DamageCase{"HugeNumber", values + "123456789012345678901234567890}}", "not a 32-bit integer", true},
+        DamageCase{"AboveInt32", values + "2147483648}}", "32-bit", true},
+        DamageCase{"BelowInt32", values + "-2147483649}}", "32-bit", true},
+        DamageCase{"FloatAboveInt32", values + "1e20}}", "not a 32-bit integer", true}),
     [](const testing::TestParamInfo<DamageCase>& param) { return param.param.name; });
+
+// A number without a fraction is an integer however it is spelled: a hand-edited or foreign
+// writer's 5.0 keeps the player's progress.
+TEST_F(SettingsStoreTest, IntegralNumbersReadAsIntegers) {
+    const std::pair<const char*, int32_t> cases[] = {
+        {"5.0", 5}, {"1e3", 1000}, {"-0.0", 0}, {"2147483647.0", INT32_MAX}, {"-2147483648.0", INT32_MIN}};
+    LogCapture capture;
+    for (const auto& [spelled, expected] : cases) {
+        WriteBytes(File(), std::string(R"({"version": 1, "values": {"Level": )") + spelled + "}}");
+        SettingsStore store(File());
+        EXPECT_EQ(store.GetInt("Level"), expected) << spelled;
+        EXPECT_FALSE(store.TakeResetNotice()) << spelled;
+    }
+    EXPECT_TRUE(capture.Lines().empty());
+    EXPECT_TRUE(DamagedCopies(temp_.Path()).empty());
+}
 
 TEST_F(SettingsStoreTest, EveryDamagedCopyIsKept) {
     LogCapture capture;

@@ -11,17 +11,19 @@ namespace legion {
 
 namespace {
 
-static_assert(sizeof(void*) == sizeof(uint64_t), "a pair's word holds two rows and two marks");
-
-constexpr uint64_t kJudged = uint64_t{1} << 63;
-constexpr uint64_t kRefused = uint64_t{1} << 62;  // Bullet's own: looked at, and not for the table
-constexpr int kRowBits = 30;
-constexpr uint64_t kRowMask = (uint64_t{1} << kRowBits) - 1;
+// A pair's word, Bullet's spare pointer, holds two rows and two marks: 30 bits a row where a
+// pointer has 64, 15 where it has 32 (WebAssembly).
+using PairWord = uintptr_t;
+constexpr int kWordBits = static_cast<int>(sizeof(PairWord)) * 8;
+constexpr PairWord kJudged = PairWord{1} << (kWordBits - 1);
+constexpr PairWord kRefused = PairWord{1} << (kWordBits - 2);  // Bullet's own: looked at, and not for the table
+constexpr int kRowBits = kWordBits >= 64 ? 30 : 15;
+constexpr PairWord kRowMask = (PairWord{1} << kRowBits) - 1;
 constexpr uint32_t kNoManifold = ~uint32_t{0};
 constexpr size_t kTouchingFloor = 64;
 
-uint64_t Word(const btBroadphasePair& pair) { return reinterpret_cast<uint64_t>(pair.m_internalInfo1); }
-void SetWord(btBroadphasePair& pair, uint64_t word) { pair.m_internalInfo1 = reinterpret_cast<void*>(word); }
+PairWord Word(const btBroadphasePair& pair) { return reinterpret_cast<PairWord>(pair.m_internalInfo1); }
+void SetWord(btBroadphasePair& pair, PairWord word) { pair.m_internalInfo1 = reinterpret_cast<void*>(word); }
 
 bool Sphere(const btCollisionObject& o) { return o.getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE; }
 bool Capsule(const btCollisionObject& o) { return o.getCollisionShape()->getShapeType() == CAPSULE_SHAPE_PROXYTYPE; }
@@ -36,7 +38,7 @@ bool Fits(const btCollisionObject& o) {
 bool TriggerPairTable::IsJudged(const btBroadphasePair& pair) { return (Word(pair) & kJudged) != 0; }
 
 bool TriggerPairTable::Judges(btBroadphasePair& pair, btCollisionDispatcher& dispatcher) {
-    const uint64_t word = Word(pair);
+    const PairWord word = Word(pair);
     if (word & kJudged) return true;
     if ((word & kRefused) || pair.m_algorithm) return false;
     auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -50,15 +52,17 @@ bool TriggerPairTable::Judges(btBroadphasePair& pair, btCollisionDispatcher& dis
     }
     // Bullet would leave it untested; it is looked at again at the next step.
     if (!dispatcher.needsCollision(a, b)) return false;
-    const uint64_t sphere = Take(*b);
-    const uint64_t capsule = Take(*a);
+    // Rows beyond what a word can name stay Bullet's (only ever with a 32-bit pointer).
+    if (freeRows.size() < 2 && rows.size() + 2 > kRowMask) return false;
+    const PairWord sphere = Take(*b);
+    const PairWord capsule = Take(*a);
     SetWord(pair, kJudged | sphere | (capsule << kRowBits));
     ++pairs;
     return true;
 }
 
 void TriggerPairTable::Judge(const btBroadphasePair& pair) {
-    const uint64_t word = Word(pair);
+    const PairWord word = Word(pair);
     const Row& sphere = rows[word & kRowMask];
     const Row& capsule = rows[(word >> kRowBits) & kRowMask];
     // As the manifold would say: a point kept at the depth, touching at zero or closer.
@@ -68,7 +72,7 @@ void TriggerPairTable::Judge(const btBroadphasePair& pair) {
 }
 
 void TriggerPairTable::Forget(btBroadphasePair& pair) {
-    const uint64_t word = Word(pair);
+    const PairWord word = Word(pair);
     SetWord(pair, 0);
     if (!(word & kJudged)) return;
     Give(static_cast<uint32_t>(word & kRowMask));
