@@ -249,6 +249,63 @@ Samples Button() {
     return Normalised(mix, 0.7);
 }
 
+// A hostage joining: two quick bright notes, a fifth apart, rising.
+Samples HostageJoin() {
+    Samples mix(static_cast<size_t>(0.45 * kRate));
+    MixIn(mix, Tone(0.3, 784.0, 790.0, 3, 0.003, 0.09), 0.0, 0.6);
+    MixIn(mix, Tone(0.35, 1174.7, 1180.0, 3, 0.003, 0.12), 0.08, 0.6);
+    return Normalised(mix, 0.75);
+}
+
+// Falling into a pit: a short falling whistle of air, then a muffled landing.
+Samples PitFall() {
+    Samples mix(static_cast<size_t>(0.7 * kRate));
+    Samples air = Noise(0.45, 81);
+    LowPass(air, [](double t) { return 1800 - 3200 * t; });
+    HighPass(air, 150);
+    Shape(air, 0.02, 0.2);
+    MixIn(mix, air, 0.0, 0.6);
+    MixIn(mix, Tone(0.3, 110, 45, 1, 0.002, 0.08), 0.38, 1.0);
+    MixIn(mix, Burst(0.15, 83, 350, 0.001, 0.04), 0.38, 0.7);
+    return Normalised(mix, 0.8);
+}
+
+// A rolling log striking the block: a heavy, wooden, low knock with a rumble under it.
+Samples LogHit() {
+    Samples mix(static_cast<size_t>(0.7 * kRate));
+    MixIn(mix, Tone(0.5, 75, 38, 2, 0.002, 0.16), 0.0, 1.0);
+    MixIn(mix, Tone(0.2, 310, 250, 3, 0.001, 0.03), 0.0, 0.5);
+    MixIn(mix, Burst(0.5, 91, 250, 0.002, 0.14), 0.0, 0.8);
+    return Normalised(mix, 0.9);
+}
+
+// An archer falling: a short downward cry-like tone over a soft body drop.
+Samples ArcherFall() {
+    Samples mix(static_cast<size_t>(0.45 * kRate));
+    MixIn(mix, Tone(0.25, 330, 180, 5, 0.005, 0.07), 0.0, 0.5);
+    MixIn(mix, Tone(0.25, 120, 60, 1, 0.002, 0.06), 0.12, 0.8);
+    MixIn(mix, Burst(0.12, 95, 500, 0.001, 0.03), 0.12, 0.6);
+    return Normalised(mix, 0.7);
+}
+
+// A pilum striking home among the archers: a sharp wooden thunk.
+Samples PilumHit() {
+    Samples mix(static_cast<size_t>(0.3 * kRate));
+    MixIn(mix, Tone(0.2, 520, 380, 2, 0.0005, 0.025), 0.0, 0.7);
+    MixIn(mix, Tone(0.25, 160, 90, 1, 0.001, 0.05), 0.0, 0.8);
+    MixIn(mix, Burst(0.04, 97, 4000, 0.0003, 0.006), 0.0, 0.7);
+    return Normalised(mix, 0.8);
+}
+
+// A soldier of the army falling: a low drop with a clink of armour.
+Samples EnemyFall() {
+    Samples mix(static_cast<size_t>(0.4 * kRate));
+    MixIn(mix, Tone(0.3, 100, 50, 1, 0.002, 0.07), 0.0, 0.9);
+    MixIn(mix, Burst(0.15, 99, 600, 0.001, 0.035), 0.0, 0.7);
+    MixIn(mix, Tone(0.2, 1900, 1880, 1, 0.0005, 0.03), 0.02, 0.25);
+    return Normalised(mix, 0.7);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -276,6 +333,12 @@ int main(int argc, char** argv) {
         {"victory", Victory},
         {"defeat", Defeat},
         {"button", Button},
+        {"hostage_join", HostageJoin},
+        {"pit_fall", PitFall},
+        {"log_hit", LogHit},
+        {"archer_fall", ArcherFall},
+        {"pilum_hit", PilumHit},
+        {"enemy_fall", EnemyFall},
     };
     for (const Sound& s : sounds) {
         const std::filesystem::path file = folder / (std::string(s.name) + ".wav");

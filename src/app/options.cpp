@@ -131,8 +131,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     cli.add_option("--screenshot", out.screenshot, "Render N --frames (default 60), save the last as a PNG in FILE, exit")
         ->option_text("FILE");
     cli.add_option("--shot-moment", out.shotMoment,
-                   "With --screenshot: save at this moment of play (start, march, volley or battle); --frames is the limit")
-        ->check(OneOf({"start", "march", "volley", "battle"}))
+                   "With --screenshot: save at this moment of play (start, march, volley, battle or end); --frames is the limit")
+        ->check(OneOf({"start", "march", "volley", "battle", "end"}))
         ->option_text("MOMENT");
     cli.add_option("--deploy-config", out.deployConfig,
                    "JSON file with the deployment's service settings; the environment wins over it")

@@ -10,6 +10,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/image.h"
+#include "ui/end_screen.h"
 #include "ui/ui_controller.h"
 
 namespace legion::app {
@@ -19,6 +20,7 @@ std::optional<ShotMoment> ParseShotMoment(const std::string& name) {
     if (name == "march") return ShotMoment::March;
     if (name == "volley") return ShotMoment::Volley;
     if (name == "battle") return ShotMoment::Battle;
+    if (name == "end") return ShotMoment::End;
     return std::nullopt;
 }
 
@@ -37,6 +39,8 @@ bool ShotMomentWatch::Holds(Engine& engine) {
                    game->cgShieldIndicator->alpha >= 0.95f;
         case ShotMoment::Battle:
             return BattleEngaged(engine);
+        case ShotMoment::End:
+            return EndScreen::Instance && EndScreen::Instance->Shows();
     }
     return false;
 }
@@ -61,12 +65,13 @@ void ShotMomentWatch::Update(Engine& engine) { framesHeld = Holds(engine) ? fram
 
 bool ShotMomentWatch::Reached() const {
     // Frames at 1/60 s: the start screen's fades, a march under way, the warning in place, the
-    // armies engaged.
+    // armies engaged, the end screen read (a bot presses its button after 30).
     switch (moment) {
         case ShotMoment::Start: return framesHeld >= 40;
         case ShotMoment::March: return framesHeld >= 150;
         case ShotMoment::Volley: return framesHeld >= 1;
         case ShotMoment::Battle: return framesHeld >= 40;
+        case ShotMoment::End: return framesHeld >= 20;
     }
     return false;
 }

@@ -15,7 +15,7 @@ namespace legion::app {
 
 // A moment of play worth a screenshot, recognised from the game's public state, so that the
 // README's pictures come from the game's own screenshot command on any machine.
-enum class ShotMoment { Start, March, Volley, Battle };
+enum class ShotMoment { Start, March, Volley, Battle, End };
 
 std::optional<ShotMoment> ParseShotMoment(const std::string& name);
 

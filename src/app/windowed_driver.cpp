@@ -162,7 +162,7 @@ bool WindowedGame::Frame() {
     const float elapsed = static_cast<float>(static_cast<double>(now - last) / frequency);
     last = now;
     if (Paused()) return true;  // no game time passes while away
-    if (bot) feed->Apply(bot->Decide(engine));
+    if (bot) feed->Apply(bot->Next(engine));
     engine.Tick(fixedStep ? kFixedFrame : std::min(elapsed, 0.25f));
     if (frame == 0 && !StartSceneLoaded(engine, options)) {
         exitCode = 2;

@@ -24,8 +24,13 @@
 #include "platform/ui/text_label.h"
 #include "platform/core/transform.h"
 #include "platform/animation/tweens.h"
+#include "platform/render/camera_rig.h"
 #include "platform/render/virtual_camera.h"
+#include "level_pieces/final_battle_controller.h"
+#include "ranged/unit_archer.h"
+#include "ui/end_screen.h"
 #include "ui/ui_controller.h"
+#include "units/unit_footman.h"
 
 #include <algorithm>
 #include <limits>
@@ -40,6 +45,7 @@ constexpr const char* tutorKey = "Tutor.Count";
 constexpr const char* mainSceneName = "Main";
 constexpr const char* gameCameraName = "Camera Game";
 constexpr int legionSize = 15;
+constexpr float startBlendArc = 6.0f;  // metres
 
 SettingsStore& Store() { return Engine::Current()->Settings(); }
 
@@ -63,6 +69,7 @@ LEGION_REGISTER_COMPONENT(GameController) {
     type.Method("StartGame", &GameController::StartGame);
     type.Method("InitGame", &GameController::InitGame);
     type.Method("UnloadLevel", &GameController::UnloadLevel);
+    type.Method("NextLevel", &GameController::NextLevel);
     type.Method("ShowIndicator", &GameController::ShowIndicator);
     type.Method("HideIndicator", &GameController::HideIndicator);
     type.Method("DoPerfect", &GameController::DoPerfect);
@@ -84,6 +91,8 @@ void GameController::OnCreated() {
     Engine& engine = GetEngine();
     engine.GetTime().SetTargetFrameRate(60);
     engine.GetInput().SetMultiTouch(false);
+    // The start view stands low among the tents; the way to the march goes up and over them.
+    engine.Cameras().SetBlendArc(startBlendArc);
 }
 
 void GameController::OnDestroyed() {
@@ -145,6 +154,10 @@ void GameController::SceneLoaded(Scene& scene, SceneLoadMode /*mode*/) {
     if (scene.Name() == mainSceneName) return;
     phase = GamePhase::StartScreen;
     outcomeTaken = false;
+    closing = false;
+    stats = LevelStats{};
+    levelRoots.clear();
+    for (SceneObject* root : scene.RootObjects()) levelRoots.emplace_back(*root);
 
     cameraGame = Ref<VirtualCamera>();
     for (SceneObject* root : scene.RootObjects()) {
@@ -189,6 +202,17 @@ void GameController::SetUpLegion() {
     SceneObject* parent = trashContainer.Get() ? &trashContainer.Get()->GetSceneObject() : nullptr;
     legion->GenerateUnits(legionSize, parent);
     legion->OnLegionDie.Add([this] { FailGame("LegionControl"); }, this);
+    legion->OnHostageJoined.Add([this](UnitFootman&) { ++stats.hostagesFreed; }, this);
+    // A fallen archer's object may be gone by the end, so each fall is counted as it comes.
+    for (const Ref<SceneObject>& ref : levelRoots) {
+        std::vector<UnitArcher*> archers;
+        if (SceneObject* root = ref.Get()) root->GetComponentsInChildren(archers, true);
+        for (UnitArcher* archer : archers) {
+            archer->OnDie.Add([this](Unit&) {
+                if (phase == GamePhase::Playing) ++stats.archersFelled;
+            }, this);
+        }
+    }
     legion->EnableLegion();
 }
 
@@ -234,8 +258,7 @@ void GameController::FinishGame(const std::string& /*source*/) {
     if (UIController* ui = UIController::Instance) ui->Win();
     GetEngine().GetAudio().PlaySound(GameSounds::victory);
     GetEngine().GetVibration().Pulse(Vibration::levelEnd);
-    OnLevelEnd.Invoke(true);
-    Tweens::Call(2.0f, [this] { CloseLevel(); }, this).SetRealTime();
+    EndLevel(true);
 }
 
 void GameController::FailGame(const std::string& /*source*/) {
@@ -244,8 +267,48 @@ void GameController::FailGame(const std::string& /*source*/) {
     GetEngine().GetAudio().PlaySound(GameSounds::defeat);
     GetEngine().GetVibration().Pulse(Vibration::levelEnd);
     if (Analytics* analytics = Analytics::instance) analytics->LevelFail(Level());
-    OnLevelEnd.Invoke(false);
-    Tweens::Call(2.0f, [this] { CloseLevel(); }, this).SetRealTime();
+    EndLevel(false);
+}
+
+void GameController::EndLevel(bool won) {
+    CloseStats(won);
+    OnLevelEnd.Invoke(won);
+    // The banner first, then the panel; the level stays until its button is pressed.
+    if (EndScreen::Instance) {
+        Tweens::Call(1.2f, [this] {
+            EndScreen* screen = EndScreen::Instance;
+            if (!screen || phase != GamePhase::Result) return;
+            // The panel says it all: the banner goes.
+            if (UIController* ui = UIController::Instance) {
+                if (Image* win = ui->imgWin.Get()) win->GetSceneObject().SetActive(false);
+                if (Image* fail = ui->imgFail.Get()) fail->GetSceneObject().SetActive(false);
+            }
+            screen->Show(stats);
+        }, this).SetRealTime();
+    } else {
+        Tweens::Call(2.0f, [this] { NextLevel(); }, this).SetRealTime();
+    }
+}
+
+void GameController::CloseStats(bool won) {
+    stats.won = won;
+    LegionControl* legion = LegionControl::Instance;
+    stats.footmenLeft = legion ? static_cast<int32_t>(legion->units.size()) : 0;
+    stats.armyFelled = 0;
+    for (const Ref<SceneObject>& ref : levelRoots) {
+        SceneObject* root = ref.Get();
+        if (!root) continue;
+        std::vector<FinalBattleController*> battles;
+        root->GetComponentsInChildren(battles, true);
+        for (const FinalBattleController* battle : battles) stats.armyFelled += battle->enemyUnitsDieCount;
+    }
+}
+
+void GameController::NextLevel() {
+    if (phase != GamePhase::Result || closing) return;
+    closing = true;
+    if (EndScreen* screen = EndScreen::Instance) screen->Hide();
+    CloseLevel();
 }
 
 void GameController::CloseLevel() {

@@ -7,6 +7,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "game_flow/level_stats.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/ref.h"
@@ -83,6 +84,15 @@ public:
     void FinishGame(const std::string& source);
     void FailGame(const std::string& source);
     void UnloadLevel();
+    // The end screen's button: closes the finished level so that the next one (or the same
+    // one again, after a loss) loads. Only once per result.
+    void NextLevel();
+    // What the current level has come to so far; closed at the outcome.
+    const LevelStats& Stats() const { return stats; }
+    // The result has been seen and the level is on its way out.
+    bool LevelClosing() const { return closing; }
+    // The root objects of the level scene being played, for what looks into the level.
+    const std::vector<Ref<SceneObject>>& LevelRoots() const { return levelRoots; }
     void AddCoins(int32_t c);
 
     // The volley warning over the legion, its tutorial and the badge of a perfect release.
@@ -116,6 +126,9 @@ private:
     bool TakeOutcome();
     void CloseLevel();
     void SetInputOn(bool on);
+    // The outcome's numbers, then the end screen (or, without one, the next level after 2 s).
+    void EndLevel(bool won);
+    void CloseStats(bool won);
 
     // The slow-motion tutorial of the last warning: its delayed hint and its time-scale tween.
     TweenHandle tutorHint;
@@ -124,6 +137,9 @@ private:
     bool subscribed = false;
     bool outcomeTaken = false;
     bool startScreenUp = false;
+    bool closing = false;
+    LevelStats stats;
+    std::vector<Ref<SceneObject>> levelRoots;
 };
 
 }  // namespace legion

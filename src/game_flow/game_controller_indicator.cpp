@@ -61,6 +61,7 @@ void GameController::DoPerfect() {
     tutorHint.Kill();
     tutorSlowMotion.Kill();
     SetTutorCount(TutorCount() + 1);
+    ++stats.perfectReleases;
     GetEngine().GetAudio().PlaySound(GameSounds::perfect);
     Image* badge = imgPerfect.Get();
     if (!badge) return;

@@ -38,6 +38,7 @@ void InputControl::PollPointer() {
         deltaPos = glm::vec3(0.0f);
         inputTimer = 0.0f;
         swipe = true;
+        fingerDown = true;
         OnInputStart.Invoke(inputStartPos);
     }
     if (pointer.held) {
@@ -48,7 +49,10 @@ void InputControl::PollPointer() {
         OnInputDelta.Invoke(deltaPos);
     }
     // The release reports the last recorded position, not where the finger left the screen.
-    if (pointer.released) OnInputEnd.Invoke(inputPos);
+    if (pointer.released) {
+        fingerDown = false;
+        OnInputEnd.Invoke(inputPos);
+    }
 }
 
 }  // namespace legion

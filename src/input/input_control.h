@@ -36,6 +36,8 @@ public:
     // Press, held and release checks of this frame, each on its own, in that order. A second
     // poll in the same frame (the start of play polls at once) reports nothing again.
     void PollPointer();
+    // A press reported and not yet released: the finger is down for play.
+    bool FingerDown() const { return fingerDown; }
 
 protected:
     void OnCreated() override;
@@ -46,6 +48,7 @@ private:
     LEGION_REGISTRY_ACCESS(InputControl);
     std::optional<uint64_t> polledFrame;
     bool pressNotForPlay = false;  // the press under way belongs to an overlay button or the pause
+    bool fingerDown = false;
 };
 
 }  // namespace legion

@@ -435,6 +435,7 @@ void LegionControl::OnTrigEnter(Collider& other, Component* /*owner*/) {
     if (footman == nullptr || footman->IsDead() || ContainsUnit(*footman)) return;
     AddUnit(*footman);
     SetRunning(*footman);
+    OnHostageJoined.Invoke(*footman);
 }
 
 // ---- switching ----
@@ -548,6 +549,12 @@ Routine LegionControl::IE_UnitDefence(float stepDelay) {
     }
     co_await WaitGameSeconds(kCounterVolleyStand);
     inSpecialAttackMode = false;
+    // A press during the counter-volley is ignored, but a finger kept down since marches now:
+    // the player should not have to lift and press again to be heard.
+    if (InputControl* input = InputControl::Instance; input && input->Enabled() && input->FingerDown()) {
+        OnInputStart(input->inputPos);
+        co_return;
+    }
     StartRoutine(IE_UnitDefence(0.0f));
 }
 

@@ -71,6 +71,8 @@ public:
     int32_t rows = 0;
 
     Event<> OnLegionDie;
+    // A hostage has joined the block.
+    Event<UnitFootman&> OnHostageJoined;
 
     void GenerateUnits(int32_t n, SceneObject* parent);
     void AddUnit(Unit& unit);

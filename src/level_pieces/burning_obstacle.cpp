@@ -1,6 +1,9 @@
 #include "level_pieces/burning_obstacle.h"
 
+#include "sounds/game_sounds.h"
 #include "platform/engine/engine.h"
+#include "platform/render/camera_rig.h"
+#include "platform/services/audio.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_collider.h"
 #include "platform/physics/physics_layers.h"
@@ -60,7 +63,15 @@ void BurningObstacle::OnTriggerEntered(Collider& other) {
     SceneObject& object = other.GetSceneObject();
     const bool actor = object.Layer() == GetEngine().Physics().Layers().NameToLayer("Actor");
     if (!actor && !object.CompareTag("Hostage")) return;
-    if (Unit* unit = object.GetComponent<Unit>()) unit->TakeDamage(kContactDamage, true);
+    Unit* unit = object.GetComponent<Unit>();
+    if (!unit) return;
+    unit->TakeDamage(kContactDamage, true);
+    // One knock and one shake a log, however many it bowls over.
+    if (!struck) {
+        struck = true;
+        GetEngine().GetAudio().PlaySound(GameSounds::log_hit);
+        GetEngine().Cameras().Shake(logShake, logShakeTime);
+    }
 }
 
 // Heard only while rolling: a sleeping (disabled) log hears no visibility change.

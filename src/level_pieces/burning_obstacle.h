@@ -19,6 +19,8 @@ public:
     Ref<Collider_Assistant> detectZone;
 
     static constexpr int kContactDamage = 100;
+    static constexpr float logShake = 0.18f;      // world units
+    static constexpr float logShakeTime = 0.25f;  // real seconds
 
     // Spent: it has rolled out of sight; it never wakes again.
     bool IsSpent() const { return spent; }
@@ -36,6 +38,7 @@ private:
     LEGION_REGISTRY_ACCESS(BurningObstacle);
     void Spend();
     bool spent = false;
+    bool struck = false;  // it has knocked into somebody: heard and felt once
 };
 
 }  // namespace legion

@@ -1,6 +1,9 @@
 #include "level_pieces/unit_kill_zone.h"
 
+#include "sounds/game_sounds.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/physics_collider.h"
+#include "platform/services/audio.h"
 #include "platform/reflect/registration.h"
 #include "platform/core/scene_object.h"
 #include "units/unit.h"
@@ -20,6 +23,7 @@ void UnitKillZone::OnTriggerEntered(Collider& other) {
     if (!unit || unit->GroupID() == groupID) return;
     unit->TakeDamage(kDamage, true);
     ++killCount;
+    GetEngine().GetAudio().PlaySound(GameSounds::pit_fall);
 }
 
 }  // namespace legion

@@ -134,9 +134,11 @@ void Projectile::OnTriggerEntered(Collider& other) {
         Unit* unit = object.GetComponent<Unit>();
         if (!unit || unit->GroupID() == ExcludeID) return;
         flying = false;
-        // Heard as the shield wall takes the hit, or as the arrow finds the man.
+        // Heard as the shield wall takes the hit, as the arrow finds the man, or as a pilum of
+        // the counter-volley strikes an archer.
         const UnitFootman* footman = object.GetComponent<UnitFootman>();
-        GetEngine().GetAudio().PlaySound(footman && footman->defenceMode ? GameSounds::arrow_shield : GameSounds::arrow_hit);
+        const char* sound = !footman ? GameSounds::pilum_hit : footman->defenceMode ? GameSounds::arrow_shield : GameSounds::arrow_hit;
+        GetEngine().GetAudio().PlaySound(sound);
         Transform& self = GetTransform();
         unit->TakeDamage(1, self.Position(), self.Forward() * hitForce, false);
         if (attachToTarget) GetSceneObject().SetParent(&object, true);

@@ -74,7 +74,9 @@ void UIController::ShowNotice(const char* text) {
 void UIController::ToMain() {
     if (ClipPlayer* anim = animTutor.Get()) anim->Play();
     if (CanvasGroup* tutor = cgTutor.Get()) Tweens::Fade(*tutor, 1.0f, 0.3f);
-    if (TextLabel* label = txtLevel.Get()) label->GetSceneObject().SetActive(false);
+    // Every start screen says which level comes and how to play it, not only the first.
+    if (CanvasGroup* start = cgStart.Get()) Tweens::Fade(*start, 1.0f, 0.3f);
+    if (TextLabel* label = txtLevel.Get()) label->GetSceneObject().SetActive(true);
     if (Image* title = imgTitle.Get()) {
         title->color = glm::vec4(1.0f);
         title->GetSceneObject().SetActive(true);

@@ -37,6 +37,7 @@ TEST(ShotMomentWatch, TheBattleMomentFollowsTheBattleOfTheLevelInPlay) {
 
     rig.script->PointerUp();
     rig.Game().FailGame("test");
+    ASSERT_TRUE(rig.PressNext());
     ASSERT_TRUE(rig.UntilPhase(GamePhase::Unloading, 3.0f));
     ASSERT_TRUE(rig.StartPlay()) << "the same level again";
     tick(5);

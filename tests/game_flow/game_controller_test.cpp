@@ -83,9 +83,22 @@ TEST(GameFlow, AFreshStartPlaysLevelOneAndAWinMovesOnToLevelTwo) {
     EXPECT_FALSE(InputControl::Instance->Enabled());
     EXPECT_EQ(rig.Events().back(), "Level_Progression Level_Complete 1");
 
-    rig.Seconds(1.9f);
-    EXPECT_FALSE(ui.imgFade->Enabled()) << "the closing fade waits 2 s of real time";
-    rig.Seconds(0.2f);
+    rig.Seconds(1.0f);
+    EXPECT_FALSE(rig.EndShows()) << "the banner shows first";
+    rig.Seconds(0.4f);
+    ASSERT_TRUE(rig.EndShows());
+    EXPECT_EQ(EndScreen::Instance->ButtonLabel()->text, "NEXT");
+    EXPECT_EQ(rig.Game().Stats().footmenLeft, 15);
+    ASSERT_EQ(EndScreen::Instance->LineTexts().size(), 6u);
+    EXPECT_EQ(EndScreen::Instance->LineTexts().front(), "Footmen left: 15");
+    EXPECT_EQ(EndScreen::Instance->LineTexts().back(), std::string("Score: ").append(std::to_string(rig.Game().Stats().Score())));
+    EXPECT_FALSE(Shown(ui.imgWin)) << "the panel takes the banner's place";
+    rig.Seconds(10.0f);
+    EXPECT_EQ(game.Phase(), GamePhase::Result) << "the next level waits for the button";
+    EXPECT_FALSE(ui.imgFade->Enabled());
+    ASSERT_TRUE(rig.PressNext());
+    EXPECT_FALSE(rig.EndShows());
+    rig.Seconds(0.1f);
     EXPECT_TRUE(ui.imgFade->Enabled());
     const std::string firstScene = catalogue.front()->sceneName;
     ASSERT_TRUE(rig.UntilPhase(GamePhase::Unloading, 1.0f));
@@ -98,6 +111,8 @@ TEST(GameFlow, AFreshStartPlaysLevelOneAndAWinMovesOnToLevelTwo) {
     }
     rig.Seconds(0.5f);
     EXPECT_FALSE(Shown(ui.imgWin)) << "the next start screen hides the banner";
+    EXPECT_TRUE(game.textLevel->GetSceneObject().ActiveSelf()) << "the start screen shows the level number";
+    EXPECT_FLOAT_EQ(ui.cgStart->alpha, 1.0f) << "and the instructions, after level 1 too";
 }
 
 TEST(GameFlow, ALossKeepsTheLevelAndAStartPressCountsOnce) {
@@ -119,6 +134,8 @@ TEST(GameFlow, ALossKeepsTheLevelAndAStartPressCountsOnce) {
     EXPECT_TRUE(Shown(UIController::Instance->imgFail));
     EXPECT_TRUE(Asked(*rig.engine, "defeat"));
     EXPECT_EQ(rig.Events().back(), "Level_Progression Level_Fail 1");
+    ASSERT_TRUE(rig.PressNext());
+    EXPECT_EQ(EndScreen::Instance->ButtonLabel()->text, "RETRY") << "a loss offers the same level again";
     ASSERT_TRUE(rig.UntilPhase(GamePhase::Unloading, 3.0f));
     ASSERT_TRUE(rig.UntilPhase(GamePhase::StartScreen));
     EXPECT_EQ(rig.Game().levelData, level);
@@ -200,6 +217,7 @@ TEST(GameFlow, AClashInTheLastMomentsOfALevelGoesWithIt) {
     const size_t before = rig.Game().TrashContainer()->ChildCount();
     UnitsCollideHandler::Instance->Handle_Melee_Melee(*legion.units[0], *legion.units[1]);
     EXPECT_EQ(rig.Game().TrashContainer()->ChildCount(), before + 1) << "the burst is spawned under the trash container";
+    ASSERT_TRUE(rig.PressNext());
     ASSERT_TRUE(rig.UntilPhase(GamePhase::StartScreen));
     for (const Transform* child : rig.Game().TrashContainer()->Children())
         EXPECT_NE(child->GetSceneObject().Name(), "Clash Burst") << "nothing of the last level is left";
@@ -217,7 +235,10 @@ TEST(GameFlow, BothOutcomesOfOneLevelGiveOneBannerOneReportAndOneNextLevel) {
     rig.Game().FinishGame("battle");  // the same blow felled the last enemy too
     EXPECT_EQ(rig.Store().GetInt("Level", 1), 1);
     EXPECT_FALSE(Shown(UIController::Instance->imgWin));
-    rig.Seconds(5.0f);
+    ASSERT_TRUE(rig.PressNext());
+    EXPECT_EQ(EndScreen::Instance->ButtonLabel()->text, "RETRY");
+    EXPECT_FALSE(rig.PressNext(2.0f)) << "one end screen for the level";
+    rig.Seconds(3.0f);
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(unloads, 1);
     EXPECT_EQ(rig.Store().GetInt("Level", 1), 1);

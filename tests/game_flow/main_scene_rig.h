@@ -1,5 +1,6 @@
 #pragma once
 
+
 #include <fstream>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include "game_flow/game_controller.h"
 #include "game_flow/level_controller.h"
 #include "game_flow/level_data.h"
+#include "ui/end_screen.h"
 #include "platform/services/deployment_settings.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
@@ -68,6 +70,21 @@ struct MainSceneRig {
         Frames(1);
         return Game().Phase() == GamePhase::Playing;
     }
+
+    // Waits for the end screen, then taps its button as a finger would; false if it never showed.
+    bool PressNext(float maxSeconds = 3.0f) {
+        for (int i = 0; i < static_cast<int>(maxSeconds / kFrame) && !EndShows(); ++i) engine->Tick(kFrame);
+        if (!EndShows()) return false;
+        const glm::vec2 at = *EndScreen::Instance->ButtonScreenPoint();
+        script->PointerUp();  // a finger still down from play lifts first
+        Frames(1);
+        script->PointerDown(at);
+        Frames(1);
+        script->PointerUp();
+        Frames(1);
+        return true;
+    }
+    static bool EndShows() { return EndScreen::Instance && EndScreen::Instance->Shows(); }
 
     std::vector<std::string> OutboxLines() const {
         std::vector<std::string> lines;

@@ -127,6 +127,28 @@ TEST(LegionDefence, APerfectReleaseHaltsRowByRowThenThrowsAndReforms) {
     EXPECT_TRUE(rig.legion.move);
 }
 
+// The press itself stays ignored through the counter-volley; a finger kept down marches the
+// legion as soon as it is over, and one lifted in time leaves it standing.
+TEST(LegionDefence, AFingerKeptDownThroughTheCounterVolleyMarchesWhenItEnds) {
+    for (const bool keptDown : {true, false}) {
+        DefenceRig rig(15, 4);
+        rig.Press();
+        rig.Seconds(0.5f);
+        rig.Volley();
+        rig.Seconds(0.5f);
+        rig.Release();
+        ASSERT_TRUE(rig.legion.inSpecialAttackMode);
+        rig.Seconds(0.3f);
+        rig.Press();
+        EXPECT_FALSE(rig.legion.move) << "the press during the counter-volley is not heard";
+        if (!keptDown) rig.Release();
+        rig.Seconds(2.5f);
+        ASSERT_FALSE(rig.legion.inSpecialAttackMode);
+        EXPECT_EQ(rig.legion.move, keptDown) << (keptDown ? "kept down" : "lifted");
+        EXPECT_EQ(rig.legion.inFormation, !keptDown);
+    }
+}
+
 struct ThrowCase {
     const char* name;
     int footmen;

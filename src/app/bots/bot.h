@@ -19,7 +19,16 @@ class Bot {
 public:
     virtual ~Bot() = default;
 
+    // The finger for this frame: a tap on the end screen's button once it has shown for half a
+    // second, as a player reads it and goes on, otherwise the bot's own choice.
+    PointerFrame Next(Engine& engine);
+
     virtual PointerFrame Decide(Engine& engine) = 0;
+
+private:
+    static constexpr int readFrames = 30;
+    bool tapDown = false;
+    int endFrames = 0;
 };
 
 enum class BotKind { Smart, Hold, Idle, Random };

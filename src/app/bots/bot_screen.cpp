@@ -3,6 +3,7 @@
 #include "game_flow/game_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/overlay.h"
+#include "ui/end_screen.h"
 
 namespace legion::app {
 
@@ -22,5 +23,13 @@ bool BotScreen::StartScreenShows() {
 }
 
 bool BotScreen::Playing() { return GameController::Instance && GameController::Instance->Phase() == GamePhase::Playing; }
+
+}  // namespace legion::app
+
+namespace legion::app {
+
+std::optional<glm::vec2> BotScreen::EndButton() {
+    return EndScreen::Instance ? EndScreen::Instance->ButtonScreenPoint() : std::nullopt;
+}
 
 }  // namespace legion::app

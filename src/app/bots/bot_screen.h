@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <glm/vec2.hpp>
 
 namespace legion {
@@ -19,6 +21,8 @@ public:
     static glm::vec2 ThumbRest(Engine& engine);
     static bool StartScreenShows();
     static bool Playing();
+    // Where the end screen's button is, while it shows.
+    static std::optional<glm::vec2> EndButton();
 };
 
 }  // namespace legion::app

@@ -110,7 +110,7 @@ bool BotRunner::Finished() const {
 
 PointerFrame BotRunner::NextPointer() {
     if (plan.replay) return plan.replay->frames[frame];
-    return bot->Decide(engine);
+    return bot->Next(engine);
 }
 
 void BotRunner::FollowController() {

@@ -1,6 +1,7 @@
 #include "platform/render/camera_rig.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -40,8 +41,34 @@ VirtualCamera* CameraRig::PickLive() const {
     return best;
 }
 
+void CameraRig::Shake(float amplitude, float seconds) {
+    if (amplitude <= 0.0f || seconds <= 0.0f) return;
+    const float now = shakeDuration > 0.0f ? shakeAmplitude * shakeLeft / shakeDuration : 0.0f;
+    if (amplitude < now && seconds < shakeLeft) return;
+    shakeAmplitude = amplitude;
+    shakeDuration = seconds;
+    shakeLeft = seconds;
+}
+
+void CameraRig::ApplyShake() {
+    // Without a live camera nobody sets the pose again, so an offset would add up.
+    if (shakeLeft <= 0.0f || !live.Get()) return;
+    shakeLeft = std::max(0.0f, shakeLeft - time.UnscaledDeltaTime());
+    const float strength = shakeAmplitude * shakeLeft / shakeDuration;
+    // Incommensurate frequencies, so the view wanders rather than buzzes; no random numbers, so
+    // a shake never changes what the game's generator draws next.
+    const float t = shakeDuration - shakeLeft;
+    CameraPose pose = main.Pose();
+    pose.position += glm::vec3(std::sin(t * 71.0f), std::sin(t * 53.0f + 1.3f), 0.0f) * strength;
+    main.SetPose(pose);
+}
+
 void CameraRig::LateFrame() {
-    const float dt = time.DeltaTime();
+    FollowLive(time.DeltaTime());
+    ApplyShake();
+}
+
+void CameraRig::FollowLive(float dt) {
     std::erase_if(cameras, [](const Ref<VirtualCamera>& c) { return !c; });
     for (const Ref<VirtualCamera>& ref : cameras) ref->UpdatePose(dt);
 
@@ -68,6 +95,12 @@ void CameraRig::LateFrame() {
     const float k = done ? 1.0f : EvaluateEase(Ease::InOutCubic, blendElapsed / blendDuration);
     CameraPose pose;
     pose.position = blendFrom.position + (target.position - blendFrom.position) * k;
+    if (blendArc > 0.0f) {
+        const float u = done ? 1.0f : blendElapsed / blendDuration;
+        const float rise = EvaluateEase(Ease::OutCubic, u);
+        pose.position.y = blendFrom.position.y + (target.position.y - blendFrom.position.y) * rise +
+                          blendArc * std::sin(3.14159265f * u);
+    }
     pose.rotation = glm::slerp(blendFrom.rotation, target.rotation, k);
     pose.fieldOfView = blendFrom.fieldOfView + (target.fieldOfView - blendFrom.fieldOfView) * k;
     main.SetPose(pose);

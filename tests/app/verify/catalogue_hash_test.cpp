@@ -63,11 +63,11 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
-                         ::testing::Values(Pinned{1, "561700e32489b303", 2020}, Pinned{2, "60797995c63207b9", 2404},
-                                           Pinned{3, "00af26f9b14d19b4", 2763}, Pinned{4, "38899f39a5276bfe", 2880},
-                                           Pinned{5, "ecc80db21a78171f", 3005}, Pinned{6, "848cc9e18be27391", 3254},
-                                           Pinned{7, "612dace2b08620e5", 3635}, Pinned{8, "99f809c32e80eeff", 3718},
-                                           Pinned{9, "6a388a0ef6db1339", 4234}, Pinned{10, "0561c310c624afdb", 4465}),
+                         ::testing::Values(Pinned{1, "d527e48b1df26a0c", 2019}, Pinned{2, "bed6e713f107970b", 2374},
+                                           Pinned{3, "7da281c4d18fbb0d", 2728}, Pinned{4, "89d8e929dd7ccfe1", 2848},
+                                           Pinned{5, "94ac151e1affab80", 2989}, Pinned{6, "d1c07933bd1c439a", 3236},
+                                           Pinned{7, "c5c8e5f248b63422", 3592}, Pinned{8, "7b8e0ab82baebd50", 3713},
+                                           Pinned{9, "f1ee735444f1473f", 4182}, Pinned{10, "6d8945e3f093ef3f", 4422}),
                          [](const ::testing::TestParamInfo<Pinned>& param) { return "Level" + std::to_string(param.param.level); });
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST(ShippedLevels, EveryBotStartsOnTheStartScreenWithTheLegionFormed) {
         bool shownBefore = false;
         GamePhase last = GamePhase::Loading;
         for (int frame = 0; frame < 60 * 12 && starts < 2; ++frame) {
-            game.pointer = bot->Decide(game.engine);
+            game.pointer = bot->Next(game.engine);
             game.Frame();
             const GamePhase now = game.Phase();
             if (now == GamePhase::Playing && last != GamePhase::Playing) {
@@ -154,7 +154,7 @@ TEST(ShippedLevels, NoProjectileFliesOnOnceItMisses) {
     size_t below = 0;
     GamePhase last = GamePhase::Loading;
     for (int frame = 0; frame < 60 * 60 * 8 && levels < 4; ++frame) {
-        game.pointer = bot->Decide(game.engine);
+        game.pointer = bot->Next(game.engine);
         game.Frame();
         const GamePhase now = game.Phase();
         if (now == GamePhase::Result && last != GamePhase::Result) {

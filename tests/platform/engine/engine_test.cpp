@@ -8,6 +8,7 @@
 namespace legion {
 namespace {
 
+#if GTEST_HAS_DEATH_TEST  // not where no process can be forked (the browser build's suite)
 TEST(EngineTest, OneEngineLivesAtATime) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto first = std::make_unique<Engine>();
@@ -19,6 +20,7 @@ TEST(EngineTest, OneEngineLivesAtATime) {
     Engine next;
     EXPECT_EQ(Engine::Current(), &next);
 }
+#endif
 
 // The physics leaves out of the step a kinematic body that nothing can touch and does not read
 // its colliders' layers again while it rests: only the engine's layer event tells it.

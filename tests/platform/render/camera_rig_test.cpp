@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "platform/render/camera_rig.h"
 #include "platform/engine/engine.h"
@@ -72,6 +73,29 @@ TEST_F(CameraRigTest, ChangeOfLiveCameraBlendsOverOneSecondEasedInAndOut) {
     EXPECT_FALSE(rig.IsBlending());
     EXPECT_EQ(MainPosition(), glm::vec3(10, 0, 0));
     EXPECT_FLOAT_EQ(rig.Main().FieldOfView(), 40.0f);
+}
+
+// A low view blending to a high one climbs first and passes above the straight line, and still
+// lands exactly on the target.
+TEST_F(CameraRigTest, AnArcedBlendClimbsBeforeItTravelsAndLandsOnTheTarget) {
+    rig.SetBlendArc(4.0f);
+    VirtualCamera& menu = Make("menu", 20, {0, 2, 10});
+    Make("game", 10, {0, 19, -14});
+    Frames(1);
+    menu.SetEnabled(false);
+    Frames(13);  // about a quarter of the blend
+    const glm::vec3 early = MainPosition();
+    const float travelled = (10.0f - early.z) / 24.0f;
+    EXPECT_GT((early.y - 2.0f) / 17.0f, travelled + 0.2f) << "height leads the travel";
+    float lowest = early.y;
+    for (int i = 0; i < 40; ++i) {
+        Frames(1);
+        lowest = std::min(lowest, MainPosition().y);
+    }
+    EXPECT_GE(lowest, early.y - 1e-3f) << "never dips back down";
+    Frames(10);
+    EXPECT_FALSE(rig.IsBlending());
+    EXPECT_NEAR(glm::distance(MainPosition(), glm::vec3(0, 19, -14)), 0.0f, 1e-3f);
 }
 
 TEST_F(CameraRigTest, BlendFollowsAMovingTargetCamera) {
