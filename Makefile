@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PRESET ?= release
 
 .PHONY: run test deps build build-asan test-asan build-tsan test-tsan bench clean soak levels-report \
-	replays readme-screenshots web serve-web web-test web-deps web-bench
+	replays readme-screenshots web serve-web web-test web-deps web-bench models
 
 deps:
 	@scripts/install-deps
@@ -57,6 +57,13 @@ replays: build
 
 clean:
 	rm -rf build
+
+# The models made in Blender (tools/blender/), exported through its glTF exporter and brought in
+# by legion-import; also the test files the suite keeps in tests/data/. Needs Blender, which
+# `scripts/install-deps --blender` installs; nothing else does.
+models: build
+	@scripts/install-deps --blender
+	@scripts/export-models build/$(PRESET)
 
 # The README's pictures, taken by the game's own screenshot command.
 readme-screenshots: build

@@ -1,5 +1,6 @@
 // libFuzzer target over the content loaders. Each input is read as a scene, a template, a data
-// asset, project settings and a file of every other asset kind (materials, meshes, clips, ...). Whatever the bytes, reading reports problems and never crashes;
+// asset, project settings, a file of every other asset kind (materials, meshes, clips, ...) and
+// an Ogg Vorbis sound. Whatever the bytes, reading reports problems and never crashes;
 // what reads cleanly must build, live through a frame and be destroyed without a sanitizer report.
 // Run it with scripts/fuzz-scenes SECONDS.
 
@@ -22,6 +23,7 @@
 #include "platform/assets/scene_director.h"
 #include "platform/assets/scene_plan.h"
 #include "platform/reflect/type_registry.h"
+#include "platform/assets/ogg_decoder.h"
 
 namespace {
 
@@ -75,7 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         AssetLoadContext context(h.assets, path, text, errors);
         kind.load(context);
     }
-    size_t length = 0;
+    DecodedSound sound;
+    const std::string oggProblem = DecodeOgg(data, size, sound);
+    size_t length = oggProblem.size() + sound.samples.size();
     for (const AssetError& e : errors) length += e.ToString().size();
     return length == static_cast<size_t>(-1) ? -1 : 0;
 }

@@ -284,6 +284,11 @@ PROP_MATERIALS = {
 # battle(), so no plain prop template of them is written.
 PARTS_ONLY = {"spike_pit", "spike_pit_wide", "burning_log", "finish_line", "flag"}
 
+# Props whose template draws a model made in Blender and brought in by legion-import (`make
+# models`, docs/content-generators.md) instead of the parts above, which are still written for
+# comparison: mesh and material by asset path.
+IMPORTED = {"crates": ("imported/crates/Crates.mesh.json", "imported/crates/Crate_Wood.material.json")}
+
 
 def props():
     write("meshes/level_block.mesh.json", {"name": "Level Block", "shape": "Box", "offset": [0, 0.5, 0], "size": [1, 1, 1]})
@@ -298,10 +303,11 @@ def props():
             material = material_path("meadow", prop["tint"])
         if name in PARTS_ONLY:
             continue
+        mesh, material = IMPORTED.get(name, (f"meshes/level_{name}.mesh.json", material))
         write(f"prefabs/level_{name}.prefab.json", {"root": {
             "id": "prop", "name": name.replace("_", " ").title(),
             "components": [{"type": "MeshRenderer", "id": "renderer",
-                            "fields": {"mesh": f"meshes/level_{name}.mesh.json", "materials": [material]}}]}})
+                            "fields": {"mesh": mesh, "materials": [material]}}]}})
 
 
 # ---------------------------------------------------------------------------------- templates

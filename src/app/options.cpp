@@ -4,7 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/option_checks.h"
+#include "app/verify/option_checks.h"
 
 namespace legion::app {
 

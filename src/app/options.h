@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "app/verify/option_checks.h"
+
 namespace legion::app {
 
 // What the command line asked for.
@@ -29,7 +31,7 @@ struct Options {
     std::string bot;         // smart, hold, idle or random; empty: no bot
     int levels = 0;          // levels to play; 0: the catalogue once
     float timeLimit = 240;   // game seconds a level may last before it ends as "timeout"
-    static constexpr double maxTimeLimit = 86400;  // a day: any longer and the run would never end
+    static constexpr double maxTimeLimit = OptionChecks::maxTimeLimit;
     std::string record;      // file to write each frame's pointer into
     std::string replay;      // file of a recorded run to play back
     std::string report = "text";  // text or json

@@ -79,12 +79,12 @@ void FeedPointer(const SDL_Event& event, const Window& window, DeviceInputSource
     }
 }
 
-// Every WAV under assets/sounds plays by its file name without the extension.
+// Every WAV or Ogg Vorbis file under assets/sounds plays by its file name without the extension.
 void LoadSounds(AudioMixer& mixer, const std::filesystem::path& assets) {
     const std::filesystem::path folder = assets / "sounds";
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        if (entry.path().extension() != ".wav") continue;
+        if (entry.path().extension() != ".wav" && entry.path().extension() != ".ogg") continue;
         if (const std::string error = mixer.Load(entry.path().stem().string(), entry.path()); !error.empty()) {
             Log::Warning(error);
         }

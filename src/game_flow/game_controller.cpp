@@ -2,7 +2,7 @@
 
 #include "analytics/analytics.h"
 #include "game_flow/game_controller_utilities.h"
-#include "game_flow/game_sounds.h"
+#include "sounds/game_sounds.h"
 #include "game_flow/level_controller.h"
 #include "game_flow/level_data.h"
 #include "input/input_control.h"

@@ -1,7 +1,7 @@
 // The volley warning, its slow-motion tutorial and the perfect badge.
 #include "game_flow/game_controller.h"
 
-#include "game_flow/game_sounds.h"
+#include "sounds/game_sounds.h"
 #include "platform/services/audio.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/engine/engine.h"

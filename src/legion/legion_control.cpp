@@ -1,6 +1,6 @@
 #include "legion/legion_control.h"
 
-#include "game_flow/game_sounds.h"
+#include "sounds/game_sounds.h"
 #include "platform/services/audio.h"
 
 #include <algorithm>

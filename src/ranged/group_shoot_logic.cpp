@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game_flow/game_sounds.h"
+#include "sounds/game_sounds.h"
 #include "legion/legion_control.h"
 #include "platform/services/audio.h"
 #include "platform/engine/engine.h"

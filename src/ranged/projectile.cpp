@@ -5,7 +5,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtx/norm.hpp>
 
-#include "game_flow/game_sounds.h"
+#include "sounds/game_sounds.h"
 #include "platform/services/audio.h"
 #include "platform/animation/bezier_path.h"
 #include "platform/engine/engine.h"

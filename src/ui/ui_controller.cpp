@@ -1,6 +1,6 @@
 #include "ui/ui_controller.h"
 
-#include "game_flow/game_sounds.h"
+#include "sounds/game_sounds.h"
 #include "platform/services/audio.h"
 #include "platform/ui/button.h"
 #include "platform/render/camera.h"

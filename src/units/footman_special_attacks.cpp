@@ -1,7 +1,7 @@
 // The footman's attacks that act at a distance and a fixed real-time wait after they start.
 #include <glm/vec3.hpp>
 
-#include "game_flow/game_sounds.h"
+#include "sounds/game_sounds.h"
 #include "platform/animation/animator.h"
 #include "platform/services/audio.h"
 #include "platform/engine/engine.h"

@@ -247,16 +247,18 @@ TEST(LegionDefence, APerfectReleaseAnswersTheGroupThatFiredEvenOnceItsZoneIsLeft
 
 // Pila go only to archers that still stand; with none left the legion only stands and re-forms.
 TEST(LegionDefence, TheCounterVolleySparesTheFallenAndWithNoneLeftStillReforms) {
-    DefenceRig rig(6, 3);
-    rig.Press();
-    rig.Volley();
-    rig.archers[0]->TakeDamage(1, false);
-    rig.Seconds(0.3f);
-    rig.Release();
-    rig.Seconds(1.0f);
-    EXPECT_EQ(rig.TargetedCounts(), (std::vector<int>{0, 1, 1}));
+    {
+        DefenceRig rig(6, 3);
+        rig.Press();
+        rig.Volley();
+        rig.archers[0]->TakeDamage(1, false);
+        rig.Seconds(0.3f);
+        rig.Release();
+        rig.Seconds(1.0f);
+        EXPECT_EQ(rig.TargetedCounts(), (std::vector<int>{0, 1, 1}));
+    }
 
-    DefenceRig none(4, 1);
+    DefenceRig none(4, 1);  // one engine at a time: the first rig is gone
     none.Press();
     none.Volley();
     none.archers[0]->TakeDamage(1, false);

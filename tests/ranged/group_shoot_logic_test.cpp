@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game_flow/game_sounds.h"
+#include "sounds/game_sounds.h"
 #include "legion/legion_control.h"
 #include "platform/services/audio.h"
 #include "platform/engine/engine.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
-#include "game_flow/game_sounds.h"
+#include "sounds/game_sounds.h"
 #include "platform/services/audio.h"
 #include "platform/engine/engine.h"
 #include "ranged/ranged_rig.h"

@@ -161,12 +161,14 @@ TEST_F(Blow, TheAttackClipDealsOneBlowPerSwing) {
 }
 
 TEST(MeleeHitEventTest, TheImpactRunsEveryWiredCallAndOtherEventsPassBy) {
-    Engine engine;
-    SceneObject& object = engine.CreateScene("Test").CreateObject("Model");
-    auto& relay = object.AddComponent<MeleeHitEvent>();
-    relay.OnAttackHit(0.0f);  // nothing wired: nothing happens
+    {
+        Engine engine;
+        SceneObject& object = engine.CreateScene("Test").CreateObject("Model");
+        auto& relay = object.AddComponent<MeleeHitEvent>();
+        relay.OnAttackHit(0.0f);  // nothing wired: nothing happens
+    }
 
-    FootmanRig rig;
+    FootmanRig rig;  // one engine at a time: the first is gone
     UnitFootman& first = rig.Footman({.name = "First", .aiMode = true});
     UnitFootman& target = rig.Footman({.name = "Target", .group = "Enemy", .life = 5, .position = {0, 0, 1}});
     rig.Frames(2);

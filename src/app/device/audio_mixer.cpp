@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/assets/ogg_decoder.h"
 #include "platform/assets/wav_format.h"
 #include "platform/core/whole_file.h"
 
@@ -61,9 +62,32 @@ std::string AudioMixer::Open() {
 
 bool AudioMixer::IsOpen() const { return state->device != 0; }
 
-std::string AudioMixer::Load(const std::string& name, const std::filesystem::path& file) {
-    // The header is checked before SDL sees the file: it would make buffers as large as the header
-    // claims, and convert whatever rate it names.
+namespace {
+
+// Samples in the mixer's own format: interleaved stereo floats at its rate.
+std::string Convert(const std::filesystem::path& file, SDL_AudioFormat format, int channels, int rate,
+                    const Uint8* buffer, Uint32 length, std::vector<float>& samples) {
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS, AudioMixer::kChannels,
+                          AudioMixer::kRate) < 0) {
+        return file.string() + ": cannot convert its sample format (" + SDL_GetError() + ")";
+    }
+    std::vector<Uint8> work(static_cast<size_t>(length) * static_cast<size_t>(std::max(1, cvt.len_mult)));
+    std::copy(buffer, buffer + length, work.begin());
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(length);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+        return file.string() + ": conversion failed (" + SDL_GetError() + ")";
+    }
+    const size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
+    samples.resize(bytes / sizeof(float));
+    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
+    return {};
+}
+
+// WAV through SDL's reader. The header is checked before SDL sees the file: it would make buffers
+// as large as the header claims, and convert whatever rate it names.
+std::string ReadWav(const std::filesystem::path& file, std::vector<float>& samples) {
     const WholeFile read = ReadWholeFile(file, WavFormat::maxFileBytes);
     if (!read.present) return file.string() + ": not a readable WAV file (there is no such file)";
     if (!read.problem.empty()) return file.string() + ": not a readable WAV file (it " + read.problem + ")";
@@ -78,22 +102,34 @@ std::string AudioMixer::Load(const std::string& name, const std::filesystem::pat
     if (!source || !SDL_LoadWAV_RW(source, 1, &plan, &buffer, &length)) {
         return file.string() + ": not a readable WAV file (" + SDL_GetError() + ")";
     }
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, plan.format, plan.channels, plan.freq, AUDIO_F32SYS, kChannels, kRate) < 0) {
-        SDL_FreeWAV(buffer);
-        return file.string() + ": cannot convert its sample format (" + SDL_GetError() + ")";
-    }
-    std::vector<Uint8> work(static_cast<size_t>(length) * static_cast<size_t>(std::max(1, cvt.len_mult)));
-    std::copy(buffer, buffer + length, work.begin());
+    std::string error = Convert(file, plan.format, plan.channels, plan.freq, buffer, length, samples);
     SDL_FreeWAV(buffer);
-    cvt.buf = work.data();
-    cvt.len = static_cast<int>(length);
-    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
-        return file.string() + ": conversion failed (" + SDL_GetError() + ")";
+    return error;
+}
+
+// Ogg Vorbis, decoded whole at load so that playing costs what a WAV does.
+std::string ReadOgg(const std::filesystem::path& file, std::vector<float>& samples) {
+    // A minute of stereo at 48 kHz packs into well under this.
+    constexpr size_t kMaxBytes = 16u << 20;
+    const WholeFile whole = ReadWholeFile(file, kMaxBytes);
+    if (!whole.present) return file.string() + ": file not found";
+    if (!whole.problem.empty()) return file.string() + ": " + whole.problem;
+    const std::string& bytes = whole.text;
+    DecodedSound sound;
+    if (std::string error = DecodeOgg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), sound);
+        !error.empty()) {
+        return file.string() + ": not a readable Ogg Vorbis file (" + error + ")";
     }
-    const size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
-    std::vector<float> samples(bytes / sizeof(float));
-    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
+    return Convert(file, AUDIO_S16SYS, sound.channels, sound.rate, reinterpret_cast<const Uint8*>(sound.samples.data()),
+                   static_cast<Uint32>(sound.samples.size() * sizeof(int16_t)), samples);
+}
+
+}  // namespace
+
+std::string AudioMixer::Load(const std::string& name, const std::filesystem::path& file) {
+    std::vector<float> samples;
+    const std::string error = file.extension() == ".ogg" ? ReadOgg(file, samples) : ReadWav(file, samples);
+    if (!error.empty()) return error;
     std::lock_guard lock(state->mutex);
     state->voices.clear();  // a voice may point at the sound being replaced
     state->sounds[name] = std::move(samples);

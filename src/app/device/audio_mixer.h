@@ -6,7 +6,7 @@
 
 namespace legion::app {
 
-// Plays short one-shot sounds from WAV files on the audio device, each at its own volume,
+// Plays short one-shot sounds from WAV or Ogg Vorbis files on the audio device, each at its own volume,
 // all under the global listener volume. The device thread only mixes; loading happens here.
 class AudioMixer {
 public:
@@ -20,7 +20,7 @@ public:
     std::string Open();
     bool IsOpen() const;
 
-    // Loads a WAV under a name. Returns an empty text on success, else what was wrong.
+    // Loads a WAV, or an Ogg Vorbis file (by its .ogg extension), under a name. Returns an empty text on success, else what was wrong.
     std::string Load(const std::string& name, const std::filesystem::path& file);
     bool Has(const std::string& name) const;
 

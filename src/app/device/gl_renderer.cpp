@@ -49,6 +49,14 @@ layout(location = 7) in vec4 i_model3;
 layout(location = 8) in vec4 i_color;
 layout(location = 9) in vec4 i_colorB;
 layout(location = 10) in float i_boneBase;
+#ifdef TEXTURED
+layout(location = 11) in vec2 a_uv;
+out vec2 v_uv;
+#endif
+#ifdef WEIGHTED
+layout(location = 12) in vec4 a_joints;
+layout(location = 13) in vec4 a_weights;
+#endif
 uniform mat4 u_viewProj;
 uniform sampler2D u_bones;
 out vec3 v_normal;
@@ -59,9 +67,24 @@ mat4 BoneMatrix(int index) {
     return mat4(texelFetch(u_bones, at, 0), texelFetch(u_bones, at + ivec2(1, 0), 0),
                 texelFetch(u_bones, at + ivec2(2, 0), 0), texelFetch(u_bones, at + ivec2(3, 0), 0));
 }
+// The program is built in four forms, with TEXTURED and WEIGHTED defined or not, and each batch
+// is drawn by the least it needs: a branch on the weights made every vertex of a mesh without
+// them pay for the blend on a software rasteriser, and most of a level has neither.
+mat4 Skin(int base) {
+#ifdef WEIGHTED
+    // A vertex of all zero weights follows its one bone, as primitive parts do.
+    if (a_weights.x + a_weights.y + a_weights.z + a_weights.w > 0.0) {
+        return BoneMatrix(base + int(a_joints.x + 0.5)) * a_weights.x + BoneMatrix(base + int(a_joints.y + 0.5)) * a_weights.y +
+               BoneMatrix(base + int(a_joints.z + 0.5)) * a_weights.z + BoneMatrix(base + int(a_joints.w + 0.5)) * a_weights.w;
+    }
+#endif
+    return BoneMatrix(base + int(a_bone + 0.5));
+}
 void main() {
-    mat4 model = i_boneBase >= 0.0 ? BoneMatrix(int(i_boneBase) + int(a_bone + 0.5))
-                                   : mat4(i_model0, i_model1, i_model2, i_model3);
+    mat4 model = i_boneBase >= 0.0 ? Skin(int(i_boneBase)) : mat4(i_model0, i_model1, i_model2, i_model3);
+#ifdef TEXTURED
+    v_uv = a_uv;
+#endif
     vec4 world = model * vec4(a_position, 1.0);
     v_world = world.xyz;
     v_normal = mat3(model) * a_normal;
@@ -77,6 +100,10 @@ precision mediump float;
 in vec3 v_normal;
 in vec4 v_color;
 in vec3 v_world;
+#ifdef TEXTURED
+in vec2 v_uv;
+uniform sampler2D u_texture;
+#endif
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
@@ -88,10 +115,15 @@ void main() {
     vec3 n = normalize(v_normal);
     float diffuse = max(dot(n, -u_lightDir), 0.0);
     vec3 ambient = mix(u_ambient * 0.55, u_ambient, 0.5 + 0.5 * n.y);
-    vec3 lit = v_color.rgb * (ambient + u_lightColor * diffuse);
+#ifdef TEXTURED
+    vec4 base = texture(u_texture, v_uv) * v_color;
+#else
+    vec4 base = v_color;
+#endif
+    vec3 lit = base.rgb * (ambient + u_lightColor * diffuse);
     float d = distance(v_world, u_cameraPos);
     float f = u_fog.x > 0.5 ? clamp((d - u_fog.y) / max(u_fog.z - u_fog.y, 0.0001), 0.0, 1.0) : 0.0;
-    o_color = vec4(mix(lit, u_fogColor.rgb, f), v_color.a);
+    o_color = vec4(mix(lit, u_fogColor.rgb, f), base.a);
 }
 )";
 
@@ -148,6 +180,11 @@ unsigned MakeTexture(int width, int height, const void* rgba) {
     return id;
 }
 
+// Which form of the lit program draws a mesh.
+constexpr int kTexturedForm = 1;
+constexpr int kWeightedForm = 2;
+int FormOf(const Mesh& mesh) { return (mesh.HasTexCoords() ? kTexturedForm : 0) | (mesh.HasWeights() ? kWeightedForm : 0); }
+
 void SetFogUniforms(const GlShader& shader, const RenderSettings& settings, const glm::vec3& cameraPos, bool fogOn) {
     glUniform3fv(shader.Uniform("u_cameraPos"), 1, glm::value_ptr(cameraPos));
     glUniform4fv(shader.Uniform("u_fogColor"), 1, glm::value_ptr(settings.fogColor));
@@ -179,7 +216,15 @@ std::string GlRenderer::Init() {
                std::to_string(epoxy_gl_version() % 10);
     }
 #endif
-    if (std::string e = litShader.Build("lit", kLitVertex, kLitFragment); !e.empty()) return e;
+    for (int form = 0; form < 4; ++form) {
+        const std::string defines = std::string(form & kTexturedForm ? "#define TEXTURED\n" : "") +
+                                    (form & kWeightedForm ? "#define WEIGHTED\n" : "");
+        const std::string vertex = defines + kLitVertex;
+        const std::string fragment = defines + kLitFragment;
+        if (std::string e = litShaders[form].Build("lit " + std::to_string(form), vertex.c_str(), fragment.c_str()); !e.empty()) {
+            return e;
+        }
+    }
     if (std::string e = quadShader.Build("quad", kQuadVertex, kQuadFragment); !e.empty()) return e;
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -222,25 +267,41 @@ GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
         glGenBuffers(1, &g.vertexBuffer);
         glGenBuffers(1, &g.indexBuffer);
     }
-    // Interleaved: position 3, normal 3, colour 4, bone 1.
+    // Interleaved: position 3, normal 3, colour 4, bone 1; then, only for meshes read from
+    // vertex lists that have them, texture coordinates 2, joints 4, weights 4. The others
+    // leave those arrays off: the forms of the program that draw them do not read them.
+    const bool extended = mesh.HasTexCoords() || mesh.HasWeights();
+    const size_t width = extended ? 21 : 11;
     std::vector<float> data;
-    data.reserve(mesh.VertexCount() * 11);
+    data.reserve(mesh.VertexCount() * width);
     for (size_t i = 0; i < mesh.VertexCount(); ++i) {
         const glm::vec3& p = mesh.Positions()[i];
         const glm::vec3& n = mesh.Normals()[i];
         const glm::vec4& c = mesh.Colors()[i];
         data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, static_cast<float>(mesh.BoneIndices()[i])});
+        if (!extended) continue;
+        const glm::vec2 uv = mesh.HasTexCoords() ? mesh.TexCoords()[i] : glm::vec2(0.0f);
+        const glm::u16vec4 j = mesh.HasWeights() ? mesh.Joints()[i] : glm::u16vec4(0);
+        const glm::vec4 w = mesh.HasWeights() ? mesh.Weights()[i] : glm::vec4(0.0f);
+        data.insert(data.end(), {uv.x, uv.y, float(j.x), float(j.y), float(j.z), float(j.w), w.x, w.y, w.z, w.w});
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-    const GLsizei stride = 11 * sizeof(float);
-    const int sizes[] = {3, 3, 4, 1};
+    const GLsizei stride = static_cast<GLsizei>(width * sizeof(float));
+    const GLuint locations[] = {0, 1, 2, 3, 11, 12, 13};
+    const int sizes[] = {3, 3, 4, 1, 2, 4, 4};
+    const size_t used = extended ? 7 : 4;
     size_t offset = 0;
-    for (GLuint a = 0; a < 4; ++a) {
+    for (size_t k = 0; k < 7; ++k) {
+        const GLuint a = locations[k];
+        if (k >= used) {
+            glDisableVertexAttribArray(a);
+            continue;
+        }
         glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset * sizeof(float)));
-        offset += static_cast<size_t>(sizes[a]);
+        glVertexAttribPointer(a, sizes[k], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset * sizeof(float)));
+        offset += static_cast<size_t>(sizes[k]);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(uint32_t)),
@@ -286,16 +347,30 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
 void GlRenderer::DrawWorld(Engine& engine) {
     const RenderWorld& world = engine.Render();
     const glm::mat4 viewProjection = world.Projection() * world.View();
-    const glm::vec3 cameraPos = world.MainCamera().Position();
-    const RenderSettings& settings = world.Settings();
 
     const auto prepareStart = std::chrono::steady_clock::now();
+    BatchMeshes(world);
+    prepareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - prepareStart).count();
+    DrawOpaque(world, viewProjection);
+
+    // Blended things: lit by nothing, fogged like the rest, depth-tested but not written.
+    BeginBlended(world, viewProjection);
+    const glm::mat4 inverseView = glm::inverse(world.View());
+    QueueSprites(world);
+    QueueLines(world, inverseView);
+    QueueParticles(world, inverseView);
+    FlushQuads();
+    glDepthMask(GL_TRUE);
+}
+
+// Opaque meshes gathered into one batch per mesh and texture; skinned ones append their bones.
+void GlRenderer::BatchMeshes(const RenderWorld& world) {
     for (auto& [key, batch] : batches) batch.instances.clear();
     boneTexels.clear();
     world.ForEachMesh([&](const RenderWorld::MeshItem& item) {
         if (!item.visible || item.mesh.Indices().empty()) return;
         const Material* m = item.materials.empty() ? nullptr : item.materials[0].get();
-        const std::shared_ptr<Texture> texture = m ? m->GetTexture() : nullptr;
+        const std::shared_ptr<Texture> texture = m && item.mesh.HasTexCoords() ? m->GetTexture() : nullptr;
         const unsigned tex = texture ? Upload(*texture) : whiteTexture;
         Batch& batch = batches[(item.mesh.Id() << 20) ^ tex];
         batch.mesh = &item.mesh;
@@ -307,8 +382,12 @@ void GlRenderer::DrawWorld(Engine& engine) {
         }
         batch.instances.push_back({item.world, SlotColor(item.materials, 0), SlotColor(item.materials, 1), boneBase});
     });
-    prepareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - prepareStart).count();
+}
 
+// Lit and fogged meshes, one instanced draw per batch.
+void GlRenderer::DrawOpaque(const RenderWorld& world, const glm::mat4& viewProjection) {
+    const glm::vec3 cameraPos = world.MainCamera().Position();
+    const RenderSettings& settings = world.Settings();
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -317,15 +396,19 @@ void GlRenderer::DrawWorld(Engine& engine) {
     // the right while looking along +z, a mirror of it, which turns the meshes'
     // counter-clockwise front faces clockwise on screen.
     glFrontFace(glm::determinant(glm::mat3(viewProjection)) > 0.0f ? GL_CW : GL_CCW);
-    litShader.Use();
-    glUniformMatrix4fv(litShader.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProjection));
     const DirectionalLight* light = world.Light();
     const glm::vec3 lightDir = light ? light->Direction() : glm::normalize(glm::vec3(0.4f, -1.0f, 0.6f));
     const glm::vec3 lightColor = light ? light->color * light->intensity : glm::vec3(0.8f);
-    glUniform3fv(litShader.Uniform("u_lightDir"), 1, glm::value_ptr(lightDir));
-    glUniform3fv(litShader.Uniform("u_lightColor"), 1, glm::value_ptr(lightColor));
-    glUniform3fv(litShader.Uniform("u_ambient"), 1, glm::value_ptr(glm::vec3(settings.ambientColor)));
-    SetFogUniforms(litShader, settings, cameraPos, true);
+    auto useLit = [&](const GlShader& shader) {
+        shader.Use();
+        glUniformMatrix4fv(shader.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(shader.Uniform("u_lightDir"), 1, glm::value_ptr(lightDir));
+        glUniform3fv(shader.Uniform("u_lightColor"), 1, glm::value_ptr(lightColor));
+        glUniform3fv(shader.Uniform("u_ambient"), 1, glm::value_ptr(glm::vec3(settings.ambientColor)));
+        SetFogUniforms(shader, settings, cameraPos, true);
+        glUniform1i(shader.Uniform("u_bones"), 0);
+        glUniform1i(shader.Uniform("u_texture"), 1);
+    };
 
     const int bones = static_cast<int>(boneTexels.size() / 4);
     glActiveTexture(GL_TEXTURE0);
@@ -335,31 +418,46 @@ void GlRenderer::DrawWorld(Engine& engine) {
         boneTexels.resize(static_cast<size_t>(rows * kBonesPerRow * 4), glm::vec4(0.0f));
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kBonesPerRow * 4, rows, 0, GL_RGBA, GL_FLOAT, boneTexels.data());
     }
-    glUniform1i(litShader.Uniform("u_bones"), 0);
 
-    for (auto& [key, batch] : batches) {
-        if (batch.instances.empty()) continue;
-        GpuMesh& g = Upload(*batch.mesh);
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.instances.size() * sizeof(Instance)),
-                     batch.instances.data(), GL_STREAM_DRAW);
-        const GLsizei stride = sizeof(Instance);
-        for (GLuint c = 0; c < 4; ++c) {
-            glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(Instance, model) + c * sizeof(glm::vec4)));
+    // Batch by batch within each form of the program, the plain one first.
+    for (int form = 0; form < 4; ++form) {
+        const GlShader& shader = litShaders[form];
+        bool inUse = false;
+        for (auto& [key, batch] : batches) {
+            if (batch.instances.empty() || FormOf(*batch.mesh) != form) continue;
+            if (!inUse) {
+                useLit(shader);
+                inUse = true;
+            }
+            GpuMesh& g = Upload(*batch.mesh);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, batch.texture);
+            glActiveTexture(GL_TEXTURE0);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.instances.size() * sizeof(Instance)),
+                         batch.instances.data(), GL_STREAM_DRAW);
+            const GLsizei stride = sizeof(Instance);
+            for (GLuint c = 0; c < 4; ++c) {
+                glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                      reinterpret_cast<void*>(offsetof(Instance, model) + c * sizeof(glm::vec4)));
+            }
+            glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, color)));
+            glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, colorB)));
+            glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, boneBase)));
+            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(batch.instances.size()));
+            ++drawCalls;
         }
-        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, color)));
-        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, colorB)));
-        glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, boneBase)));
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(batch.instances.size()));
-        ++drawCalls;
     }
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
+}
 
-    // Blended things: lit by nothing, fogged like the rest, depth-tested but not written.
+// Sprites, lines and particles are quads of one shader, queued and drawn together.
+void GlRenderer::BeginBlended(const RenderWorld& world, const glm::mat4& viewProjection) {
+    const glm::vec3 cameraPos = world.MainCamera().Position();
+    const RenderSettings& settings = world.Settings();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -368,7 +466,9 @@ void GlRenderer::DrawWorld(Engine& engine) {
     glUniformMatrix4fv(quadShader.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProjection));
     SetFogUniforms(quadShader, settings, cameraPos, true);
     glUniform1i(quadShader.Uniform("u_texture"), 0);
+}
 
+void GlRenderer::QueueSprites(const RenderWorld& world) {
     world.ForEachSprite([&](const RenderWorld::SpriteItem& item) {
         if (!item.visible) return;
         const unsigned tex = item.sprite.texture ? Upload(*item.sprite.texture) : whiteTexture;
@@ -379,10 +479,10 @@ void GlRenderer::DrawWorld(Engine& engine) {
         const glm::vec4& uv = item.sprite.uvRect;
         QueueQuad(tex, corners, {uv.x, uv.y}, {uv.z, uv.w}, tint);
     });
+}
 
-    const glm::mat4 inverseView = glm::inverse(world.View());
-    const glm::vec3 camRight = glm::vec3(inverseView[0]);
-    const glm::vec3 camUp = glm::vec3(inverseView[1]);
+// Lines face the camera: each segment is a quad as wide as the line across the view.
+void GlRenderer::QueueLines(const RenderWorld& world, const glm::mat4& inverseView) {
     const glm::vec3 camForward = -glm::vec3(inverseView[2]);
     world.ForEachLine([&](const LineDrawing& line) {
         const size_t n = line.points.size();
@@ -396,7 +496,12 @@ void GlRenderer::DrawWorld(Engine& engine) {
             QueueQuad(whiteTexture, corners, {0, 0}, {1, 1}, line.PointColor(i));
         }
     });
+}
 
+// Particles are billboards in the camera's plane.
+void GlRenderer::QueueParticles(const RenderWorld& world, const glm::mat4& inverseView) {
+    const glm::vec3 camRight = glm::vec3(inverseView[0]);
+    const glm::vec3 camUp = glm::vec3(inverseView[1]);
     world.ForEachParticleEffect([&](const RenderWorld::ParticleItem& item) {
         const Material* m = item.effect.material.get();
         const std::shared_ptr<Texture> texture = m ? m->GetTexture() : nullptr;
@@ -408,8 +513,6 @@ void GlRenderer::DrawWorld(Engine& engine) {
             QueueQuad(tex, corners, {0, 0}, {1, 1}, p.color);
         }
     });
-    FlushQuads();
-    glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::QueueQuad(unsigned texture, const glm::vec3 corners[4], const glm::vec2& uvMin, const glm::vec2& uvMax,

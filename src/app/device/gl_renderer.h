@@ -16,6 +16,7 @@
 namespace legion {
 class Engine;
 class Mesh;
+class RenderWorld;
 class SceneObject;
 class Texture;
 struct UiPlacement;
@@ -77,7 +78,14 @@ private:
         glm::vec4 color;
     };
 
+    // The world in four passes: opaque meshes, then blended sprites, lines and particles.
     void DrawWorld(Engine& engine);
+    void BatchMeshes(const RenderWorld& world);
+    void DrawOpaque(const RenderWorld& world, const glm::mat4& viewProjection);
+    void BeginBlended(const RenderWorld& world, const glm::mat4& viewProjection);
+    void QueueSprites(const RenderWorld& world);
+    void QueueLines(const RenderWorld& world, const glm::mat4& inverseView);
+    void QueueParticles(const RenderWorld& world, const glm::mat4& inverseView);
     void DrawOverlay(Engine& engine, int width, int height);
     void DrawOverlayTree(const SceneObject& object, const UiPlacement& parent, float alpha);
     void QueueQuad(unsigned texture, const glm::vec3 corners[4], const glm::vec2& uvMin, const glm::vec2& uvMax,
@@ -86,7 +94,7 @@ private:
     GpuMesh& Upload(const Mesh& mesh);
     unsigned Upload(const Texture& texture);
 
-    GlShader litShader;
+    GlShader litShaders[4];  // plain, textured, weighted, both: see FormOf
     GlShader quadShader;
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;

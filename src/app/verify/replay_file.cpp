@@ -7,8 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/option_checks.h"
-#include "app/options.h"
+#include "app/verify/option_checks.h"
 
 namespace legion::app {
 
@@ -184,7 +183,7 @@ ReplayFile ReplayFile::Read(const std::string& path, std::string& problem) {
         return file;
     }
     double limit = 0;
-    if (const std::string why = OptionChecks::NumberProblem(timeLimit, 0, Options::maxTimeLimit, limit); !why.empty()) {
+    if (const std::string why = OptionChecks::NumberProblem(timeLimit, 0, OptionChecks::maxTimeLimit, limit); !why.empty()) {
         problem = path + ":6: 'time-limit' " + why + ", found " + Shown(timeLimit);
         return file;
     }

@@ -139,6 +139,25 @@ public:
         return ok;
     }
 
+    // [x, y, z, w] of a rotation; normalised, since exporters round their keys.
+    bool Quaternion(const Json& object, std::string_view key, const std::string& place, glm::quat& out) {
+        const Json* v = Member(object, key, place, true);
+        if (!v) return false;
+        float c[4] = {0, 0, 0, 0};
+        bool ok = v->is_array() && v->size() == 4;
+        for (size_t i = 0; ok && i < 4; ++i) {
+            ok = (*v)[i].is_number() && std::isfinite((*v)[i].get<float>());
+            if (ok) c[i] = (*v)[i].get<float>();
+        }
+        const float length = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2] + c[3] * c[3]);
+        if (!ok || !(length > 1e-6f) || !std::isfinite(length)) {
+            Error(Join(place, key), "expected four numbers [x, y, z, w] of a rotation, not all zero");
+            return false;
+        }
+        out = glm::quat(c[3] / length, c[0] / length, c[1] / length, c[2] / length);
+        return true;
+    }
+
     // The array member, or null when absent or reported.
     const Json* Array(const Json& object, std::string_view key, const std::string& place, bool required = false) {
         const Json* v = Member(object, key, place, required);
@@ -180,14 +199,14 @@ bool ReadDocument(const fs::path& path, Json& out, std::vector<std::string>& err
 
 template <class Key, class ReadValue>
 void ReadKeys(const Json& track, std::string_view channel, const std::string& place, float length, Reader& r,
-              std::vector<Key>& out, std::string_view valueField, ReadValue readValue) {
+              std::vector<Key>& out, std::initializer_list<std::string_view> keyFields, ReadValue readValue) {
     const std::string channelPlace = Join(place, channel);
     const Json* keys = r.Array(track, channel, place);
     if (!keys) return;
     for (size_t i = 0; i < keys->size(); ++i) {
         const std::string at = Item(channelPlace, i);
         const Json& k = (*keys)[i];
-        if (!r.Fields(k, at, {"time", valueField})) continue;
+        if (!r.Fields(k, at, keyFields)) continue;
         Key key;
         if (!r.Float(k, "time", at, key.time, true) || !readValue(k, at, key)) continue;
         if (key.time < 0.0f || key.time > length) {
@@ -215,15 +234,25 @@ void ReadTrack(const Json& value, const std::string& place, Reader& r, MotionCli
     auto vec3 = [&r](const Json& k, const std::string& at, MotionClip::Vec3Key& key) {
         return r.Vec3(k, "value", at, key.value);
     };
-    auto euler = [&r](const Json& k, const std::string& at, MotionClip::RotationKey& key) {
-        glm::vec3 degrees{0.0f};
-        if (!r.Vec3(k, "euler", at, degrees)) return false;
-        key.value = Transform::FromEuler(degrees);
-        return true;
+    // Hand-written clips give Euler angles; imported ones keep the exporter's quaternions, which
+    // Euler angles could not carry through a turn past 90 degrees about x without a jump.
+    auto rotation = [&r](const Json& k, const std::string& at, MotionClip::RotationKey& key) {
+        const bool hasEuler = k.contains("euler");
+        if (hasEuler == k.contains("quaternion")) {
+            r.Error(at, "expected either \"euler\" or \"quaternion\"");
+            return false;
+        }
+        if (hasEuler) {
+            glm::vec3 degrees{0.0f};
+            if (!r.Vec3(k, "euler", at, degrees)) return false;
+            key.value = Transform::FromEuler(degrees);
+            return true;
+        }
+        return r.Quaternion(k, "quaternion", at, key.value);
     };
-    ReadKeys(value, "position", place, clip.length, r, track.positions, "value", vec3);
-    ReadKeys(value, "rotation", place, clip.length, r, track.rotations, "euler", euler);
-    ReadKeys(value, "scale", place, clip.length, r, track.scales, "value", vec3);
+    ReadKeys(value, "position", place, clip.length, r, track.positions, {"time", "value"}, vec3);
+    ReadKeys(value, "rotation", place, clip.length, r, track.rotations, {"time", "euler", "quaternion"}, rotation);
+    ReadKeys(value, "scale", place, clip.length, r, track.scales, {"time", "value"}, vec3);
     if (track.positions.empty() && track.rotations.empty() && track.scales.empty()) {
         r.Error(place, "a track needs at least one key");
         return;

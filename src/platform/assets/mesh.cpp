@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/assets/mesh_builder.h"
 #include "platform/reflect/registration.h"
+#include "platform/assets/mesh_vertex_list.h"
 
 namespace legion {
 
@@ -80,7 +81,38 @@ bool ReadPart(const JsonValueReader& read, const Json& j, const std::string& pla
     return ok;
 }
 
-// {"name", "parts": [part, ...]}, or a single primitive: {"name", "shape", "size", ...}.
+// "inverseBindMatrices": one column-major 4x4 matrix of 16 numbers per bone slot.
+bool ReadInverseBinds(const JsonValueReader& read, const Json& list, Mesh& mesh) {
+    if (!list.is_array() || list.empty() || list.size() > static_cast<size_t>(kMaxBone) + 1) {
+        read.Sink().Add("inverseBindMatrices", "expected an array of 1 to 65536 matrices, found " +
+                                                   (list.is_array() ? "an array of " + std::to_string(list.size()) : KindOf(list)));
+        return false;
+    }
+    std::vector<glm::mat4> matrices(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!read.Floats(list[i], PlaceOf("inverseBindMatrices", i), 16, &matrices[i][0][0], " (a column-major 4x4 matrix)")) {
+            return false;
+        }
+    }
+    mesh.SetInverseBindMatrices(std::move(matrices));
+    return true;
+}
+
+// One element of "parts": a primitive, or a vertex list when it has "positions".
+void ReadAnyPart(const JsonValueReader& read, const Json& j, const std::string& place, Mesh& mesh) {
+    if (j.is_object() && JsonValueReader::Member(j, "positions") && !JsonValueReader::Member(j, "shape")) {
+        if (read.Object(j, place, {"positions", "normals", "texCoords", "colors", "joints", "weights", "triangles", "bone"},
+                        "a part object")) ReadVertexList(read, j, place, mesh);
+        return;
+    }
+    MeshPart part;
+    if (read.Object(j, place, {"shape", "offset", "rotation", "size", "color", "bone", "segments"}, "a part object") &&
+        ReadPart(read, j, place, part)) {
+        MeshBuilder::AddPart(mesh, part);
+    }
+}
+
+// {"name", "parts": [part, ...], "inverseBindMatrices"}, or a single primitive: {"name", "shape", "size", ...}.
 std::shared_ptr<Mesh> LoadMesh(AssetLoadContext& context) {
     Json doc;
     if (!ParseAssetJson(context, doc)) return nullptr;
@@ -92,18 +124,18 @@ std::shared_ptr<Mesh> LoadMesh(AssetLoadContext& context) {
         sink.Add("", "expected either \"parts\" or the keys of a single part, not both");
         return nullptr;
     }
-    const bool isObject = parts ? read.Object(doc, "", {"name", "parts"}, "a mesh object")
+    const bool isObject = parts ? read.Object(doc, "", {"name", "parts", "inverseBindMatrices"}, "a mesh object")
                                 : read.Object(doc, "", {"name", "shape", "offset", "rotation", "size", "color", "bone", "segments"}, "a mesh object");
     if (!isObject) return nullptr;
     std::string name = AssetNameOf(context.Path());
     if (const Json* n = JsonValueReader::Member(doc, "name")) read.String(*n, "name", name);
 
-    MeshBuilder builder;
     if (!parts) {
         if (!single) {
             sink.Add("", "missing \"parts\", or \"shape\" for a mesh of one primitive");
             return nullptr;
         }
+        MeshBuilder builder;
         MeshPart part;
         if (ReadPart(read, doc, "", part)) builder.Add(part);
         return builder.Build(name);
@@ -113,15 +145,10 @@ std::shared_ptr<Mesh> LoadMesh(AssetLoadContext& context) {
                               (parts->is_array() ? std::string("an empty array") : KindOf(*parts)));
         return nullptr;
     }
-    for (size_t i = 0; i < parts->size(); ++i) {
-        const std::string place = PlaceOf("parts", i);
-        MeshPart part;
-        if (read.Object((*parts)[i], place, {"shape", "offset", "rotation", "size", "color", "bone", "segments"}, "a part object") &&
-            ReadPart(read, (*parts)[i], place, part)) {
-            builder.Add(part);
-        }
-    }
-    return builder.Build(name);
+    auto mesh = std::make_shared<Mesh>(name);
+    for (size_t i = 0; i < parts->size(); ++i) ReadAnyPart(read, (*parts)[i], PlaceOf("parts", i), *mesh);
+    if (const Json* binds = JsonValueReader::Member(doc, "inverseBindMatrices")) ReadInverseBinds(read, *binds, *mesh);
+    return mesh;
 }
 
 }  // namespace
@@ -131,15 +158,58 @@ LEGION_REGISTER_ASSET_TYPE(Mesh, "mesh", ".mesh.json", LoadMesh);
 Mesh::Mesh(std::string meshName) : id(nextMeshId.fetch_add(1)), name(std::move(meshName)) {}
 
 uint32_t Mesh::AddVertex(const glm::vec3& position, const glm::vec3& normal, const glm::vec4& color, uint16_t bone) {
-    positions.push_back(position);
-    normals.push_back(normal);
-    colors.push_back(color);
-    boneIndices.push_back(bone);
-    bounds.Encapsulate(position);
-    if (bone >= boneBounds.size()) boneBounds.resize(static_cast<size_t>(bone) + 1);
-    boneBounds[bone].Encapsulate(position);
+    MeshVertex v;
+    v.position = position;
+    v.normal = normal;
+    v.color = color;
+    v.bone = bone;
+    return AddVertex(v);
+}
+
+uint32_t Mesh::AddVertex(const MeshVertex& v) {
+    const size_t index = positions.size();
+    // The optional streams start when a first vertex needs them, earlier vertices taking zeros.
+    const bool blends = v.weights != glm::vec4(0.0f);
+    if (v.texCoord != glm::vec2(0.0f)) StartTexCoords();
+    if (blends && !weighted) {
+        weights.resize(index, glm::vec4(0.0f));
+        joints.resize(index, glm::u16vec4(0));
+        weighted = true;
+    }
+    positions.push_back(v.position);
+    normals.push_back(v.normal);
+    colors.push_back(v.color);
+    boneIndices.push_back(v.bone);
+    if (textured) texCoords.push_back(v.texCoord);
+    if (weighted) {
+        weights.push_back(v.weights);
+        joints.push_back(glm::u16vec4(v.joints[0], v.joints[1], v.joints[2], v.joints[3]));
+    }
+    bounds.Encapsulate(v.position);
+    auto inBone = [&](uint16_t bone) {
+        if (bone >= boneBounds.size()) boneBounds.resize(static_cast<size_t>(bone) + 1);
+        boneBounds[bone].Encapsulate(v.position);
+    };
+    if (blends) {
+        for (int i = 0; i < 4; ++i) {
+            if (v.weights[i] > 0.0f) inBone(v.joints[i]);
+        }
+    } else {
+        inBone(v.bone);
+    }
     ++version;
-    return static_cast<uint32_t>(positions.size() - 1);
+    return static_cast<uint32_t>(index);
+}
+
+void Mesh::StartTexCoords() {
+    if (textured) return;
+    texCoords.resize(positions.size(), glm::vec2(0.0f));
+    textured = true;
+}
+
+void Mesh::SetInverseBindMatrices(std::vector<glm::mat4> matrices) {
+    inverseBinds = std::move(matrices);
+    ++version;
 }
 
 void Mesh::AddTriangle(uint32_t a, uint32_t b, uint32_t c) {
@@ -158,6 +228,12 @@ void Mesh::Clear() {
     colors.clear();
     boneIndices.clear();
     indices.clear();
+    texCoords.clear();
+    textured = false;
+    weighted = false;
+    joints.clear();
+    weights.clear();
+    inverseBinds.clear();
     bounds = {};
     boneBounds.clear();
     ++version;

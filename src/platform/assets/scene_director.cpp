@@ -6,7 +6,6 @@
 #include "platform/engine/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_layers.h"
-#include "platform/physics/physics_world.h"
 #include "platform/assets/project_settings.h"
 #include "platform/core/scene.h"
 #include "platform/assets/scene_builder.h"
@@ -15,7 +14,8 @@
 
 namespace legion {
 
-SceneDirector::SceneDirector(Engine& owner) : engine(owner), assets(std::make_unique<AssetLibrary>()) {}
+SceneDirector::SceneDirector(Engine& owner, PhysicsLayers& layers)
+    : engine(owner), physicsLayers(layers), assets(std::make_unique<AssetLibrary>()) {}
 
 SceneDirector::~SceneDirector() = default;
 
@@ -121,10 +121,9 @@ void SceneDirector::FinishUnload(const std::string& name) {
 
 void SceneDirector::ApplyProjectLayers() {
     const ProjectSettings& project = assets->Project();
-    PhysicsLayers& layers = engine.Physics().Layers();
     for (int a = 0; a < ProjectSettings::kLayerCount; ++a) {
-        layers.SetLayerName(a, project.LayerName(a));
-        for (int b = a; b < ProjectSettings::kLayerCount; ++b) layers.SetCollision(a, b, project.LayersCollide(a, b));
+        physicsLayers.SetLayerName(a, project.LayerName(a));
+        for (int b = a; b < ProjectSettings::kLayerCount; ++b) physicsLayers.SetCollision(a, b, project.LayersCollide(a, b));
     }
 }
 

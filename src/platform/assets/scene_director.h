@@ -12,6 +12,7 @@ namespace legion {
 
 class AssetLibrary;
 class Engine;
+class PhysicsLayers;
 class Scene;
 
 // Scenes load on top of what is loaded already; the main scene stays loaded and active.
@@ -24,7 +25,7 @@ enum class SceneLoadMode { Additive };
 // The first scene loaded, the main scene, becomes the active scene; later loads leave it so.
 class SceneDirector : public EngineModule {
 public:
-    explicit SceneDirector(Engine& owner);
+    SceneDirector(Engine& owner, PhysicsLayers& layers);
     ~SceneDirector() override;
 
     AssetLibrary& Assets() { return *assets; }
@@ -62,6 +63,7 @@ private:
     void FinishUnload(const std::string& name);
 
     Engine& engine;
+    PhysicsLayers& physicsLayers;  // where the project's layer table goes
     std::unique_ptr<AssetLibrary> assets;
     std::vector<Request> requests;
     std::vector<Request> completing;

@@ -3,8 +3,8 @@
 namespace legion {
 
 // An engine service that takes part in the frame: input devices, scene loading, physics, the
-// pointer dispatch of the overlay, animation, cameras, visibility and drawing each fill the
-// phases they own. Every phase is optional.
+// pointer dispatch of the overlay, animation, cameras and visibility each fill the phases they
+// own. Every phase is optional. Drawing is no phase: the window's renderer draws after the frame.
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
@@ -17,7 +17,6 @@ public:
     virtual void Animate(float /*dt*/) {}
     virtual void LateFrame() {}  // after the components' late hooks: camera rig, constraints
     virtual void UpdateVisibility() {}
-    virtual void Draw() {}
     virtual void EndFrame() {}
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/engine/engine.h"
-#include "platform/physics/physics_world.h"
 #include "platform/core/scene.h"
 
 namespace legion {
@@ -14,7 +13,7 @@ SceneObject::SceneObject(Scene& owner, std::string objectName)
 void SceneObject::SetLayer(int value) {
     if (layer == value) return;
     layer = value;
-    scene->GetEngine().Physics().NoteObjectLayerChanged();
+    scene->GetEngine().OnObjectLayerChanged.Invoke(*this);
 }
 
 SceneObject::~SceneObject() {

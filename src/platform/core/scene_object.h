@@ -26,7 +26,7 @@ public:
     void SetTag(std::string value) { tag = std::move(value); }
     bool CompareTag(const std::string& value) const { return tag == value; }
     int Layer() const { return layer; }
-    void SetLayer(int value);  // tells the physics, which reads some objects' layers only when told
+    void SetLayer(int value);  // raises the engine's OnObjectLayerChanged
 
     bool ActiveSelf() const { return activeSelf; }
     bool ActiveInHierarchy() const;

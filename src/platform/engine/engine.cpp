@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/animation/animation_system.h"
 #include "platform/services/attribution_client.h"
@@ -46,10 +48,16 @@ Engine::Engine()
       visibility(std::make_unique<VisibilitySystem>(*renderWorld, *cameraRig)),
       animation(std::make_unique<AnimationSystem>()),
       physics(std::make_unique<PhysicsWorld>()),
-      director(std::make_unique<SceneDirector>(*this)),
+      director(std::make_unique<SceneDirector>(*this, physics->Layers())),
       attribution(std::make_unique<AttributionClient>()),
       deployment(std::make_unique<DeploymentSettings>()),
       dataDir(SettingsStore::DefaultDataDir()) {
+    if (current) {
+        // Objects, routines and free functions find their engine through Current(): a second
+        // one would take it from the first while both live.
+        std::fputs("legion: a second engine was made while one lives; there is one at a time\n", stderr);
+        std::abort();
+    }
     current = this;
     attribution->SetDataDir(dataDir);
     ReserveAtLeast(calls, kDelayedCallsFloor);
@@ -65,7 +73,8 @@ Engine::Engine()
     AddModule(*cameraRig);
     AddModule(*overlay);
     AddModule(*visibility);
-    AddModule(*renderWorld);
+    PhysicsWorld* simulation = physics.get();
+    OnObjectLayerChanged.Add([simulation](SceneObject&) { simulation->NoteObjectLayerChanged(); });
     CameraRig* rig = cameraRig.get();
     overlay->SetWorldToScreen([rig](const glm::vec3& world) { return rig->Main().WorldToScreen(world); });
 }
@@ -121,7 +130,6 @@ void Engine::Tick(float dt) {
     MarkPhase(&PhaseTimings::components);
     for (EngineModule* m : modules) m->LateFrame();
     for (EngineModule* m : modules) m->UpdateVisibility();
-    for (EngineModule* m : modules) m->Draw();
     MarkPhase(&PhaseTimings::rest);
     routines.RunEndOfFrame();
     MarkPhase(&PhaseTimings::components);

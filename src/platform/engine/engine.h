@@ -37,7 +37,8 @@ class TweenSystem;
 class VisibilitySystem;
 
 // The frame loop and the owner of scenes, lifetimes, routines, delayed calls and tweens.
-// One engine exists at a time; Engine::Current() names it.
+// One engine exists at a time; Engine::Current() names it. Making a second while one lives
+// stops the program.
 class Engine {
 public:
     Engine();
@@ -94,11 +95,6 @@ public:
     const DeploymentSettings& Deployment() const { return *deployment; }
     void SetDeployment(const DeploymentSettings& settings);
 
-    // Modules take part in the frame in the order they were added. The engine owns its own
-    // services; modules added from outside (the window's renderer) stay their owner's.
-    void AddModule(EngineModule& module);
-    void RemoveModule(EngineModule& module);
-
     // Scenes.
     Scene& CreateScene(const std::string& name);
     void DestroyScene(Scene& scene);  // destroys every object in it now
@@ -133,10 +129,17 @@ public:
     // inside batches too): lets a list of some kind of component stay whole without walking
     // every scene to find the new ones.
     Event<Component&> OnComponentAttached;
+    // Raised when an object's layer changes: the physics reads the layers of some objects only
+    // when told.
+    Event<SceneObject&> OnObjectLayerChanged;
 
 private:
     friend class SceneObject;
     friend class Component;
+
+    // The engine's own services take part in the frame in the order they were added.
+    void AddModule(EngineModule& module);
+    void RemoveModule(EngineModule& module);
 
     struct DelayedCall {
         Ref<Component> owner;

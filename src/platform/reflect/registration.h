@@ -23,13 +23,15 @@
 #include <utility>
 
 #include "platform/reflect/call_argument.h"
-#include "platform/assets/data_asset.h"
 #include "platform/reflect/registry_access.h"
 #include "platform/core/scene_object.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/reflect/value_type.h"
 
 namespace legion {
+
+// A data asset's type registers in its own .cpp, where its header has made DataAsset known.
+class DataAsset;
 
 namespace detail {
 

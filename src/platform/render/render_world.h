@@ -8,7 +8,6 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 
-#include "platform/core/engine_module.h"
 #include "platform/core/ref.h"
 #include "platform/render/render_settings.h"
 
@@ -29,7 +28,7 @@ class SpriteRenderer;
 // Everything there is to draw, kept by the engine so headless runs have it too. Renderers,
 // lights and particle effects sign themselves in while enabled on active objects; the
 // renderer of the executable only reads through the ForEach calls below, once per frame.
-class RenderWorld : public EngineModule {
+class RenderWorld {
 public:
     struct MeshItem {
         const Renderer& renderer;

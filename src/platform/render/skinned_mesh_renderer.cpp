@@ -21,7 +21,11 @@ const Transform& SkinnedMeshRenderer::BoneTransform(size_t bone) const {
     return GetTransform();
 }
 
-glm::mat4 SkinnedMeshRenderer::BoneMatrix(size_t bone) const { return BoneTransform(bone).LocalToWorld(); }
+glm::mat4 SkinnedMeshRenderer::BoneMatrix(size_t bone) const {
+    const glm::mat4& world = BoneTransform(bone).LocalToWorld();
+    if (!mesh || bone >= mesh->InverseBindMatrices().size()) return world;
+    return world * mesh->InverseBindMatrices()[bone];
+}
 
 void SkinnedMeshRenderer::BoneMatrices(std::vector<glm::mat4>& out) const {
     out.clear();
@@ -45,7 +49,7 @@ Bounds SkinnedMeshRenderer::WorldBounds() const {
     cachedPlacements.clear();
     for (size_t b = 0; b < mesh->BoneCount(); ++b) {
         const Transform& t = BoneTransform(b);
-        cachedBounds.Encapsulate(mesh->BoneBounds(b).Transformed(t.LocalToWorld()));
+        cachedBounds.Encapsulate(mesh->BoneBounds(b).Transformed(BoneMatrix(b)));
         cachedPlacements.push_back({t.GetHandle(), t.Version()});
     }
     cachedMesh = mesh;

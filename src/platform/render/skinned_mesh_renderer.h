@@ -15,8 +15,8 @@
 namespace legion {
 
 // Draws a mesh whose parts follow bones: each vertex is placed in the space of the bone its
-// mesh part is bound to (by index into `bones`). A missing or empty bone slot leaves its
-// parts on the renderer's own object.
+// mesh part is bound to (by index into `bones`), or blended between up to four bones by its
+// weights. A missing or empty bone slot leaves its parts on the renderer's own object.
 class SkinnedMeshRenderer : public Renderer {
 public:
     SkinnedMeshRenderer() : Renderer(RendererKind::SkinnedMesh) {}
@@ -26,7 +26,8 @@ public:
 
     Bounds WorldBounds() const override;
 
-    // The world matrix of every bone the mesh uses, in bone index order.
+    // The world matrix of every bone the mesh uses, in bone index order, times the bone's
+    // inverse bind matrix where the mesh has one.
     void BoneMatrices(std::vector<glm::mat4>& out) const;
     // The world bounds of the mesh posed by matrices as BoneMatrices gives them; the draw walk,
     // which has them anyway, saves looking every bone up again.

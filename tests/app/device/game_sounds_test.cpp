@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/device/audio_mixer.h"
-#include "game_flow/game_sounds.h"
+#include "sounds/game_sounds.h"
 
 namespace legion {
 namespace {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 #include <unistd.h>
 
@@ -78,11 +79,74 @@ TEST(AudioMixerTest, BadFilesAreReportedByName) {
     std::filesystem::remove(bad);
 }
 
+// Mix buffers of 512 frames a sound sounds for, played alone.
+int BuffersUntilSilent(AudioMixer& mixer, const std::string& name) {
+    std::vector<float> buffer(512 * AudioMixer::kChannels);
+    mixer.Play(name, 1.0f);
+    int buffers = 0;
+    float peak = 0.0f;
+    while (mixer.Playing() > 0 && buffers < 10000) {
+        mixer.Mix(buffer.data(), 512);
+        peak = std::max(peak, Peak(buffer));
+        ++buffers;
+    }
+    EXPECT_GT(peak, 0.1f) << name;
+    return buffers;
+}
+
+// The test tone encoded by a real Vorbis encoder (tools/blender/ogg_sound.py) plays as long and
+// as loud as the WAV it was made from.
+TEST(AudioMixerTest, AnOggVorbisSoundPlaysLikeTheWavItWasMadeFrom) {
+    const std::filesystem::path data = std::filesystem::path(LEGION_ASSET_DIR) / "../tests/data";
+    AudioMixer mixer;
+    ASSERT_EQ(mixer.Load("wav", std::filesystem::path(LEGION_ASSET_DIR) / "sounds/test_tone.wav"), "");
+    ASSERT_EQ(mixer.Load("ogg", data / "test_tone.ogg"), "");
+    const int wav = BuffersUntilSilent(mixer, "wav");
+    const int ogg = BuffersUntilSilent(mixer, "ogg");
+    EXPECT_GT(wav, 10);
+    EXPECT_NEAR(ogg, wav, 2);  // the encoder pads its last block
+}
+
+TEST(AudioMixerTest, DamagedOggFilesAreReportedByName) {
+    const std::filesystem::path data = std::filesystem::path(LEGION_ASSET_DIR) / "../tests/data";
+    std::ifstream in(data / "test_tone.ogg", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 400u);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* problem;
+    };
+    // A comment count the header has no room for: eight bytes a comment wrapped the decoder's
+    // sizes and made it free a list it never made.
+    std::string manyComments = whole;
+    const size_t header = manyComments.find("\x03vorbis");
+    ASSERT_NE(header, std::string::npos);
+    const size_t vendor = static_cast<uint8_t>(manyComments[header + 7]) | static_cast<uint8_t>(manyComments[header + 8]) << 8;
+    manyComments.replace(header + 11 + vendor, 4, std::string("\x01\x00\x00\x20", 4));
+    const Case cases[] = {
+        {"empty.ogg", "", "empty file"},
+        {"comments.ogg", manyComments, "a damaged comment header"},
+        {"text.ogg", "not a sound at all, just words", "not an Ogg file"},
+        {"cut.ogg", whole.substr(0, 200), "not a readable Ogg Vorbis file"},
+    };
+    AudioMixer mixer;
+    for (const Case& c : cases) {
+        const auto file = TempPath(c.name);
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        const std::string error = mixer.Load(c.name, file);
+        EXPECT_NE(error.find(file.string()), std::string::npos) << c.name << ": " << error;
+        EXPECT_NE(error.find(c.problem), std::string::npos) << c.name << ": " << error;
+        EXPECT_FALSE(mixer.Has(c.name));
+        std::filesystem::remove(file);
+    }
+}
+
 TEST(AudioMixerTest, EveryCommittedSoundLoadsAndPlays) {
     AudioMixer mixer;
     int sounds = 0;
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(LEGION_ASSET_DIR) / "sounds")) {
-        if (entry.path().extension() != ".wav") continue;
+        if (entry.path().extension() != ".wav" && entry.path().extension() != ".ogg") continue;
         const std::string name = entry.path().stem().string();
         ASSERT_EQ(mixer.Load(name, entry.path()), "") << entry.path();
         mixer.Play(name, 1.0f);

@@ -9,6 +9,8 @@
 #include <typeindex>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "app/device/png_file.h"
 #include "platform/animation/animation_controller.h"
 #include "platform/assets/asset_check.h"
@@ -127,6 +129,53 @@ TEST_F(AssetKindsTest, AMeshIsBuiltFromItsPartsOrFromOnePrimitive) {
     EXPECT_EQ(floor->GetBounds().Size(), glm::vec3(10, 0, 4));
 }
 
+// A vertex list after a primitive: its indices count from its own first vertex, it carries
+// texture coordinates and weights, and its blending vertices count in both bones' bounds.
+TEST_F(AssetKindsTest, AMeshPartMayBeAVertexListWithTextureCoordinatesAndWeights) {
+    files.Write("meshes/quad.mesh.json", R"({"parts": [
+        {"shape": "Box", "size": [1, 1, 1]},
+        {"positions": [0, 0, 0, 1, 0, 0, 1, 2, 0, 0, 2, 0], "texCoords": [0, 0, 1, 0, 1, 1, 0, 1],
+         "colors": [1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1],
+         "joints": [0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0], "weights": [1, 0, 0, 0, 1, 0, 0, 0, 1, 3, 0, 0, 1, 0, 0, 0],
+         "triangles": [0, 2, 1, 0, 3, 2]}],
+      "inverseBindMatrices": [[1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1], [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1]]})");
+    const auto mesh = Load<Mesh>("meshes/quad.mesh.json");
+    ASSERT_NE(mesh, nullptr);
+    const size_t box = 24;  // a box's four corners a face
+    ASSERT_EQ(mesh->VertexCount(), box + 4);
+    EXPECT_EQ(mesh->TriangleCount(), 12u + 2u);
+    EXPECT_EQ(mesh->Indices()[36], box + 0);
+    EXPECT_EQ(mesh->Indices()[37], box + 2);
+    ASSERT_TRUE(mesh->HasTexCoords());
+    EXPECT_EQ(mesh->TexCoords()[0], glm::vec2(0.0f));  // the box's, which have none
+    EXPECT_EQ(mesh->TexCoords()[box + 2], glm::vec2(1, 1));
+    ASSERT_TRUE(mesh->HasWeights());
+    EXPECT_EQ(mesh->Weights()[0], glm::vec4(0.0f));  // the box follows its one bone
+    EXPECT_EQ(mesh->Weights()[box + 2], glm::vec4(0.25f, 0.75f, 0, 0));  // normalised
+    EXPECT_EQ(mesh->Joints()[box + 2], glm::u16vec4(0, 1, 0, 0));
+    EXPECT_EQ(mesh->Colors()[box], glm::vec4(1, 0, 0, 1));
+    // No normals given: each vertex takes its faces', here the quad's -z front.
+    EXPECT_NEAR(mesh->Normals()[box].z, -1.0f, 1e-5f);
+    EXPECT_EQ(mesh->BoneCount(), 2u);
+    EXPECT_EQ(mesh->BoneBounds(1).Min(), glm::vec3(0, 2, 0));  // vertices 2 and 3 only, in the mesh's space
+    EXPECT_EQ(mesh->BoneBounds(1).Max(), glm::vec3(1, 2, 0));
+    ASSERT_EQ(mesh->InverseBindMatrices().size(), 2u);
+    EXPECT_EQ(mesh->InverseBindMatrices()[1][3], glm::vec4(0, -1, 0, 1));
+}
+
+// A clip's rotation keys may be quaternions [x, y, z, w], as an importer writes them.
+TEST_F(AssetKindsTest, AClipRotationMayBeAQuaternion) {
+    files.Write("animation/turn.clip.json", R"({"length": 1, "tracks": [{"path": "arm", "rotation": [
+        {"time": 0, "quaternion": [0, 0, 0, 2]}, {"time": 1, "euler": [90, 0, 0]}]}]})");
+    const auto clip = Load<MotionClip>("animation/turn.clip.json");
+    ASSERT_NE(clip, nullptr);
+    const auto& keys = clip->tracks.at(0).rotations;
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].value, glm::quat(1, 0, 0, 0));  // normalised
+    const glm::quat half = MotionClip::Sample(keys, 0.5f);
+    EXPECT_NEAR(glm::degrees(glm::angle(half)), 45.0f, 1e-3f);
+}
+
 TEST_F(AssetKindsTest, AControllerSharesTheClipsItNamesWithEveryoneElse) {
     files.Write("animation/runner.controller.json", R"({"layers": [{"states": [
         {"name": "Walk", "clip": "walk.clip.json"}, {"name": "Again", "clip": "./walk.clip.json"}]}]})");
@@ -211,6 +260,34 @@ INSTANTIATE_TEST_SUITE_P(
                 {"meshes/bad.mesh.json: expected either \"parts\" or the keys of a single part, not both"}},
         BadCase{"MeshWithNoParts", kMesh, "meshes/bad.mesh.json", R"({"parts": []})",
                 {"meshes/bad.mesh.json: parts: expected an array of at least one part, found an empty array"}},
+        BadCase{"VertexListIndexPastItsVertices", kMesh, "meshes/bad.mesh.json",
+                R"({"parts": [{"positions": [0, 0, 0, 1, 0, 0, 0, 1, 0], "triangles": [0, 1, 3]}]})",
+                {"meshes/bad.mesh.json: parts[0].triangles[2]: expected an integer from 0 to 2, found 3"}},
+        BadCase{"VertexListWithTooFewNormals", kMesh, "meshes/bad.mesh.json",
+                R"({"parts": [{"positions": [0, 0, 0, 1, 0, 0, 0, 1, 0], "normals": [0, 0, 1], "triangles": [0, 1, 2]}]})",
+                {"meshes/bad.mesh.json: parts[0].normals: expected 9 numbers (3 to a vertex), found 3"}},
+        BadCase{"VertexListOfTextInPositions", kMesh, "meshes/bad.mesh.json",
+                R"({"parts": [{"positions": [0, 0, "x"], "triangles": [0, 0, 0]}]})",
+                {"meshes/bad.mesh.json: parts[0].positions[2]: expected a finite number, found the string \"x\""}},
+        BadCase{"VertexListWithJointsButNoWeights", kMesh, "meshes/bad.mesh.json",
+                R"({"parts": [{"positions": [0, 0, 0, 1, 0, 0, 0, 1, 0], "joints": [0, 0, 0, 0], "triangles": [0, 1, 2]}]})",
+                {"meshes/bad.mesh.json: parts[0]: \"joints\" and \"weights\" come together"}},
+        BadCase{"VertexListWithANegativeWeight", kMesh, "meshes/bad.mesh.json",
+                R"({"parts": [{"positions": [0, 0, 0], "joints": [0, 1, 0, 0], "weights": [1, -1, 0, 0], "triangles": [0, 0, 0]}]})",
+                {"meshes/bad.mesh.json: parts[0].weights[0]: expected four weights of 0 or more, not all 0, for vertex 0"}},
+        BadCase{"VertexListWithoutTriangles", kMesh, "meshes/bad.mesh.json", R"({"parts": [{"positions": [0, 0, 0]}]})",
+                {"meshes/bad.mesh.json: parts[0]: missing \"triangles\""}},
+        BadCase{"MeshInverseBindOfFifteenNumbers", kMesh, "meshes/bad.mesh.json",
+                R"({"parts": [{"shape": "Box"}], "inverseBindMatrices": [[1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0]]})",
+                {"meshes/bad.mesh.json: inverseBindMatrices[0]: expected an array of 16 numbers (a column-major 4x4 matrix), found an array of 15"}},
+        BadCase{"ClipKeyOfEulerAndQuaternion", kClip, "animation/bad.clip.json",
+                R"({"length": 1, "tracks": [{"path": "a", "rotation": [{"time": 0, "euler": [0, 0, 0], "quaternion": [0, 0, 0, 1]}]}]})",
+                {"animation/bad.clip.json: tracks[0].rotation[0]: expected either \"euler\" or \"quaternion\"",
+                 "animation/bad.clip.json: tracks[0]: a track needs at least one key"}},
+        BadCase{"ClipQuaternionOfZeros", kClip, "animation/bad.clip.json",
+                R"({"length": 1, "tracks": [{"path": "a", "rotation": [{"time": 0, "quaternion": [0, 0, 0, 0]}]}]})",
+                {"animation/bad.clip.json: tracks[0].rotation[0].quaternion: expected four numbers [x, y, z, w] of a rotation, not all zero",
+                 "animation/bad.clip.json: tracks[0]: a track needs at least one key"}},
         BadCase{"ClipOfNoLength", kClip, "animation/bad.clip.json", R"({"length": 0})",
                 {"animation/bad.clip.json: length: expected a duration above zero"}},
         BadCase{"ClipWithAMisspeltWrap", kClip, "animation/bad.clip.json", R"({"length": 1, "wrap": "pingpong"})",

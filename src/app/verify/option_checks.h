@@ -12,6 +12,9 @@ namespace legion::app {
 // infinity), an empty folder name (which would fall back to the player's own folder).
 namespace OptionChecks {
 
+// A day: a longer time limit would never end a run. The replay header follows the command line.
+constexpr double maxTimeLimit = 86400;
+
 // Decimal digits only, at most `highest`.
 CLI::Validator WholeNumberUpTo(uint64_t highest);
 // A finite decimal number above `above` and at most `highest`.

@@ -1,4 +1,4 @@
-#include "app/option_checks.h"
+#include "app/verify/option_checks.h"
 
 #include <cerrno>
 #include <cmath>
