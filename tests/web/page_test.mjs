@@ -2,7 +2,9 @@
 // over a pipe: it loads the page, waits for the start screen, plays level 1 by touch (press,
 // drag, release at a volley, press again), checks that the legion marched, steered and that the
 // level ended, that no console or WebGL error came, and saves pictures of the start screen, the
-// march and a halt. Prints one JSON line of what it measured.
+// march and a halt. The page's deploy.json names a collector served here on another port, which
+// fails the first delivery with a 500: level 1's events must still arrive, retried, in the order
+// of their sequence numbers. Prints one JSON line of what it measured.
 //
 //   node tests/web/page_test.mjs DIST_DIR OUT_DIR
 import { spawn } from "node:child_process";
@@ -23,9 +25,15 @@ const levelSeconds = Number(process.env.LEGION_LEVEL_SECONDS || 150);
 
 // A static server of the folder, as any would serve it.
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".json": "application/json", ".data": "application/octet-stream" };
-function serve(folder) {
+// `extra` maps a path to a text served in place of the folder's file.
+function serve(folder, extra = {}) {
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname)).replace(/^(\.\.[/\\])+/, "");
+    if (path in extra) {
+      response.writeHead(200, { "Content-Type": types[extname(path)] ?? "text/plain" });
+      response.end(extra[path]);
+      return;
+    }
     const file = join(folder, path === "/" ? "index.html" : path);
     if (!file.startsWith(folder) || !existsSync(file)) {
       response.writeHead(404);
@@ -36,6 +44,51 @@ function serve(folder) {
     response.end(readFileSync(file));
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+// An analytics service as the page meets it: another origin, so the browser asks first (CORS).
+// The first delivery is answered 500; each POST is kept with its answer.
+const apiKey = "Q7W3E9R5T1Y8U2I6O4P0";  // made up, of the right form
+function collect(posts) {
+  const allow = { "Access-Control-Allow-Origin": "*", "Access-Control-Allow-Headers": "content-type, x-api-key", "Access-Control-Allow-Methods": "POST" };
+  const server = createServer((request, response) => {
+    if (request.method === "OPTIONS") {
+      response.writeHead(204, allow);
+      response.end();
+      return;
+    }
+    let body = "";
+    request.on("data", (chunk) => { body += chunk; });
+    request.on("end", () => {
+      const status = posts.length === 0 ? 500 : 200;
+      let events = null;
+      try { events = JSON.parse(body).events; } catch { events = null; }
+      posts.push({ status, key: request.headers["x-api-key"], events });
+      response.writeHead(status, allow);
+      response.end();
+    });
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+// What the collector saw, judged: level 1's start and end accepted, every accepted event's
+// number above the one before, the refused batch's events accepted later, the key sent.
+function judgeDelivery(posts) {
+  const problems = [];
+  const accepted = posts.filter((p) => p.status === 200).flatMap((p) => p.events ?? []);
+  const refused = posts.filter((p) => p.status !== 200).flatMap((p) => p.events ?? []);
+  const seqs = accepted.map((e) => e.seq);
+  if (posts.some((p) => p.key !== apiKey)) problems.push("a delivery came without the API key");
+  if (posts.some((p) => !Array.isArray(p.events))) problems.push("a delivery's body was not the events' JSON");
+  if (!seqs.every((s, i) => Number.isInteger(s) && (i === 0 || s > seqs[i - 1]))) problems.push(`accepted sequence numbers do not rise: ${seqs.join(",")}`);
+  const level1 = (kind) => accepted.some((e) => e.name === "Level_Progression" && e.params?.[kind] === "1");
+  if (!level1("Level_Start")) problems.push("level 1's start was not delivered");
+  if (!level1("Level_Complete") && !level1("Level_Fail")) problems.push("level 1's end was not delivered");
+  if (refused.length === 0) problems.push("no delivery was refused, so no retry was seen");
+  for (const event of refused) {
+    if (!seqs.includes(event.seq)) problems.push(`event ${event.seq}, answered 500, was not sent again`);
+  }
+  return { problems, summary: { posts: posts.map((p) => ({ status: p.status, seqs: (p.events ?? []).map((e) => e.seq) })) } };
 }
 
 // Chromium on PATH or where CHROMIUM says; --no-sandbox only as root, where it will not start without.
@@ -114,7 +167,11 @@ const pageWatch = `
 `;
 
 async function main() {
-  const server = await serve(distDir);
+  const posts = [];
+  const collector = await collect(posts);
+  const collectorUrl = `http://127.0.0.1:${collector.address().port}/collect`;
+  const deployment = JSON.stringify({ analyticsApiKey: apiKey, analyticsEndpoint: collectorUrl });
+  const server = await serve(distDir, { "/deploy.json": deployment });
   const port = server.address().port;
   const profile = mkdtempSync(join(tmpdir(), "legion-chromium-"));
   const chromium = startChromium(profile);
@@ -142,7 +199,9 @@ async function main() {
         consoleErrors.push(message.params.exceptionDetails.exception?.description ?? message.params.exceptionDetails.text);
       }
       if (message.method === "Log.entryAdded") {
-        const { level, text } = message.params.entry;
+        const { level, text, url } = message.params.entry;
+        // The collector's planned 500 is the browser's error line, not the page's.
+        if (url === collectorUrl && /500/.test(text)) return;
         // The software rasteriser's notes on its own speed are not the page's errors.
         if (/GL Driver Message \(OpenGL, Performance/.test(text)) rendererNotes.add(text.replace(/^\[[^\]]*\]/, ""));
         else if (level === "error" || /WebGL/.test(text)) consoleErrors.push(text);
@@ -253,6 +312,12 @@ async function main() {
     }
     if (down) await touch("touchEnd", x0, y0);
     if (!halted) problems.push("no volley came to release at, so no halt was seen");
+    // The level's end goes out the moment it is sent; give its answer a moment.
+    const deliveredBy = Date.now() + 10000;
+    while (judgeDelivery(posts).problems.length && Date.now() < deliveredBy) await sleep(100);
+    const delivery = judgeDelivery(posts);
+    result.analytics = delivery.summary;
+    problems.push(...delivery.problems.map((p) => `analytics: ${p}`));
     // The frame's own work (the game's step and its drawing calls) and the time from one
     // animation frame to the next, over the first 120 or more frames of the march.
     const summary = (values) => {
@@ -282,6 +347,7 @@ async function main() {
   } finally {
     chromium.kill();
     server.close();
+    collector.close();
     await sleep(200);
     rmSync(profile, { recursive: true, force: true });
   }

@@ -11,20 +11,79 @@
 // before the thread ends. An event can still reach the service twice when the game dies (or the
 // answer takes longer than the grace) after the service took the batch and before the mark was
 // written; every event carries its sequence number, so the service can tell.
+//
+// A page has no threads: there the same batches go one at a time through the browser's fetch, and
+// its answer, a callback on the page's thread, marks them or sets the pause before the next try
+// (AnalyticsBatches keeps those rules). Nothing waits on exit: a batch whose answer had not come
+// when the page closed is sent again by the next visit.
 
 #include "platform/services/analytics_client.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/services/browser_storage.h"
 #include "platform/services/deployment_settings.h"
 #include "platform/services/http_post.h"
 #include "platform/core/log.h"
 #include "platform/core/whole_file.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
+#endif
+
 namespace legion {
 
 namespace fs = std::filesystem;
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// The page's one delivering client, which the browser's callbacks reach.
+AnalyticsClient* fetchingClient = nullptr;
+// Numbers every fetch of the page, whichever client sent it, so that the late answer to a client
+// that is gone never passes for the answer to the next one's.
+uint32_t fetchesSent = 0;
+
+// A POST through the browser's fetch: no cookies, no redirects followed, given up after the
+// timeout. The answer comes back through legion_analytics_answered, 0 when none came (the network,
+// a refused cross-origin request, the timeout).
+EM_JS(void, legion_analytics_fetch, (uint32_t request, const char* url, const char* apiKey, const char* body, int timeoutMs), {
+    const abort = new AbortController();
+    const timer = setTimeout(() => abort.abort(), timeoutMs);
+    const answer = (status) => {
+        clearTimeout(timer);
+        if (Module["_legion_analytics_answered"]) Module["_legion_analytics_answered"](request, status);
+    };
+    fetch(UTF8ToString(url), {
+        method: "POST",
+        headers: { "Content-Type": "application/json", "X-Api-Key": UTF8ToString(apiKey) },
+        body: UTF8ToString(body),
+        credentials: "omit",
+        redirect: "error",
+        cache: "no-store",
+        signal: abort.signal,
+    }).then((response) => answer(response.status), () => answer(0));
+});
+
+}  // namespace
+
+// What the browser calls back: the answer to a fetch, and the end of the pause after a failure.
+struct AnalyticsFetchCallbacks {
+    static void Answered(uint32_t request, long status) {
+        AnalyticsClient* client = fetchingClient;
+        if (!client || request != client->fetchRequest || !client->batches->InFlight()) return;
+        client->FetchAnswered(status);
+    }
+    static void PauseEnded(void* /*unused*/) {
+        AnalyticsClient* client = fetchingClient;
+        if (!client) return;
+        client->retryTimer = 0;
+        client->SendNextBatch();
+    }
+};
+#endif
 
 AnalyticsClient::AnalyticsClient(const AnalyticsSwitches& switchesIn, const std::string& apiKey,
                                  const fs::path& dataDir, const AnalyticsDelivery& deliveryIn)
@@ -61,6 +120,10 @@ AnalyticsClient::AnalyticsClient(const AnalyticsSwitches& switchesIn, const std:
 }
 
 AnalyticsClient::~AnalyticsClient() {
+#ifdef __EMSCRIPTEN__
+    if (fetchingClient == this) fetchingClient = nullptr;
+    if (retryTimer != 0) emscripten_clear_timeout(retryTimer);
+#endif
     if (!worker.joinable()) return;
     {
         std::unique_lock lock(mutex);
@@ -86,8 +149,16 @@ void AnalyticsClient::StartDelivery(const std::string& apiKey) {
     Report(AnalyticsLogLevel::Info, "analytics events are delivered to the configured endpoint; " +
                                         std::to_string(pending.size()) + " wait from earlier runs");
 #ifdef __EMSCRIPTEN__
-    // A page without threads keeps its events in the outbox for now.
-    Report(AnalyticsLogLevel::Warning, "analytics delivery is not available in the browser; events stay in the outbox");
+    if (fetchingClient) {
+        Report(AnalyticsLogLevel::Warning, "another analytics client delivers in this page; events stay in the outbox");
+        return;
+    }
+    batches = std::make_unique<AnalyticsBatches>(delivery.firstRetryDelay, delivery.maxRetryDelay, delivery.maxBatch);
+    for (OutboxEvent& event : pending) batches->Add(std::move(event));
+    pending.clear();
+    apiKeyForFetch = apiKey;
+    fetchingClient = this;
+    SendNextBatch();
 #else
     worker = std::thread(&AnalyticsClient::Deliver, this);
 #endif
@@ -104,7 +175,13 @@ void AnalyticsClient::Send(const std::string& name, const Params& params) {
     } else {
         writeFailureReported = false;
     }
+    PersistBrowserStorage();
     Report(AnalyticsLogLevel::Verbose, "analytics event " + appended.event.line);
+    if (batches) {
+        batches->Add(std::move(appended.event));
+        SendNextBatch();
+        return;
+    }
     if (!worker.joinable()) return;
     {
         const std::lock_guard lock(mutex);
@@ -136,7 +213,7 @@ void AnalyticsClient::Deliver() {
         lock.unlock();
 
         const HttpResponse response = PostHttp(request, cancel);
-        const Outcome outcome = Judge(response.status);
+        const Outcome outcome = AnalyticsBatches::Judge(response.status);
         if (outcome == Outcome::Delivered) {
             RecordDelivered(last);
             if (failing) Report(AnalyticsLogLevel::Info, "analytics delivery works again");
@@ -182,12 +259,45 @@ void AnalyticsClient::RecordDelivered(uint64_t sequence) {
         Log::Error("cannot record delivered analytics events (" + *problem +
                    "); the next run may deliver them again");
     }
+    PersistBrowserStorage();
 }
 
-AnalyticsClient::Outcome AnalyticsClient::Judge(long status) {
-    if (status >= 200 && status < 300) return Outcome::Delivered;
-    if (status == 401 || status == 403) return Outcome::KeyRefused;
-    return Outcome::Retry;
+void AnalyticsClient::SendNextBatch() {
+#ifdef __EMSCRIPTEN__
+    if (!batches || batches->InFlight() || batches->Refused() || retryTimer != 0) return;
+    const auto now = AnalyticsBatches::Clock::now();
+    std::optional<AnalyticsBatches::Batch> batch = batches->Take(now, bodyStart);
+    if (!batch) {
+        if (batches->Waiting() > 0) {
+            const double wait = static_cast<double>(batches->Wait(now).count());
+            retryTimer = emscripten_set_timeout(&AnalyticsFetchCallbacks::PauseEnded, wait, nullptr);
+        }
+        return;
+    }
+    fetchRequest = ++fetchesSent;
+    pendingMark = batch->last;
+    legion_analytics_fetch(fetchRequest, delivery.endpoint.c_str(), apiKeyForFetch.c_str(), batch->body.c_str(),
+                           static_cast<int>(delivery.requestTimeout.count()));
+#endif
+}
+
+void AnalyticsClient::FetchAnswered(long status) {
+    const bool wasFailing = batches->Failing();
+    const Outcome outcome = batches->Answer(status, AnalyticsBatches::Clock::now());
+    if (outcome == Outcome::Delivered) {
+        RecordDelivered(pendingMark);
+        if (wasFailing) Report(AnalyticsLogLevel::Info, "analytics delivery works again");
+    } else if (outcome == Outcome::KeyRefused) {
+        Report(AnalyticsLogLevel::Error, "the analytics service refused the API key (HTTP " + std::to_string(status) +
+                                             "); delivery stops for this run and events stay in the outbox");
+        keyRefused = true;
+        return;
+    } else if (!wasFailing) {
+        const std::string why = status != 0 ? "HTTP " + std::to_string(status) : "no answer";
+        Report(AnalyticsLogLevel::Warning,
+               "analytics delivery failed (" + why + "); it is retried and events stay in the outbox");
+    }
+    SendNextBatch();
 }
 
 void AnalyticsClient::Report(AnalyticsLogLevel level, const std::string& message) const {
@@ -201,3 +311,10 @@ void AnalyticsClient::Report(AnalyticsLogLevel level, const std::string& message
 }
 
 }  // namespace legion
+
+#ifdef __EMSCRIPTEN__
+// The browser's answer to a fetch, from the script above.
+extern "C" EMSCRIPTEN_KEEPALIVE void legion_analytics_answered(uint32_t request, int status) {
+    legion::AnalyticsFetchCallbacks::Answered(request, status);
+}
+#endif

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/services/analytics_batches.h"
 #include "platform/services/analytics_outbox.h"
 
 namespace legion {
@@ -42,8 +43,8 @@ struct AnalyticsDelivery {
 };
 
 // Records analytics events in the outbox of the data folder the moment they are sent and, where
-// an endpoint is set, delivers them from a thread of its own as JSON POSTs, retrying with growing
-// pauses. An event is delivered once: what the service accepted is marked, and a restart goes on
+// an endpoint is set, delivers them as JSON POSTs, retrying with growing pauses: from a thread of
+// its own on the desktop, through the browser's fetch and its answer's callback in a page. An event is delivered once: what the service accepted is marked, and a restart goes on
 // from the mark. Without a valid API key the client is off and Send does nothing.
 // Send from one thread, the main loop.
 class AnalyticsClient {
@@ -61,7 +62,7 @@ public:
     void Send(const std::string& name, const Params& params);
 
     bool IsOn() const { return outbox != nullptr; }
-    bool Delivers() const { return worker.joinable(); }
+    bool Delivers() const { return worker.joinable() || batches != nullptr; }
     // True once the service has refused the key; nothing more is sent this run.
     bool KeyRefused() const { return keyRefused.load(); }
     // The highest sequence number the service has accepted, this run or before.
@@ -69,14 +70,17 @@ public:
     const AnalyticsSwitches& Switches() const { return switches; }
 
 private:
-    enum class Outcome { Delivered, Retry, KeyRefused };
+    using Outcome = AnalyticsBatches::Outcome;
 
     void StartDelivery(const std::string& apiKey);
     void Deliver();
     std::string BatchBody(std::size_t count) const;
     void RecordDelivered(uint64_t sequence);
     void Report(AnalyticsLogLevel level, const std::string& message) const;
-    static Outcome Judge(long status);
+    // The browser's delivery: one fetch at a time, its answer arriving as a callback.
+    void SendNextBatch();
+    void FetchAnswered(long status);
+    friend struct AnalyticsFetchCallbacks;
 
     AnalyticsSwitches switches;
     AnalyticsDelivery delivery;
@@ -96,6 +100,13 @@ private:
     std::condition_variable finished;
     std::atomic<bool> cancel{false};
     std::thread worker;
+
+    // The browser's delivery, on the page's one thread.
+    std::string apiKeyForFetch;
+    std::unique_ptr<AnalyticsBatches> batches;
+    uint32_t fetchRequest = 0;  // the number of the fetch in flight; a late answer to another is ignored
+    long retryTimer = 0;
+    uint64_t pendingMark = 0;  // the last sequence number of the fetch in flight
 };
 
 }  // namespace legion
