@@ -16,9 +16,16 @@ namespace legion {
 namespace {
 
 constexpr int kAnimators = 400;
-const std::vector<std::string> kBones = {
-    "hips", "hips/spine", "hips/spine/head", "hips/spine/arm_l", "hips/spine/arm_l/hand_l",
-    "hips/spine/arm_r", "hips/spine/arm_r/hand_r", "hips/spine/arm_r/hand_r/sword", "hips/leg_l", "hips/leg_r"};
+const std::vector<std::string> kBones = {"hips",
+                                         "hips/spine",
+                                         "hips/spine/head",
+                                         "hips/spine/arm_l",
+                                         "hips/spine/arm_l/hand_l",
+                                         "hips/spine/arm_r",
+                                         "hips/spine/arm_r/hand_r",
+                                         "hips/spine/arm_r/hand_r/sword",
+                                         "hips/leg_l",
+                                         "hips/leg_r"};
 
 // Every bone turns through five keys and the hips also bob, as the footman's run does.
 std::shared_ptr<MotionClip> Clip(const std::string& name, float length, float swing) {

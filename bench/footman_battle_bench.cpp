@@ -169,8 +169,24 @@ void Measure(benchmark::State& state, bool immortal) {
 void FinalBattle(benchmark::State& state) { Measure(state, false); }
 void ImmortalBattle(benchmark::State& state) { Measure(state, true); }
 
-BENCHMARK(FinalBattle)->Arg(25)->Arg(100)->Arg(400)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(ImmortalBattle)->Arg(25)->Arg(100)->Arg(400)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FinalBattle)
+    ->Arg(25)
+    ->Arg(100)
+    ->Arg(400)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Iterations(60)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ImmortalBattle)
+    ->Arg(25)
+    ->Arg(100)
+    ->Arg(400)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Iterations(60)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace legion

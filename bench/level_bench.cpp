@@ -2,8 +2,8 @@
 // its drawing in the window on SDL's offscreen driver: the CPU time of the whole frame's drawing
 // on the thread that draws (everything the renderer walks and batches, sprites, lines,
 // particles and the overlay, and the OpenGL calls with the driver's work on that thread up to
-// the buffer swap), the batching loop's share of it, and the draw calls. The heaviest scene is the largest scene file in assets/scenes, so that the levels
-// count as soon as they are there.
+// the buffer swap), the batching loop's share of it, and the draw calls. The heaviest scene is the largest scene file in
+// assets/scenes, so that the levels count as soon as they are there.
 //
 //   build/release/level_bench
 #include <algorithm>

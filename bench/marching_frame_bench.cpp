@@ -242,9 +242,9 @@ void Measure(benchmark::State& state, bool marching) {
     }
     const double n = static_cast<double>(frames);
     if (!level.groups.empty() && 2 * framesWithArrows <= frames) {
-        state.SkipWithError(("arrows flew in only " + std::to_string(framesWithArrows) + " of " +
-                             std::to_string(frames) + " measured frames")
-                                .c_str());
+        state.SkipWithError(
+            ("arrows flew in only " + std::to_string(framesWithArrows) + " of " + std::to_string(frames) + " measured frames")
+                .c_str());
         return;
     }
     state.counters["frames_with_arrows_%"] = 100.0 * static_cast<double>(framesWithArrows) / n;
@@ -272,7 +272,14 @@ void MarchingUnderFire(benchmark::State& state) { Measure(state, true); }
 void StandingUnderFire(benchmark::State& state) { Measure(state, false); }
 
 // Footmen, archer groups.
-BENCHMARK(MarchingUnderFire)->Args({15, 10})->Args({30, 10})->Args({500, 0})->Args({30, 100})->Iterations(1200)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(MarchingUnderFire)
+    ->Args({15, 10})
+    ->Args({30, 10})
+    ->Args({500, 0})
+    ->Args({30, 100})
+    ->Iterations(1200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(StandingUnderFire)->Args({15, 10})->Args({30, 10})->Iterations(1200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

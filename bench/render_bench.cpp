@@ -45,7 +45,8 @@ struct Army {
         const auto mesh = SoldierMesh();
         for (int i = 0; i < count; ++i) {
             SceneObject& soldier = scene.CreateObject("soldier");
-            soldier.GetTransform().SetPosition({static_cast<float>(i % 20) * 1.5f - 15.0f, 0, 5.0f + static_cast<float>(i / 20) * 1.5f});
+            soldier.GetTransform().SetPosition(
+                {static_cast<float>(i % 20) * 1.5f - 15.0f, 0, 5.0f + static_cast<float>(i / 20) * 1.5f});
             auto& skin = soldier.AddComponent<SkinnedMeshRenderer>();
             skin.mesh = mesh;
             for (int b = 0; b < kBones; ++b) {

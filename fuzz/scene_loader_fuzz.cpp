@@ -33,7 +33,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // One engine for the whole run; templates referred to by path come from the real assets/.
 struct Harness {
-    Harness() { Log::SetSink([](LogLevel, std::string_view) {}); }
+    Harness() {
+        Log::SetSink([](LogLevel, std::string_view) {});
+    }
     Engine engine;
     AssetLibrary& assets = engine.Director().Assets();
 };

@@ -126,7 +126,7 @@ Json Mesh(const std::string& name, Json parts) { return {{"name", name}, {"parts
 struct Dress {
     std::string name;
     Color tunic;
-    Color trim;     // belt, and the armour's edges
+    Color trim;  // belt, and the armour's edges
     Color armour;
     Color helmet;
     Color crest;
@@ -233,8 +233,8 @@ Json Component(const std::string& type, Json fields, const std::string& id = "")
     return c;
 }
 
-Json Object(const std::string& id, const std::string& name, const Vec& position, Json components,
-            Json children = Json::array(), const Vec& rotation = {0, 0, 0}, const std::string& layer = "") {
+Json Object(const std::string& id, const std::string& name, const Vec& position, Json components, Json children = Json::array(),
+            const Vec& rotation = {0, 0, 0}, const std::string& layer = "") {
     Json o{{"id", id}, {"name", name}};
     if (!layer.empty()) o["layer"] = layer;
     if (!IsZero(position) || !IsZero(rotation)) o["transform"] = Transform(position, rotation);
@@ -264,7 +264,8 @@ Json Bone(const std::string& name, const Vec& position, Json collider, double ma
                                                                                   {"mass", mass},
                                                                                   {"linearDamping", 0.6},
                                                                                   {"angularDamping", 0.6},
-                                                                                  {"solverIterations", 4}, {"restBeforeSleep", 0.5}})});
+                                                                                  {"solverIterations", 4},
+                                                                                  {"restBeforeSleep", 0.5}})});
     if (!joint.is_null()) components.push_back(std::move(joint));
     return Object(name, name, position, std::move(components), std::move(children), {0, 0, 0}, "Ragdoll");
 }
@@ -278,7 +279,9 @@ Json Joint(const std::string& to, const Vec& twist, double swing, double swing2,
                                         {"twistLimit", twistLimit}});
 }
 
-Json Box(const Vec& center, const Vec& size) { return Component("CollisionBox", {{"center", Array(center)}, {"size", Array(size)}}); }
+Json Box(const Vec& center, const Vec& size) {
+    return Component("CollisionBox", {{"center", Array(center)}, {"size", Array(size)}});
+}
 
 Json Capsule(const Vec& center, double radius, double height) {
     return Component("CollisionCapsule", {{"center", Array(center)}, {"radius", radius}, {"height", height}});
@@ -295,15 +298,15 @@ struct Kit {
 Json Skeleton(const Kit& kit) {
     const Vec down{0, -1, 0};
     const Vec up{0, 1, 0};
-    Json handL = Object("hand_l", "hand_l", {0, -0.5, 0}, Json::array(),
-                        Json::array({Equipment("shield", "Shield", {0.2, -0.03, 0.06}, {35, 0, 0}, kit.shieldMesh, kit.shield),
-                                     Equipment("shieldUp", "Shield Up", {0.24, 0.84, 0.36}, {-55, 0, 0}, kit.shieldMesh,
-                                               false)}));
-    Json handR = Object("hand_r", "hand_r", {0, -0.5, 0}, Json::array(),
-                        Json::array({Equipment("pilum", "Pilum", {0, 0.36, 0.17}, {20, 0, 0}, "meshes/footman/pilum.mesh.json",
-                                               kit.pilum),
-                                     Equipment("sword", "Sword", {0, -0.02, 0.02}, {0, 0, 0}, "meshes/footman/sword.mesh.json",
-                                               kit.sword)}));
+    Json handL =
+        Object("hand_l", "hand_l", {0, -0.5, 0}, Json::array(),
+               Json::array({Equipment("shield", "Shield", {0.2, -0.03, 0.06}, {35, 0, 0}, kit.shieldMesh, kit.shield),
+                            Equipment("shieldUp", "Shield Up", {0.24, 0.84, 0.36}, {-55, 0, 0}, kit.shieldMesh, false)}));
+    Json handR =
+        Object("hand_r", "hand_r", {0, -0.5, 0}, Json::array(),
+               Json::array(
+                   {Equipment("pilum", "Pilum", {0, 0.36, 0.17}, {20, 0, 0}, "meshes/footman/pilum.mesh.json", kit.pilum),
+                    Equipment("sword", "Sword", {0, -0.02, 0.02}, {0, 0, 0}, "meshes/footman/sword.mesh.json", kit.sword)}));
     Json head = Bone("head", {0, 0.5, 0}, Component("CollisionSphere", {{"center", Array(Vec{0, 0.17, 0})}, {"radius", 0.15}}),
                      2, Joint("spine", up, 40, 40, 30), Json::array());
     Json armL = Bone("arm_l", {-0.24, 0.45, 0}, Capsule({0, -0.25, 0}, 0.07, 0.5), 1.5, Joint("spine", down, 80, 80, 40),
@@ -313,10 +316,10 @@ Json Skeleton(const Kit& kit) {
     Json spine = Bone("spine", {0, 0.12, 0}, Box({0, 0.25, 0}, {0.44, 0.5, 0.26}), 5, Joint("hips", up, 30, 30, 15),
                       Json::array({head, armL, armR}));
     // The legs stop short of the ground, so that a standing soldier's bones touch nothing.
-    Json legL = Bone("leg_l", {-0.11, -0.05, 0}, Capsule({0, -0.4, 0}, 0.08, 0.8), 2, Joint("hips", down, 60, 30, 10),
-                     Json::array());
-    Json legR = Bone("leg_r", {0.11, -0.05, 0}, Capsule({0, -0.4, 0}, 0.08, 0.8), 2, Joint("hips", down, 60, 30, 10),
-                     Json::array());
+    Json legL =
+        Bone("leg_l", {-0.11, -0.05, 0}, Capsule({0, -0.4, 0}, 0.08, 0.8), 2, Joint("hips", down, 60, 30, 10), Json::array());
+    Json legR =
+        Bone("leg_r", {0.11, -0.05, 0}, Capsule({0, -0.4, 0}, 0.08, 0.8), 2, Joint("hips", down, 60, 30, 10), Json::array());
     return Bone("hips", {0, 0.95, 0}, Box({0, 0, 0}, {0.42, 0.3, 0.26}), 6, Json(), Json::array({spine, legL, legR}));
 }
 
@@ -364,13 +367,14 @@ Json Template(const Variant& v) {
                            {"pilumProjectile", "prefabs/pilum.prefab.json"}},
                           "unit");
     Json bodyBones = Json::array();
-    for (const char* bone : {"hips", "spine", "arm_l", "hand_l", "arm_r", "hand_r", "leg_l", "leg_r"}) bodyBones.push_back(Ref(bone));
+    for (const char* bone : {"hips", "spine", "arm_l", "hand_l", "arm_r", "hand_r", "leg_l", "leg_r"})
+        bodyBones.push_back(Ref(bone));
     Json model = Object(
         "model", "Model", {0, 0, 0},
         Json::array({Component("Animator", {{"controller", "animation/footman.controller.json"}}),
                      Component("MeleeHitEvent", {{"OnAttackHitEvent", Json::array({{{"target", Ref("footman")},
-                                                                                       {"component", "UnitFootman"},
-                                                                                       {"method", "OnAttackHitEvent"}}})}})}),
+                                                                                    {"component", "UnitFootman"},
+                                                                                    {"method", "OnAttackHitEvent"}}})}})}),
         Json::array({Skeleton(v.kit),
                      Object("bodyMesh", "Body", {0, 0, 0},
                             Json::array({Component("SkinnedMeshRenderer", {{"mesh", bodyMesh},
@@ -386,11 +390,11 @@ Json Template(const Variant& v) {
                                                                    {"size", Json::array({1.1, 1.1})},
                                                                    {"facing", "Ground"}})}));
     Json root{{"id", "footman"}, {"name", v.name}, {"tag", v.tag}, {"layer", v.layer}};
-    root["components"] = Json::array({unit,
-                                      Component("CollisionCapsule", {{"center", Array(Vec{0, 0.9, 0})}, {"radius", 0.35}, {"height", 1.8}}),
-                                      Component("PhysicsBody", {{"kinematic", true}})});
-    root["children"] = Json::array({model, shadow, Zone("hitZone", "HitZone", {0, 1, 0.5}, 0.5),
-                                    Zone("detectZone", "DetectZone", {0, 0, 0}, 10)});
+    root["components"] = Json::array(
+        {unit, Component("CollisionCapsule", {{"center", Array(Vec{0, 0.9, 0})}, {"radius", 0.35}, {"height", 1.8}}),
+         Component("PhysicsBody", {{"kinematic", true}})});
+    root["children"] = Json::array(
+        {model, shadow, Zone("hitZone", "HitZone", {0, 1, 0.5}, 0.5), Zone("detectZone", "DetectZone", {0, 0, 0}, 10)});
     return {{"root", root}};
 }
 
@@ -405,7 +409,8 @@ Json ProjectileRenderer(const std::string& mesh) {
 Json ArcherSkeleton() {
     const Vec down{0, -1, 0};
     const Vec up{0, 1, 0};
-    Json bow = Object("bow", "Bow", {0, 0, 0}, Json::array({ProjectileRenderer("meshes/bow.mesh.json")}), Json::array(), {0, 0, 90});
+    Json bow =
+        Object("bow", "Bow", {0, 0, 0}, Json::array({ProjectileRenderer("meshes/bow.mesh.json")}), Json::array(), {0, 0, 90});
     Json handL = Object("hand_l", "hand_l", {0, -0.55, 0}, Json::array(), Json::array({bow}));
     Json handR = Object("hand_r", "hand_r", {0, -0.55, 0}, Json::array());
     Json quiver = Object("quiver", "Quiver", {0.1, 0.25, -0.2}, Json::array({ProjectileRenderer("meshes/quiver.mesh.json")}),
@@ -419,10 +424,10 @@ Json ArcherSkeleton() {
     Json spine = Bone("spine", {0, 0.2, 0}, Box({0, 0, 0}, {0.45, 0.5, 0.25}), 6, Joint("hips", up, 30, 30, 15),
                       Json::array({head, quiver, armL, armR}));
     // The legs stop short of the ground, as the footman's do.
-    Json legL = Bone("leg_l", {-0.12, -0.05, 0}, Capsule({0, -0.4, 0}, 0.08, 0.8), 2, Joint("hips", down, 60, 30, 10),
-                     Json::array());
-    Json legR = Bone("leg_r", {0.12, -0.05, 0}, Capsule({0, -0.4, 0}, 0.08, 0.8), 2, Joint("hips", down, 60, 30, 10),
-                     Json::array());
+    Json legL =
+        Bone("leg_l", {-0.12, -0.05, 0}, Capsule({0, -0.4, 0}, 0.08, 0.8), 2, Joint("hips", down, 60, 30, 10), Json::array());
+    Json legR =
+        Bone("leg_r", {0.12, -0.05, 0}, Capsule({0, -0.4, 0}, 0.08, 0.8), 2, Joint("hips", down, 60, 30, 10), Json::array());
     return Bone("hips", {0, 0.95, 0}, Box({0, 0, 0}, {0.4, 0.3, 0.25}), 8, Json(), Json::array({spine, legL, legR}));
 }
 
@@ -448,27 +453,29 @@ Json ArcherTemplate() {
                           {"bones", std::move(bones)}},
                          id);
     };
-    Json model = Object("model", "Model", {0, 0, 0},
-                        Json::array({Component("Animator", {{"controller", "animation/archer.controller.json"}}, "animator")}),
-                        Json::array({ArcherSkeleton(),
-                                     Object("bodyObject", "Body", {0, 0, 0}, Json::array({skin("bodySkin", "body", bodyBones)})),
-                                     Object("headMesh", "Head", {0, 0, 0},
-                                            Json::array({skin("headSkin", "head", Json::array({Ref("head")}))}))}));
-    Json detect = Object("detect", "DetectZone", {0, 0, 0},
-                         Json::array({Component("CollisionSphere", {{"trigger", true}, {"radius", 14}, {"center", Array(Vec{0, 1, 0})}}),
-                                      Component("Collider_Assistant", {{"mono", Ref("unit")}}, "detectRelay")}),
-                         Json::array(), {0, 0, 0}, "Trigger");
+    Json model =
+        Object("model", "Model", {0, 0, 0},
+               Json::array({Component("Animator", {{"controller", "animation/archer.controller.json"}}, "animator")}),
+               Json::array({ArcherSkeleton(),
+                            Object("bodyObject", "Body", {0, 0, 0}, Json::array({skin("bodySkin", "body", bodyBones)})),
+                            Object("headMesh", "Head", {0, 0, 0},
+                                   Json::array({skin("headSkin", "head", Json::array({Ref("head")}))}))}));
+    Json detect =
+        Object("detect", "DetectZone", {0, 0, 0},
+               Json::array({Component("CollisionSphere", {{"trigger", true}, {"radius", 14}, {"center", Array(Vec{0, 1, 0})}}),
+                            Component("Collider_Assistant", {{"mono", Ref("unit")}}, "detectRelay")}),
+               Json::array(), {0, 0, 0}, "Trigger");
     Json shadow = Object("shadow", "Shadow", {0, 0.02, 0},
-                         Json::array({Component("SpriteRenderer", {{"color", Json::array({0, 0, 0, 0.4})},
-                                                                   {"size", Json::array({1, 1})},
-                                                                   {"facing", "Ground"},
-                                                                   {"sprite", "sprites/blob_shadow.sprite.json"}},
+                         Json::array({Component("SpriteRenderer",
+                                                {{"color", Json::array({0, 0, 0, 0.4})},
+                                                 {"size", Json::array({1, 1})},
+                                                 {"facing", "Ground"},
+                                                 {"sprite", "sprites/blob_shadow.sprite.json"}},
                                                 "shadowSprite")}));
     Json root{{"id", "archer"}, {"name", "Archer"}, {"layer", "Actor"}};
-    root["components"] = Json::array({unit,
-                                      Component("CollisionCapsule", {{"center", Array(Vec{0, 0.9, 0})}, {"radius", 0.35}, {"height", 1.8}},
-                                                "capsule"),
-                                      Component("PhysicsBody", {{"kinematic", true}}, "body")});
+    root["components"] = Json::array(
+        {unit, Component("CollisionCapsule", {{"center", Array(Vec{0, 0.9, 0})}, {"radius", 0.35}, {"height", 1.8}}, "capsule"),
+         Component("PhysicsBody", {{"kinematic", true}}, "body")});
     root["children"] = Json::array({model, detect, shadow});
     return {{"root", root}};
 }
@@ -481,18 +488,38 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path folder = argv[1];
-    const Dress legion{"Legion", {0.72, 0.1, 0.08}, {0.9, 0.72, 0.25}, {0.84, 0.64, 0.22}, {0.88, 0.7, 0.26}, {0.78, 0.1, 0.08}, true};
+    const Dress legion{"Legion", {0.72, 0.1, 0.08}, {0.9, 0.72, 0.25}, {0.84, 0.64, 0.22}, {0.88, 0.7, 0.26}, {0.78, 0.1, 0.08},
+                       true};
     const Dress hostage{"Hostage", {0.55, 0.49, 0.4}, {0.42, 0.35, 0.27}, {}, {}, {}, false};
-    const Dress enemy{"Enemy", {0.1, 0.14, 0.34}, {0.07, 0.07, 0.08}, {0.16, 0.17, 0.2}, {0.14, 0.15, 0.18}, {0.08, 0.12, 0.38}, true};
+    const Dress enemy{"Enemy", {0.1, 0.14, 0.34}, {0.07, 0.07, 0.08}, {0.16, 0.17, 0.2}, {0.14, 0.15, 0.18}, {0.08, 0.12, 0.38},
+                      true};
     const std::string legionShield = "meshes/footman/shield_legion.mesh.json";
     const std::string enemyShield = "meshes/footman/shield_enemy.mesh.json";
     const std::vector<Variant> variants{
-        {"prefabs/unit_footman.prefab.json", "Unit Footman", "Legion", "Untagged", "Actor", false, "legion",
+        {"prefabs/unit_footman.prefab.json",
+         "Unit Footman",
+         "Legion",
+         "Untagged",
+         "Actor",
+         false,
+         "legion",
          {legionShield, true, true, false}},
         // A hostage carries nothing it shows; joining the legion brings out a legion shield and pilum.
-        {"prefabs/unit_footman_hostage.prefab.json", "Unit Footman Hostage", "Hostage", "Hostage", "Default", true, "hostage",
+        {"prefabs/unit_footman_hostage.prefab.json",
+         "Unit Footman Hostage",
+         "Hostage",
+         "Hostage",
+         "Default",
+         true,
+         "hostage",
          {legionShield, false, false, false}},
-        {"prefabs/unit_footman_enemy.prefab.json", "Unit Footman Enemy", "Enemy", "Untagged", "Actor", false, "enemy",
+        {"prefabs/unit_footman_enemy.prefab.json",
+         "Unit Footman Enemy",
+         "Enemy",
+         "Untagged",
+         "Actor",
+         false,
+         "enemy",
          {enemyShield, true, false, true}},
     };
 
@@ -507,7 +534,8 @@ int main(int argc, char** argv) {
     ok &= Write(folder, enemyShield, Shield("Enemy Shield", {0.08, 0.12, 0.3}, enemy.trim, {0.45, 0.47, 0.5}));
     ok &= Write(folder, "meshes/footman/pilum.mesh.json", Pilum());
     ok &= Write(folder, "meshes/footman/sword.mesh.json", Sword());
-    ok &= Write(folder, "materials/footman.material.json", Json{{"name", "Footman"}, {"colors", {{"_Color", Json::array({1, 1, 1, 1})}}}});
+    ok &= Write(folder, "materials/footman.material.json",
+                Json{{"name", "Footman"}, {"colors", {{"_Color", Json::array({1, 1, 1, 1})}}}});
     for (const Variant& v : variants) ok &= Write(folder, v.file, Template(v));
     ok &= Write(folder, "prefabs/archer.prefab.json", ArcherTemplate());
     return ok ? 0 : 1;

@@ -55,9 +55,7 @@ std::vector<int16_t> Quantise(const Samples& samples) {
 }
 
 // A short attack, then an exponential fall.
-double Envelope(double t, double attack, double decay) {
-    return t < attack ? t / attack : std::exp(-(t - attack) / decay);
-}
+double Envelope(double t, double attack, double decay) { return t < attack ? t / attack : std::exp(-(t - attack) / decay); }
 
 // Seeded white noise, the same on every run so that the committed files only change with a recipe.
 Samples Noise(double seconds, uint32_t seed) {
@@ -82,7 +80,9 @@ void LowPass(Samples& samples, const std::function<double(double t)>& cutoff) {
     }
 }
 
-void LowPass(Samples& samples, double cutoff) { LowPass(samples, [cutoff](double) { return cutoff; }); }
+void LowPass(Samples& samples, double cutoff) {
+    LowPass(samples, [cutoff](double) { return cutoff; });
+}
 
 void HighPass(Samples& samples, double cutoff) {
     Samples low = samples;
@@ -175,7 +175,8 @@ Samples Clash() {
     Samples mix(static_cast<size_t>(0.7 * kRate));
     // Inharmonic partials are what make a plate of metal ring instead of sing.
     const double partials[][2] = {{620, 0.3}, {1410, 0.22}, {2130, 0.16}, {3370, 0.1}, {4540, 0.07}};
-    for (const auto& [frequency, decay] : partials) MixIn(mix, Tone(0.7, frequency, frequency * 0.995, 1, 0.001, decay), 0, 0.4);
+    for (const auto& [frequency, decay] : partials)
+        MixIn(mix, Tone(0.7, frequency, frequency * 0.995, 1, 0.001, decay), 0, 0.4);
     Samples hit = Noise(0.1, 51);
     HighPass(hit, 2000);
     Shape(hit, 0.0005, 0.015);
@@ -322,7 +323,8 @@ int main(int argc, char** argv) {
     };
     const std::vector<Sound> sounds = {
         // Proves the mixer's path end to end: a plain tone that fades.
-        {"test_tone", [] { return Render(0.4, [](double t) { return 0.6 * std::sin(2 * kPi * 440 * t) * Envelope(t, 0.01, 0.15); }); }},
+        {"test_tone",
+         [] { return Render(0.4, [](double t) { return 0.6 * std::sin(2 * kPi * 440 * t) * Envelope(t, 0.01, 0.15); }); }},
         {"march", March},
         {"volley", Volley},
         {"arrow_shield", ArrowShield},

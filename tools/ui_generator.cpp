@@ -77,8 +77,8 @@ void Ribbon(Canvas& canvas, vec2 centre, vec2 half, const Rgba& face, const Rgba
     canvas.Shadow(body, kShadow, {0, half.y * 0.12f}, half.y * 0.2f);
     canvas.Fill(Grow(body, 4), kInk);
     canvas.Fill(body, rim);
-    canvas.Fill(Grow(body, -half.y * 0.14f),
-                LinearGradient(centre - vec2(0, half.y), Mix(face, kWhite, 0.18f), centre + vec2(0, half.y), Mix(face, kInk, 0.25f)));
+    canvas.Fill(Grow(body, -half.y * 0.14f), LinearGradient(centre - vec2(0, half.y), Mix(face, kWhite, 0.18f),
+                                                            centre + vec2(0, half.y), Mix(face, kInk, 0.25f)));
 }
 
 void TitleEmblem(Canvas& canvas) {
@@ -96,8 +96,8 @@ void TitleEmblem(Canvas& canvas) {
     canvas.Fill(Grow(board, 18), kInk);
     canvas.Fill(Grow(board, 14), LinearGradient({0, 200}, kGold, {0, 590}, kDarkGold));
     canvas.Fill(board, RadialGradient(shieldCentre - vec2(40, 60), 260, Mix(kRed, kWhite, 0.12f), kDarkRed));
-    const Distance bands = Intersect(Union(Stroke({cx, 230}, {cx, 560}, 12), Stroke({cx - 150, 395}, {cx + 150, 395}, 12)),
-                                     Grow(board, -10));
+    const Distance bands =
+        Intersect(Union(Stroke({cx, 230}, {cx, 560}, 12), Stroke({cx - 150, 395}, {cx + 150, 395}, 12)), Grow(board, -10));
     canvas.Fill(bands, LinearGradient({0, 230}, kGold, {0, 560}, kDarkGold));
     for (float a = 0; a < 360; a += 90) {
         const float r = a * std::numbers::pi_v<float> / 180 + std::numbers::pi_v<float> / 4;
@@ -105,14 +105,15 @@ void TitleEmblem(Canvas& canvas) {
         canvas.Fill(Stroke(shieldCentre + dir * 60.0f, shieldCentre + dir * 120.0f, 7), kGold);
         canvas.Fill(Circle(shieldCentre + dir * 128.0f, 11), kGold);
     }
-    Outlined(canvas, Circle(shieldCentre, 50), RadialGradient(shieldCentre - vec2(15, 15), 70, Mix(kGold, kWhite, 0.5f), kDarkGold), 5);
+    Outlined(canvas, Circle(shieldCentre, 50),
+             RadialGradient(shieldCentre - vec2(15, 15), 70, Mix(kGold, kWhite, 0.5f), kDarkGold), 5);
 
     // The eagle on top of the pole, wings spread.
-    const std::vector<vec2> wing = {{cx - 14, 150}, {cx - 60, 95}, {cx - 120, 40}, {cx - 175, 30}, {cx - 150, 62},
-                                    {cx - 178, 74}, {cx - 145, 98}, {cx - 165, 118}, {cx - 120, 130}, {cx - 125, 152},
-                                    {cx - 70, 158}};
-    const Distance eagle = Union(Union(Polygon(wing), Polygon(Mirrored(wing, cx))),
-                                 Union(Ellipse({cx, 145}, {32, 46}, 0), Circle({cx, 92}, 24)));
+    const std::vector<vec2> wing = {{cx - 14, 150},  {cx - 60, 95},   {cx - 120, 40}, {cx - 175, 30},
+                                    {cx - 150, 62},  {cx - 178, 74},  {cx - 145, 98}, {cx - 165, 118},
+                                    {cx - 120, 130}, {cx - 125, 152}, {cx - 70, 158}};
+    const Distance eagle =
+        Union(Union(Polygon(wing), Polygon(Mirrored(wing, cx))), Union(Ellipse({cx, 145}, {32, 46}, 0), Circle({cx, 92}, 24)));
     const Distance tail = Polygon({{cx - 24, 180}, {cx + 24, 180}, {cx + 34, 212}, {cx - 34, 212}});
     const Distance bird = Union(eagle, tail);
     canvas.Shadow(bird, kShadow, {0, 8}, 8);
@@ -120,7 +121,8 @@ void TitleEmblem(Canvas& canvas) {
     for (float side : {-1.0f, 1.0f}) {
         for (int i = 0; i < 3; ++i) {
             const float y = 70 + 22.0f * static_cast<float>(i);
-            canvas.Fill(Stroke({cx + side * 40, y + 50}, {cx + side * (95 + 15.0f * static_cast<float>(i)), y + 10}, 3), kDarkGold);
+            canvas.Fill(Stroke({cx + side * 40, y + 50}, {cx + side * (95 + 15.0f * static_cast<float>(i)), y + 10}, 3),
+                        kDarkGold);
         }
     }
     canvas.Fill(Polygon({{cx + 18, 86}, {cx + 44, 96}, {cx + 20, 104}}), kDarkGold);
@@ -134,7 +136,8 @@ void TitleEmblem(Canvas& canvas) {
 void Banner(Canvas& canvas, const std::string& word, const Rgba& face, const Rgba& fold, const Rgba& rim, const Rgba& letters) {
     const vec2 centre{512, 160};
     Ribbon(canvas, centre, {350, 92}, face, fold, rim);
-    for (float side : {-1.0f, 1.0f}) canvas.Fill(Stroke(centre + vec2(-330, side * 75), centre + vec2(330, side * 75), 3), Mix(rim, kWhite, 0.3f));
+    for (float side : {-1.0f, 1.0f})
+        canvas.Fill(Stroke(centre + vec2(-330, side * 75), centre + vec2(330, side * 75), 3), Mix(rim, kWhite, 0.3f));
     Lettering(canvas, word, centre, 16, LinearGradient({0, 100}, Mix(letters, kWhite, 0.5f), {0, 220}, letters), kInk);
 }
 
@@ -166,8 +169,8 @@ void PerfectBadge(Canvas& canvas) {
 }
 
 void ShieldWarning(Canvas& canvas) {
-    const Distance shield = Polygon({{46, 34}, {128, 20}, {210, 34}, {214, 118}, {198, 168}, {168, 206}, {128, 236},
-                                     {88, 206}, {58, 168}, {42, 118}});
+    const Distance shield = Polygon(
+        {{46, 34}, {128, 20}, {210, 34}, {214, 118}, {198, 168}, {168, 206}, {128, 236}, {88, 206}, {58, 168}, {42, 118}});
     canvas.Shadow(shield, kShadow, {0, 6}, 6);
     canvas.Fill(Grow(shield, 6), kInk);
     canvas.Fill(shield, LinearGradient({0, 20}, kGold, {0, 236}, kDarkGold));
@@ -192,9 +195,7 @@ void TutorialHand(Canvas& canvas) {
     canvas.Fill(RoundedBox({104, 44}, {9, 7}, 4), Rgba{1, 1, 1, 0.7f});
 }
 
-Distance Speaker() {
-    return Union(RoundedBox({40, 64}, {12, 16}, 3), Polygon({{46, 48}, {76, 24}, {76, 104}, {46, 80}}));
-}
+Distance Speaker() { return Union(RoundedBox({40, 64}, {12, 16}, 3), Polygon({{46, 48}, {76, 24}, {76, 104}, {46, 80}})); }
 
 void Icon(Canvas& canvas, const Distance& shape) {
     canvas.Shadow(shape, Rgba{0, 0, 0, 0.5f}, {0, 3}, 3);
@@ -202,8 +203,8 @@ void Icon(Canvas& canvas, const Distance& shape) {
 }
 
 void AudioOn(Canvas& canvas) {
-    const Distance waves = Intersect(Union(Ring({72, 64}, 20, 5), Ring({72, 64}, 36, 5)),
-                                     Polygon({{72, 64}, {128, -4}, {128, 132}}));
+    const Distance waves =
+        Intersect(Union(Ring({72, 64}, 20, 5), Ring({72, 64}, 36, 5)), Polygon({{72, 64}, {128, -4}, {128, 132}}));
     Icon(canvas, Union(Speaker(), waves));
 }
 
@@ -217,8 +218,8 @@ Distance Phone() { return Subtract(RoundedBox({64, 64}, {20, 34}, 8), RoundedBox
 Distance Buzz() {
     Distance lines = Circle({-100, -100}, 0);
     for (float side : {-1.0f, 1.0f}) {
-        const std::vector<vec2> zig = {{64 + side * 34, 40}, {64 + side * 44, 52}, {64 + side * 34, 64}, {64 + side * 44, 76},
-                                       {64 + side * 34, 88}};
+        const std::vector<vec2> zig = {
+            {64 + side * 34, 40}, {64 + side * 44, 52}, {64 + side * 34, 64}, {64 + side * 44, 76}, {64 + side * 34, 88}};
         for (size_t i = 0; i + 1 < zig.size(); ++i) lines = Union(lines, Stroke(zig[i], zig[i + 1], 3.5f));
     }
     return lines;
@@ -261,9 +262,11 @@ void AppIcon(Canvas& canvas) {
     canvas.Fill(Grow(board, 10), kInk);
     canvas.Fill(Grow(board, 7), LinearGradient({0, 50}, kGold, {0, 214}, kDarkGold));
     canvas.Fill(board, RadialGradient(shieldCentre - vec2(18, 26), 110, Mix(kRed, kWhite, 0.18f), kDarkRed));
-    const Distance bands = Intersect(Union(Stroke({128, 60}, {128, 204}, 7), Stroke({70, 132}, {186, 132}, 7)), Grow(board, -5));
+    const Distance bands =
+        Intersect(Union(Stroke({128, 60}, {128, 204}, 7), Stroke({70, 132}, {186, 132}, 7)), Grow(board, -5));
     canvas.Fill(bands, LinearGradient({0, 60}, kGold, {0, 204}, kDarkGold));
-    Outlined(canvas, Circle(shieldCentre, 21), RadialGradient(shieldCentre - vec2(6, 6), 30, Mix(kGold, kWhite, 0.5f), kDarkGold), 3);
+    Outlined(canvas, Circle(shieldCentre, 21),
+             RadialGradient(shieldCentre - vec2(6, 6), 30, Mix(kGold, kWhite, 0.5f), kDarkGold), 3);
 }
 
 struct Picture {
@@ -309,7 +312,9 @@ int main(int argc, char** argv) {
     const std::vector<Picture> pictures = {
         {"title_emblem", "Title Emblem", 768, 768, TitleEmblem},
         {"banner_win", "Win Banner", 1024, 320,
-         [](Canvas& c) { Banner(c, "VICTORY", Rgba{0.12f, 0.48f, 0.2f, 1}, Rgba{0.06f, 0.3f, 0.1f, 1}, kGold, kGold); }},
+         [](Canvas& c) {
+             Banner(c, "VICTORY", Rgba{0.12f, 0.48f, 0.2f, 1}, Rgba{0.06f, 0.3f, 0.1f, 1}, kGold, kGold);
+         }},
         {"banner_fail", "Fail Banner", 1024, 320,
          [](Canvas& c) {
              Banner(c, "DEFEAT", Rgba{0.36f, 0.05f, 0.05f, 1}, Rgba{0.2f, 0.03f, 0.03f, 1}, Rgba{0.5f, 0.5f, 0.52f, 1},

@@ -35,8 +35,7 @@ int RunInBrowser(Options options) {
     // The canvas fills the page; the window takes its size in CSS pixels, and SDL's high-DPI
     // flag draws at the device's pixel ratio.
     double width = 0, height = 0;
-    if (emscripten_get_element_css_size("#canvas", &width, &height) == EMSCRIPTEN_RESULT_SUCCESS && width > 0 &&
-        height > 0) {
+    if (emscripten_get_element_css_size("#canvas", &width, &height) == EMSCRIPTEN_RESULT_SUCCESS && width > 0 && height > 0) {
         options.width = static_cast<int>(width);
         options.height = static_cast<int>(height);
     }

@@ -49,9 +49,7 @@ std::shared_ptr<Texture> Emblem(const std::string& path) {
 
 std::vector<ContentTexture> MakeContentTextures() {
     std::vector<ContentTexture> out;
-    auto add = [&out](const std::string& path, std::shared_ptr<Texture> texture) {
-        out.push_back({path, std::move(texture)});
-    };
+    auto add = [&out](const std::string& path, std::shared_ptr<Texture> texture) { out.push_back({path, std::move(texture)}); };
     add("textures/blob_shadow.png", Texture::SoftDisc("textures/blob_shadow.png", 64, {0.0f, 0.0f, 0.0f, 1.0f}));
     add("textures/spark.png", Texture::SoftDisc("textures/spark.png", 32, {1.0f, 1.0f, 1.0f, 1.0f}));
     add("textures/emblem.png", Emblem("textures/emblem.png"));

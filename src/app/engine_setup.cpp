@@ -34,8 +34,8 @@ std::string StartScene(const Options& options) {
 bool StartSceneLoaded(Engine& engine, const Options& options) {
     const std::string name = StartScene(options);
     if (engine.Director().Find(name) != nullptr) return true;
-    Log::Error("nothing to play: the start scene \"" + name + "\" did not load from the asset folder \"" +
-               options.assetDir + "\"");
+    Log::Error("nothing to play: the start scene \"" + name + "\" did not load from the asset folder \"" + options.assetDir +
+               "\"");
     return false;
 }
 

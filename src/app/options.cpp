@@ -41,8 +41,8 @@ CLI::Validator Wants(const std::string& wanted, const std::function<bool(const s
 }
 
 CLI::Validator WholeNumber(long long least) {
-    const std::string wanted = least == 0 ? "N, a whole number of 0 or more"
-                                          : "N, a whole number of " + std::to_string(least) + " or more";
+    const std::string wanted =
+        least == 0 ? "N, a whole number of 0 or more" : "N, a whole number of " + std::to_string(least) + " or more";
     return Wants(wanted, [least](const std::string& text) {
         long long n = 0;
         return ReadWhole(text, n) && n >= least && n <= 2147483647LL;
@@ -87,8 +87,8 @@ CLI::Validator WindowSize() {
     return Wants("WxH, each from 64 to 16384, such as 540x960", [](const std::string& value) {
         int w = 0, h = 0;
         char x = 0;
-        return std::sscanf(value.c_str(), "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') && w >= 64 &&
-               h >= 64 && w <= 16384 && h <= 16384;
+        return std::sscanf(value.c_str(), "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') && w >= 64 && h >= 64 &&
+               w <= 16384 && h <= 16384;
     });
 }
 
@@ -113,9 +113,10 @@ Exit status:
 }  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
-    CLI::App cli{"Legion: lead a block of footmen along the corridor. Finger down marches and steers, "
-                 "finger up halts the block under its shields.",
-                 "legion"};
+    CLI::App cli{
+        "Legion: lead a block of footmen along the corridor. Finger down marches and steers, "
+        "finger up halts the block under its shields.",
+        "legion"};
     cli.set_version_flag("--version", std::string("legion ") + LEGION_VERSION + " (commit " + LEGION_REVISION + ")",
                          "Print the version and the commit it was built from, then exit");
     cli.footer(kFooter);
@@ -130,14 +131,16 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     cli.add_option("--size", size, "Window size in pixels (default 540x960)")->check(WindowSize())->option_text("WxH");
     cli.add_option("--screenshot", out.screenshot, "Render N --frames (default 60), save the last as a PNG in FILE, exit")
         ->option_text("FILE");
-    cli.add_option("--shot-moment", out.shotMoment,
-                   "With --screenshot: save at this moment of play (start, march, volley, battle or end); --frames is the limit")
+    cli.add_option(
+           "--shot-moment", out.shotMoment,
+           "With --screenshot: save at this moment of play (start, march, volley, battle or end); --frames is the limit")
         ->check(OneOf({"start", "march", "volley", "battle", "end"}))
         ->option_text("MOMENT");
     cli.add_option("--deploy-config", out.deployConfig,
                    "JSON file with the deployment's service settings; the environment wins over it")
         ->option_text("FILE");
-    cli.add_option("--snap", out.snapScene, "Drop the objects of scene SCENE that carry a Snap onto the ground, write the file back, exit")
+    cli.add_option("--snap", out.snapScene,
+                   "Drop the objects of scene SCENE that carry a Snap onto the ground, write the file back, exit")
         ->option_text("SCENE");
     cli.add_option("--scene", out.scene, "Scene SCENE to start with (default: Main, the game)")->option_text("SCENE");
     cli.add_flag("--check-assets", out.checkAssets,
@@ -147,7 +150,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     cli.add_option("--bot", out.bot, "Headless: let a bot play (smart, hold, idle or random)")
         ->check(OneOf({"smart", "hold", "idle", "random"}))
         ->option_text("BOT");
-    cli.add_option("--levels", out.levels, "Headless bot: N levels to play (default: the catalogue once); a replay brings its own")
+    cli.add_option("--levels", out.levels,
+                   "Headless bot: N levels to play (default: the catalogue once); a replay brings its own")
         ->check(WholeNumber(1))
         ->option_text("N");
     cli.add_option("--time-limit", out.timeLimit, "Game seconds S a level may last before it ends as \"timeout\" (default 240)")

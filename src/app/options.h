@@ -29,12 +29,12 @@ struct Options {
     std::string logLevel;   // error, warning, info or debug; empty: warning for play, info for tools
 
     // Headless play by a bot or a replay (docs/headless.md).
-    std::string bot;         // smart, hold, idle or random; empty: no bot
-    int levels = 0;          // levels to play; 0: the catalogue once
-    float timeLimit = 240;   // game seconds a level may last before it ends as "timeout"
+    std::string bot;        // smart, hold, idle or random; empty: no bot
+    int levels = 0;         // levels to play; 0: the catalogue once
+    float timeLimit = 240;  // game seconds a level may last before it ends as "timeout"
     static constexpr double maxTimeLimit = OptionChecks::maxTimeLimit;
-    std::string record;      // file to write each frame's pointer into
-    std::string replay;      // file of a recorded run to play back
+    std::string record;           // file to write each frame's pointer into
+    std::string replay;           // file of a recorded run to play back
     std::string report = "text";  // text or json
     bool checkInvariants = false;
 };

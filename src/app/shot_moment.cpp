@@ -35,12 +35,9 @@ bool ShotMomentWatch::Holds(Engine& engine) {
         case ShotMoment::March:
             return game->Phase() == GamePhase::Playing && LegionControl::Instance && LegionControl::Instance->move;
         case ShotMoment::Volley:
-            return game->Phase() == GamePhase::Playing && game->cgShieldIndicator &&
-                   game->cgShieldIndicator->alpha >= 0.95f;
-        case ShotMoment::Battle:
-            return BattleEngaged(engine);
-        case ShotMoment::End:
-            return EndScreen::Instance && EndScreen::Instance->Shows();
+            return game->Phase() == GamePhase::Playing && game->cgShieldIndicator && game->cgShieldIndicator->alpha >= 0.95f;
+        case ShotMoment::Battle: return BattleEngaged(engine);
+        case ShotMoment::End: return EndScreen::Instance && EndScreen::Instance->Shows();
     }
     return false;
 }

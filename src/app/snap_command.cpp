@@ -74,8 +74,7 @@ int RunSnap(const Options& options) {
         std::fprintf(stderr, "legion: nothing snapped: scene \"%s\" did not load\n", options.snapScene.c_str());
         return 1;
     }
-    const std::filesystem::path file =
-        std::filesystem::path(options.assetDir) / "scenes" / (options.snapScene + ".scene.json");
+    const std::filesystem::path file = std::filesystem::path(options.assetDir) / "scenes" / (options.snapScene + ".scene.json");
     const WholeFile read = ReadWholeFile(file, kMaxSceneBytes);
     Json document;
     std::string problem = read.present ? read.problem : "the file is not there";

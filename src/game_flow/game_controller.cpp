@@ -169,10 +169,14 @@ void GameController::SceneLoaded(Scene& scene, SceneLoadMode /*mode*/) {
 
     startScreenUp = false;
     // One call, so that the legion stands before the start screen can take a press.
-    Tweens::Call(0.1f, [this] {
-        SetUpLegion();
-        ShowStartScreen();
-    }, this).SetRealTime();
+    Tweens::Call(
+        0.1f,
+        [this] {
+            SetUpLegion();
+            ShowStartScreen();
+        },
+        this)
+        .SetRealTime();
     if (VirtualCamera* menu = cameraMenu.Get()) menu->SetEnabled(true);
     if (UIController* ui = UIController::Instance) ui->FadeOut(0.3f);
 
@@ -208,9 +212,11 @@ void GameController::SetUpLegion() {
         std::vector<UnitArcher*> archers;
         if (SceneObject* root = ref.Get()) root->GetComponentsInChildren(archers, true);
         for (UnitArcher* archer : archers) {
-            archer->OnDie.Add([this](Unit&) {
-                if (phase == GamePhase::Playing) ++stats.archersFelled;
-            }, this);
+            archer->OnDie.Add(
+                [this](Unit&) {
+                    if (phase == GamePhase::Playing) ++stats.archersFelled;
+                },
+                this);
         }
     }
     legion->EnableLegion();
@@ -275,18 +281,24 @@ void GameController::EndLevel(bool won) {
     OnLevelEnd.Invoke(won);
     // The banner first, then the panel; the level stays until its button is pressed.
     if (EndScreen::Instance) {
-        Tweens::Call(1.2f, [this] {
-            EndScreen* screen = EndScreen::Instance;
-            if (!screen || phase != GamePhase::Result) return;
-            // The panel says it all: the banner goes.
-            if (UIController* ui = UIController::Instance) {
-                if (Image* win = ui->imgWin.Get()) win->GetSceneObject().SetActive(false);
-                if (Image* fail = ui->imgFail.Get()) fail->GetSceneObject().SetActive(false);
-            }
-            screen->Show(stats);
-        }, this).SetRealTime();
+        Tweens::Call(
+            1.2f,
+            [this] {
+                EndScreen* screen = EndScreen::Instance;
+                if (!screen || phase != GamePhase::Result) return;
+                // The panel says it all: the banner goes.
+                if (UIController* ui = UIController::Instance) {
+                    if (Image* win = ui->imgWin.Get()) win->GetSceneObject().SetActive(false);
+                    if (Image* fail = ui->imgFail.Get()) fail->GetSceneObject().SetActive(false);
+                }
+                screen->Show(stats);
+            },
+            this)
+            .SetRealTime();
     } else {
-        Tweens::Call(2.0f, [this] { NextLevel(); }, this).SetRealTime();
+        Tweens::Call(
+            2.0f, [this] { NextLevel(); }, this)
+            .SetRealTime();
     }
 }
 
@@ -343,8 +355,6 @@ float GameController::GetPercentAtPointOnPath(const BezierPath& path, const glm:
     return GameControllerUtilities::GetPercentAtPointOnPath(path, point, step);
 }
 
-std::vector<SceneObject*> GameController::RootObjectsOfMainScene() {
-    return GameControllerUtilities::RootObjectsOfMainScene();
-}
+std::vector<SceneObject*> GameController::RootObjectsOfMainScene() { return GameControllerUtilities::RootObjectsOfMainScene(); }
 
 }  // namespace legion

@@ -29,17 +29,25 @@ void GameController::ShowIndicator() {
     }
     if (TutorCount() >= tutorLessons) return;
 
-    tutorHint = Tweens::Call(0.3f, [this] {
-        if (!hasInput) return;
-        if (CanvasGroup* tutor = cgTutor.Get()) Tweens::Fade(*tutor, 1.0f, 0.3f).SetRealTime();
-        if (Image* fade = imgTutorFade.Get()) {
-            fade->SetEnabled(true);
-            Tweens::Fade(*fade, 0.5f, 0.3f).SetRealTime();
-        }
-    }, this).SetRealTime();
-    tutorSlowMotion = Tweens::Number(1.0f, slowTimeScale, 0.25f, [this](float value) {
-        if (hasInput) GetEngine().GetTime().SetTimeScale(value);
-    }, this).SetRealTime();
+    tutorHint = Tweens::Call(
+                    0.3f,
+                    [this] {
+                        if (!hasInput) return;
+                        if (CanvasGroup* tutor = cgTutor.Get()) Tweens::Fade(*tutor, 1.0f, 0.3f).SetRealTime();
+                        if (Image* fade = imgTutorFade.Get()) {
+                            fade->SetEnabled(true);
+                            Tweens::Fade(*fade, 0.5f, 0.3f).SetRealTime();
+                        }
+                    },
+                    this)
+                    .SetRealTime();
+    tutorSlowMotion = Tweens::Number(
+                          1.0f, slowTimeScale, 0.25f,
+                          [this](float value) {
+                              if (hasInput) GetEngine().GetTime().SetTimeScale(value);
+                          },
+                          this)
+                          .SetRealTime();
 }
 
 void GameController::HideIndicator() {
@@ -82,7 +90,9 @@ void GameController::OnInput(glm::vec3 /*position*/) {}
 
 void GameController::OnInputEnd(glm::vec3 /*position*/) {
     hasInput = false;
-    Tweens::Call(0.1f, [this] { HideIndicator(); }, this).SetRealTime();
+    Tweens::Call(
+        0.1f, [this] { HideIndicator(); }, this)
+        .SetRealTime();
 }
 
 }  // namespace legion

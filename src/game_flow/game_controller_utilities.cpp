@@ -14,8 +14,7 @@
 
 namespace legion {
 
-void GameControllerUtilities::UpdateSkinnedMeshBones(const SkinnedMeshRenderer& source,
-                                                     SkinnedMeshRenderer& destination) {
+void GameControllerUtilities::UpdateSkinnedMeshBones(const SkinnedMeshRenderer& source, SkinnedMeshRenderer& destination) {
     for (const std::string& name : destination.TakeBonesByName(source.bones)) {
         Log::Error("failed to get bone: " + name);
         // The break request's own line must not name the bone a second time.

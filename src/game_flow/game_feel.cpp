@@ -59,10 +59,12 @@ void GameFeel::StartLevel() {
         for (const Ref<UnitFootman>& member : legion->units) {
             if (UnitFootman* footman = member.Get()) footman->OnDie.Add([this](Unit& u) { BattleFall(u, false); }, this);
         }
-        legion->OnHostageJoined.Add([this](UnitFootman& footman) {
-            GetEngine().GetAudio().PlaySound(GameSounds::hostage_join);
-            footman.OnDie.Add([this](Unit& u) { BattleFall(u, false); }, this);
-        }, this);
+        legion->OnHostageJoined.Add(
+            [this](UnitFootman& footman) {
+                GetEngine().GetAudio().PlaySound(GameSounds::hostage_join);
+                footman.OnDie.Add([this](Unit& u) { BattleFall(u, false); }, this);
+            },
+            this);
     }
 }
 
@@ -98,13 +100,19 @@ void GameFeel::LastBlow() {
     slowMotion = true;
     Time& time = GetEngine().GetTime();
     time.SetTimeScale(lastBlowScale);
-    Tweens::Number(lastBlowScale, 1.0f, 0.3f, [this](float value) {
-        if (slowMotion) GetEngine().GetTime().SetTimeScale(value);
-    }, this).SetDelay(lastBlowTime).SetRealTime().OnComplete([this] {
-        if (!slowMotion) return;
-        slowMotion = false;
-        GetEngine().GetTime().SetTimeScale(1.0f);
-    });
+    Tweens::Number(
+        lastBlowScale, 1.0f, 0.3f,
+        [this](float value) {
+            if (slowMotion) GetEngine().GetTime().SetTimeScale(value);
+        },
+        this)
+        .SetDelay(lastBlowTime)
+        .SetRealTime()
+        .OnComplete([this] {
+            if (!slowMotion) return;
+            slowMotion = false;
+            GetEngine().GetTime().SetTimeScale(1.0f);
+        });
 }
 
 }  // namespace legion

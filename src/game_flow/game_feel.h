@@ -18,10 +18,10 @@ class GameFeel : public Component {
 public:
     static GameFeel* Instance;
 
-    static constexpr float clashShake = 0.22f;      // world units
-    static constexpr float clashShakeTime = 0.3f;   // real seconds
-    static constexpr float lastBlowScale = 0.3f;    // the time scale of the last blow
-    static constexpr float lastBlowTime = 0.9f;     // real seconds held, then eased back over 0.3 s
+    static constexpr float clashShake = 0.22f;     // world units
+    static constexpr float clashShakeTime = 0.3f;  // real seconds
+    static constexpr float lastBlowScale = 0.3f;   // the time scale of the last blow
+    static constexpr float lastBlowTime = 0.9f;    // real seconds held, then eased back over 0.3 s
 
     bool InSlowMotion() const { return slowMotion; }
 

@@ -30,8 +30,7 @@ SceneDirector* RunningDirector() {
 }
 
 template <class... Args>
-void Change(std::vector<Delegate<Args...>>& list, Event<Args...>& event, const Delegate<Args...>& item,
-            int32_t sign) {
+void Change(std::vector<Delegate<Args...>>& list, Event<Args...>& event, const Delegate<Args...>& item, int32_t sign) {
     if (sign <= 0) {
         item.UnsubscribeFrom(event);
         const auto first = std::find(list.begin(), list.end(), item);

@@ -11,9 +11,7 @@ namespace legion {
 
 EscapeKeyHandler* EscapeKeyHandler::Instance = nullptr;
 
-LEGION_REGISTER_COMPONENT(EscapeKeyHandler) {
-    type.Method("ClearEscapeDelList", &EscapeKeyHandler::ClearEscapeDelList);
-}
+LEGION_REGISTER_COMPONENT(EscapeKeyHandler) { type.Method("ClearEscapeDelList", &EscapeKeyHandler::ClearEscapeDelList); }
 
 void EscapeKeyHandler::OnCreated() {
     if (Instance) {

@@ -42,9 +42,7 @@ uint64_t KeyOf(const Object& object) {
 
 // The share of the remaining gap that a smoothing with per-frame factor `perFrame` at 60 fps
 // closes over dt seconds: 1 − (1 − perFrame)^(60·dt). Exactly perFrame at dt = 1/60.
-float SmoothingShare(float perFrame, float dt) {
-    return 1.0f - std::pow(1.0f - perFrame, dt * kReferenceRate);
-}
+float SmoothingShare(float perFrame, float dt) { return 1.0f - std::pow(1.0f - perFrame, dt * kReferenceRate); }
 
 Unit* FirstUntargeted(const std::vector<Ref<Unit>>& targets) {
     for (const Ref<Unit>& ref : targets) {

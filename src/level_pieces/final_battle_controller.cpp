@@ -47,7 +47,8 @@ void FinalBattleController::OnFirstFrame() {
     if (Collider_Assistant* zone = finishZone.Get()) {
         zone->OnTrigEnter.Add(this, &FinalBattleController::FinishZone_OnTrigEnter);
     } else {
-        Log::Error("FinalBattleController on '" + GetSceneObject().Name() + "': finishZone is not set; the battle never starts");
+        Log::Error("FinalBattleController on '" + GetSceneObject().Name() +
+                   "': finishZone is not set; the battle never starts");
     }
     CallLater(kEnemySetUpDelay, &FinalBattleController::InitEnemy);
     ReportMissingPieces();

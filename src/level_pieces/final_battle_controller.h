@@ -33,8 +33,8 @@ public:
     int32_t playerUnitsDieCount = 0;
     int32_t enemyUnitsDieCount = 0;
 
-    static constexpr float kEnemySetUpDelay = 1.0f;  // game seconds after the first frame
-    static constexpr float kFinishDelay = 2.0f;      // real seconds after the last enemy falls
+    static constexpr float kEnemySetUpDelay = 1.0f;   // game seconds after the first frame
+    static constexpr float kFinishDelay = 2.0f;       // real seconds after the last enemy falls
     static constexpr float kReachCheckPeriod = 2.0f;  // game seconds between looks for stranded fighters
 
     void FinishZone_OnTrigEnter(Collider& coll, Component* owner);

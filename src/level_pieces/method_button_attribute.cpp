@@ -4,6 +4,8 @@
 
 namespace legion {
 
-MethodButtonAttribute MethodButtonAttribute::ForField(const FieldInfo& field) { return MethodButtonAttribute(field.methodButtons); }
+MethodButtonAttribute MethodButtonAttribute::ForField(const FieldInfo& field) {
+    return MethodButtonAttribute(field.methodButtons);
+}
 
 }  // namespace legion

@@ -15,8 +15,8 @@ struct FieldInfo;
 class MethodButtonAttribute {
 public:
     template <class... Names>
-        requires(std::constructible_from<std::string, Names> && ...)
-    explicit MethodButtonAttribute(Names&&... names) : methodNames{std::string(std::forward<Names>(names))...} {}
+    requires(std::constructible_from<std::string, Names>&&...) explicit MethodButtonAttribute(Names&&... names)
+        : methodNames{std::string(std::forward<Names>(names))...} {}
 
     // The marker a registered field carries; empty when it has none.
     static MethodButtonAttribute ForField(const FieldInfo& field);

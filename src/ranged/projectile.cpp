@@ -137,7 +137,9 @@ void Projectile::OnTriggerEntered(Collider& other) {
         // Heard as the shield wall takes the hit, as the arrow finds the man, or as a pilum of
         // the counter-volley strikes an archer.
         const UnitFootman* footman = object.GetComponent<UnitFootman>();
-        const char* sound = !footman ? GameSounds::pilum_hit : footman->defenceMode ? GameSounds::arrow_shield : GameSounds::arrow_hit;
+        const char* sound = !footman               ? GameSounds::pilum_hit
+                            : footman->defenceMode ? GameSounds::arrow_shield
+                                                   : GameSounds::arrow_hit;
         GetEngine().GetAudio().PlaySound(sound);
         Transform& self = GetTransform();
         unit->TakeDamage(1, self.Position(), self.Forward() * hitForce, false);

@@ -19,7 +19,7 @@ class Collider;
 // other soldier (hurting and pushing it) or in solid scenery.
 class Projectile : public Component {
 public:
-    float speedCurve = 1.0f;   // share of the whole path per second
+    float speedCurve = 1.0f;    // share of the whole path per second
     float speedLinear = 10.0f;  // distance per second
     float hitForce = 1.0f;
     bool attachToTarget = false;

@@ -22,7 +22,7 @@ constexpr const char* pilum_hit = "pilum_hit";
 constexpr const char* enemy_fall = "enemy_fall";
 
 // Every one of them, for checks that each has its file.
-constexpr const char* all[] = {march, volley, arrow_shield, arrow_hit, clash, pilum_throw, perfect, victory, defeat, button,
-                              hostage_join, pit_fall, log_hit, archer_fall, pilum_hit, enemy_fall};
+constexpr const char* all[] = {march,  volley, arrow_shield, arrow_hit, clash,   pilum_throw, perfect,   victory,
+                               defeat, button, hostage_join, pit_fall,  log_hit, archer_fall, pilum_hit, enemy_fall};
 
 }  // namespace legion::GameSounds

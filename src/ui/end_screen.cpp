@@ -126,12 +126,9 @@ void EndScreen::Show(const LevelStats& stats) {
         }
     }
     const std::string texts[lineCount] = {
-        Line("Footmen left: ", stats.footmenLeft),
-        Line("Hostages freed: ", stats.hostagesFreed),
-        Line("Perfect releases: ", stats.perfectReleases),
-        Line("Archers felled: ", stats.archersFelled),
-        Line("Army felled: ", stats.armyFelled),
-        Line("Score: ", stats.Score()),
+        Line("Footmen left: ", stats.footmenLeft),         Line("Hostages freed: ", stats.hostagesFreed),
+        Line("Perfect releases: ", stats.perfectReleases), Line("Archers felled: ", stats.archersFelled),
+        Line("Army felled: ", stats.armyFelled),           Line("Score: ", stats.Score()),
     };
     for (size_t i = 0; i < lines.size(); ++i) {
         if (TextLabel* line = lines[i].Get()) line->text = texts[i];

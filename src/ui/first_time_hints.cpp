@@ -23,7 +23,7 @@ namespace legion {
 
 namespace {
 
-constexpr int hintSortOrder = 20;   // over the numbers, under the end screen
+constexpr int hintSortOrder = 20;     // over the numbers, under the end screen
 constexpr float lookInterval = 0.2f;  // game seconds between looks
 
 template <typename T>
@@ -104,7 +104,8 @@ void FirstTimeHints::StartLevel() {
     for (const Ref<SceneObject>& ref : game->LevelRoots()) {
         SceneObject* root = ref.Get();
         if (!root) continue;
-        Collect<UnitFootman>(*root, watched[static_cast<size_t>(Kind::Hostage)], [](const UnitFootman& f) { return f.isHostage; });
+        Collect<UnitFootman>(*root, watched[static_cast<size_t>(Kind::Hostage)],
+                             [](const UnitFootman& f) { return f.isHostage; });
         Collect<UnitKillZone>(*root, watched[static_cast<size_t>(Kind::Pit)], [](const UnitKillZone&) { return true; });
         Collect<BurningObstacle>(*root, watched[static_cast<size_t>(Kind::Log)], [](const BurningObstacle&) { return true; });
     }

@@ -30,7 +30,7 @@ public:
     static constexpr float nearAhead = 30.0f;
     static constexpr float showSeconds = 2.5f;  // real time, after a 0.3 s fade-in
 
-    static const char* Key(Kind kind);   // "Hint.Hostage", "Hint.Pit", "Hint.Log"
+    static const char* Key(Kind kind);  // "Hint.Hostage", "Hint.Pit", "Hint.Log"
     static const char* Line(Kind kind);
     static bool Seen(Kind kind);
 

@@ -31,9 +31,9 @@ namespace {
 
 // Above the play screen, below the end screen.
 constexpr int hudSortOrder = 10;
-constexpr float countLift = 3.2f;  // world units above the block's carrier
+constexpr float countLift = 3.2f;     // world units above the block's carrier
 constexpr float countRaise = 150.0f;  // canvas units above that point
-constexpr float popupRise = 160.0f;  // canvas units over a popup's life
+constexpr float popupRise = 160.0f;   // canvas units over a popup's life
 const glm::vec4 outline{0.12f, 0.05f, 0.03f, 1.0f};
 const glm::vec4 joinColor{0.55f, 1.0f, 0.45f, 1.0f};
 const glm::vec4 fellColor{1.0f, 0.78f, 0.25f, 1.0f};
@@ -154,9 +154,11 @@ void PlayHud::StartLevel() {
         for (GroupShootLogic* group : found) {
             groups.emplace_back(*group);
             Ref<GroupShootLogic> held(*group);
-            group->OnUnitsDie.Add([this, held] {
-                if (GroupShootLogic* fallen = held.Get()) GroupFell(*fallen);
-            }, this);
+            group->OnUnitsDie.Add(
+                [this, held] {
+                    if (GroupShootLogic* fallen = held.Get()) GroupFell(*fallen);
+                },
+                this);
         }
         if (!battle.Get()) {
             if (FinalBattleController* fight = levelRoot->GetComponentInChildren<FinalBattleController>(true)) {
@@ -310,7 +312,8 @@ void PlayHud::MarkOffViewArchers() {
         if (object.ActiveSelf()) object.SetActive(false);
         return;
     }
-    const glm::vec3 viewport = GetEngine().Cameras().Main().WorldToViewport(MeanPosition(standing, true) + glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::vec3 viewport =
+        GetEngine().Cameras().Main().WorldToViewport(MeanPosition(standing, true) + glm::vec3(0.0f, 1.0f, 0.0f));
     const bool inView = viewport.z > 0.0f && viewport.x > 0.0f && viewport.x < 1.0f && viewport.y > 0.0f && viewport.y < 1.0f;
     if (object.ActiveSelf() == inView) object.SetActive(!inView);
     if (inView) return;

@@ -66,9 +66,13 @@ void UIController::ShowNotice(const char* text) {
     label->text = text;
     label->GetSceneObject().SetActive(true);
     Ref<TextLabel> ref(*label);
-    Tweens::Call(noticeSeconds, [ref] {
-        if (TextLabel* shown = ref.Get()) shown->GetSceneObject().SetActive(false);
-    }, this).SetRealTime();
+    Tweens::Call(
+        noticeSeconds,
+        [ref] {
+            if (TextLabel* shown = ref.Get()) shown->GetSceneObject().SetActive(false);
+        },
+        this)
+        .SetRealTime();
 }
 
 void UIController::ToMain() {

@@ -23,8 +23,8 @@ namespace {
 // The engine's own parts of an object, which are never the owner a relay reports for.
 bool IsEnginePart(const Component& c) {
     return dynamic_cast<const Collider*>(&c) || dynamic_cast<const PhysicsBody*>(&c) ||
-           dynamic_cast<const ConeTwistJoint*>(&c) || dynamic_cast<const Renderer*>(&c) ||
-           dynamic_cast<const Animator*>(&c) || dynamic_cast<const ParticleEffect*>(&c);
+           dynamic_cast<const ConeTwistJoint*>(&c) || dynamic_cast<const Renderer*>(&c) || dynamic_cast<const Animator*>(&c) ||
+           dynamic_cast<const ParticleEffect*>(&c);
 }
 
 }  // namespace

@@ -31,7 +31,9 @@ void UnitFootman::PilumThrow(Unit& target) {
     if (Animator* animator = GetAnimator()) animator->Play("Pilum Throw", 0, 0.0f);
     SwitchShield(1);
     Ref<Unit> aim(&target);
-    Tweens::Call(kPilumDelay, [this, aim] { LaunchPilum(aim.Get()); }, this).SetRealTime();
+    Tweens::Call(
+        kPilumDelay, [this, aim] { LaunchPilum(aim.Get()); }, this)
+        .SetRealTime();
 }
 
 void UnitFootman::LaunchPilum(Unit* target) {
@@ -45,8 +47,8 @@ void UnitFootman::LaunchPilum(Unit* target) {
     SceneObject& copy = pilumProjectile->CreateCopy(nullptr);
     Projectile* projectile = copy.GetComponent<Projectile>();
     if (!projectile) {
-        Log::Error("UnitFootman on \"" + GetSceneObject().Name() + "\": the pilum template \"" +
-                   pilumProjectile->Path() + "\" has no Projectile on its root");
+        Log::Error("UnitFootman on \"" + GetSceneObject().Name() + "\": the pilum template \"" + pilumProjectile->Path() +
+                   "\" has no Projectile on its root");
         Destroy(copy);
         return;
     }
@@ -57,7 +59,9 @@ void UnitFootman::LaunchPilum(Unit* target) {
 }
 
 void UnitFootman::PikeAttack() {
-    Tweens::Call(kPikeDelay, [this] { PikeSweep(); }, this).SetRealTime();
+    Tweens::Call(
+        kPikeDelay, [this] { PikeSweep(); }, this)
+        .SetRealTime();
 }
 
 void UnitFootman::PikeSweep() {

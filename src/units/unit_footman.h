@@ -41,7 +41,7 @@ public:
     bool isHostage = false;
     float attackRate = 1.0f;
     float attackRange = 2.5f;
-    bool defenceMode = false;  // while true, only damage that ignores defence hurts
+    bool defenceMode = false;     // while true, only damage that ignores defence hurts
     float detectionRange = 0.0f;  // read from the detect sphere at creation
     float checkTimer = 0.0f;      // seconds without a target
 

@@ -103,10 +103,10 @@ TEST(CommandLine, HelpNamesItsPlaceholdersTheEnvironmentTheExitCodesAndTheDataFo
     const Outcome run = RunLegion({"--help"});
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.err, "");
-    for (const char* wanted : {"Usage: legion", "--replay FILE", "--assets DIR", "--data-dir DIR", "--scene SCENE",
-                               "--snap SCENE", "--frames N", "--levels N", "--log-level LEVEL", "XDG_DATA_HOME",
-                               "LEGION_ANALYTICS_API_KEY", "LEGION_ATTRIBUTION_DEV_KEY", "LEGION_ANALYTICS_ENDPOINT",
-                               "Exit status", "~/.local/share/legion", "throw-away"}) {
+    for (const char* wanted :
+         {"Usage: legion", "--replay FILE", "--assets DIR", "--data-dir DIR", "--scene SCENE", "--snap SCENE", "--frames N",
+          "--levels N", "--log-level LEVEL", "XDG_DATA_HOME", "LEGION_ANALYTICS_API_KEY", "LEGION_ATTRIBUTION_DEV_KEY",
+          "LEGION_ANALYTICS_ENDPOINT", "Exit status", "~/.local/share/legion", "throw-away"}) {
         EXPECT_NE(run.out.find(wanted), std::string::npos) << "missing: " << wanted;
     }
     // Nothing of the machine it was built on.
@@ -117,8 +117,8 @@ TEST(CommandLine, HelpNamesItsPlaceholdersTheEnvironmentTheExitCodesAndTheDataFo
 TEST(CommandLine, VersionGivesTheVersionAndTheCommit) {
     const Outcome run = RunLegion({"--version"});
     EXPECT_EQ(run.code, 0);
-    EXPECT_TRUE(std::regex_match(run.out, std::regex("legion " LEGION_VERSION
-                                                     R"( \(commit ([0-9a-f]{12}(-modified)?|unknown)\)\n)")))
+    EXPECT_TRUE(
+        std::regex_match(run.out, std::regex("legion " LEGION_VERSION R"( \(commit ([0-9a-f]{12}(-modified)?|unknown)\)\n)")))
         << run.out;
 }
 
@@ -150,8 +150,8 @@ TEST(CommandLine, ToolRunsLeaveThePlayersDataFolderAlone) {
         EXPECT_FALSE(std::filesystem::exists(home.Path() / "legion")) << "a tool wrote into the player's folder";
     }
     TempFolder home, data;
-    const Outcome run = RunLegion({"--headless", "--bot", "smart", "--levels", "1", "--data-dir", data.Path().string()},
-                                  home.Path());
+    const Outcome run =
+        RunLegion({"--headless", "--bot", "smart", "--levels", "1", "--data-dir", data.Path().string()}, home.Path());
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_NE(ReadAll(data.Path() / "settings.json").find("\"Level\": 2"), std::string::npos)
         << "--data-dir is where it plays, and the smart bot wins the first level";

@@ -32,9 +32,7 @@ bool Asked(Engine& engine, const std::string& sound) {
     return false;
 }
 
-bool Shown(const Ref<Image>& image) {
-    return image && image->GetSceneObject().ActiveInHierarchy() && image->Enabled();
-}
+bool Shown(const Ref<Image>& image) { return image && image->GetSceneObject().ActiveInHierarchy() && image->Enabled(); }
 
 TEST(GameFlow, AFreshStartPlaysLevelOneAndAWinMovesOnToLevelTwo) {
     MainSceneRig rig;
@@ -91,7 +89,8 @@ TEST(GameFlow, AFreshStartPlaysLevelOneAndAWinMovesOnToLevelTwo) {
     EXPECT_EQ(rig.Game().Stats().footmenLeft, 15);
     ASSERT_EQ(EndScreen::Instance->LineTexts().size(), 6u);
     EXPECT_EQ(EndScreen::Instance->LineTexts().front(), "Footmen left: 15");
-    EXPECT_EQ(EndScreen::Instance->LineTexts().back(), std::string("Score: ").append(std::to_string(rig.Game().Stats().Score())));
+    EXPECT_EQ(EndScreen::Instance->LineTexts().back(),
+              std::string("Score: ").append(std::to_string(rig.Game().Stats().Score())));
     EXPECT_FALSE(Shown(ui.imgWin)) << "the panel takes the banner's place";
     rig.Seconds(10.0f);
     EXPECT_EQ(game.Phase(), GamePhase::Result) << "the next level waits for the button";
@@ -178,7 +177,8 @@ TEST(GameFlow, APressOnTheSoundButtonDuringPlayIsTheButtonsAlone) {
     rig.Seconds(0.5f);
     LegionControl& legion = *LegionControl::Instance;
     ASSERT_FALSE(legion.move);
-    const glm::vec2 button = UIController::Instance->btnAudio->GetSceneObject().GetComponent<UiRect>()->GetScreenRect().Centre();
+    const glm::vec2 button =
+        UIController::Instance->btnAudio->GetSceneObject().GetComponent<UiRect>()->GetScreenRect().Centre();
     const glm::vec3 carrier = legion.mover->GetTransform().Position();
     const int32_t before = rig.Store().GetInt("Settings.audio", 1);
     rig.script->PointerDown(button);

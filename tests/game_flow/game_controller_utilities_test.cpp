@@ -97,12 +97,11 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // A step of 0.25 samples 0.0001, 0.2501, 0.5001 and 0.7501, never 1.0001 nor 0.
 INSTANTIATE_TEST_SUITE_P(Cases, PathSearchTableTest,
                          ::testing::Values(SearchCase{-5.0f, 0.25f, 0.0001f},  // before the start: the first sample
-                                           SearchCase{0.2501f, 0.25f, 0.2501f},
-                                           SearchCase{0.45f, 0.25f, 0.5001f},
+                                           SearchCase{0.2501f, 0.25f, 0.2501f}, SearchCase{0.45f, 0.25f, 0.5001f},
                                            SearchCase{0.7501f, 0.25f, 0.7501f},
-                                           SearchCase{1.0f, 0.25f, 0.7501f},   // the end is no sample
+                                           SearchCase{1.0f, 0.25f, 0.7501f},     // the end is no sample
                                            SearchCase{0.3751f, 0.25f, 0.2501f},  // a tie: the earlier sample
-                                           SearchCase{0.9f, 2.0f, 0.0001f},     // one sample, always taken
+                                           SearchCase{0.9f, 2.0f, 0.0001f},      // one sample, always taken
                                            SearchCase{0.9f, kInfinity, 0.0001f},
                                            SearchCase{kInfinity, 0.25f, 0.0f},  // no finite distance
                                            SearchCase{0.5f, 0.0f, 0.0f},        // no positive step

@@ -36,8 +36,7 @@ struct CatalogueRig {
 
     // The level number's choice as the game flow makes it.
     std::string Choose(int32_t n) const {
-        const auto level = n > catalogue->GetLevelCount() ? catalogue->GetRandomLevelData()
-                                                          : catalogue->GetLevelData(n - 1);
+        const auto level = n > catalogue->GetLevelCount() ? catalogue->GetRandomLevelData() : catalogue->GetLevelData(n - 1);
         return level->AssetName();
     }
     void Win(const std::string& name) {
@@ -69,13 +68,9 @@ TEST(LevelCatalogue, TheWorkedCycleOfThreeLevels) {
         std::string lastAfter;  // "" while absent
     };
     const std::vector<Step> steps = {
-        {1, "A", {1, 0, 0}, ""},
-        {2, "B", {1, 1, 0}, ""},
-        {3, "C", {1, 1, 1}, ""},
+        {1, "A", {1, 0, 0}, ""},  {2, "B", {1, 1, 0}, ""},  {3, "C", {1, 1, 1}, ""},
         {4, "A", {1, 0, 0}, ""},  // all passed: reset, entry 0, nothing recorded as drawn
-        {5, "C", {1, 0, 1}, "C"},
-        {6, "B", {1, 1, 1}, "B"},
-        {7, "A", {1, 0, 0}, "B"},
+        {5, "C", {1, 0, 1}, "C"}, {6, "B", {1, 1, 1}, "B"}, {7, "A", {1, 0, 0}, "B"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE("level " + std::to_string(step.level));

@@ -122,19 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(Side::Loaded, Side::Unloaded),
         ::testing::Values(
-            Case{"TwiceRunsTwiceAndListsTwice", "A1 A1", "AA", "AA"},
-            Case{"AnyPositiveSignRegisters", "A7", "A", "A"},
-            Case{"OneUnregistrationTakesOneOfTwo", "A1 A1 A-1", "A", "A"},
-            Case{"ZeroUnregisters", "A1 A0", "", ""},
+            Case{"TwiceRunsTwiceAndListsTwice", "A1 A1", "AA", "AA"}, Case{"AnyPositiveSignRegisters", "A7", "A", "A"},
+            Case{"OneUnregistrationTakesOneOfTwo", "A1 A1 A-1", "A", "A"}, Case{"ZeroUnregisters", "A1 A0", "", ""},
             // The event drops its latest A, the list its first one.
             Case{"UnregisteringKeepsTheRestInOrder", "A1 B1 A1 A0", "AB", "BA"},
-            Case{"UnknownCallbackChangesNothing", "A1 B0", "A", "A"},
-            Case{"UnregisteringFirstMakesEmptyLists", "A0", "", ""},
+            Case{"UnknownCallbackChangesNothing", "A1 B0", "A", "A"}, Case{"UnregisteringFirstMakesEmptyLists", "A0", "", ""},
             Case{"RemoveAllBeforeAnyRegistrationMakesNoLists", "R", "", "-"},
-            Case{"RemoveAllReachesEveryEntryAndKeepsTheLists", "A1 B1 A1 R", "", ""},
-            Case{"RemoveAllTwice", "A1 R R", "", ""},
-            Case{"InitOnItsOwnMakesEmptyLists", "I", "", ""},
-            Case{"InitForgetsWithoutUnsubscribing", "A1 I R", "A", ""},
+            Case{"RemoveAllReachesEveryEntryAndKeepsTheLists", "A1 B1 A1 R", "", ""}, Case{"RemoveAllTwice", "A1 R R", "", ""},
+            Case{"InitOnItsOwnMakesEmptyLists", "I", "", ""}, Case{"InitForgetsWithoutUnsubscribing", "A1 I R", "A", ""},
             Case{"InitBetweenRegistrationsHidesOnlyTheEarlier", "A1 I B1 R", "A", ""},
             Case{"UnregisteringAfterInitStillUnsubscribes", "A1 I A0", "", ""})),
     [](const auto& p) {

@@ -112,21 +112,15 @@ TEST_P(EscapeKeyTableTest, RunsAndPops) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EscapeKeyTableTest,
-    ::testing::Values(Case{"EmptyStack", "!", "", ""},
-                      Case{"NoPressNoRun", "A.", "", "A"},
-                      Case{"OnePressRunsOnlyTheTop", "AB!", "B", "A"},
-                      Case{"LastPushedRunsFirst", "AB!!", "BA", ""},
-                      Case{"TopRunsLowestEqualGoes", "ABA!", "A", "BA"},
-                      Case{"SameCallbackRunsAgainNext", "ABA!!", "AA", "B"},
-                      Case{"ThenTheOneBetween", "ABA!!!", "AAB", ""},
-                      Case{"PushedWhileRunningStays", "AP!", "P", "AB"},
+    ::testing::Values(Case{"EmptyStack", "!", "", ""}, Case{"NoPressNoRun", "A.", "", "A"},
+                      Case{"OnePressRunsOnlyTheTop", "AB!", "B", "A"}, Case{"LastPushedRunsFirst", "AB!!", "BA", ""},
+                      Case{"TopRunsLowestEqualGoes", "ABA!", "A", "BA"}, Case{"SameCallbackRunsAgainNext", "ABA!!", "AA", "B"},
+                      Case{"ThenTheOneBetween", "ABA!!!", "AAB", ""}, Case{"PushedWhileRunningStays", "AP!", "P", "AB"},
                       Case{"PushedWhileRunningRunsNext", "AP!!", "PB", "A"},
                       Case{"SelfPushWhileRunningStaysOnTop", "AS!", "S", "AS"},
                       Case{"SelfPushWhileRunningTakesTheLowest", "SAS!", "S", "ASS"},
-                      Case{"EmptyEntryIsPoppedWithoutRunning", "AE!", "", "A"},
-                      Case{"RemoveTakesTheLowest", "ABAa", "", "BA"},
-                      Case{"RemoveUnknownChangesNothing", "Ab", "", "A"},
-                      Case{"ClearEmpties", "AB0!", "", ""}),
+                      Case{"EmptyEntryIsPoppedWithoutRunning", "AE!", "", "A"}, Case{"RemoveTakesTheLowest", "ABAa", "", "BA"},
+                      Case{"RemoveUnknownChangesNothing", "Ab", "", "A"}, Case{"ClearEmpties", "AB0!", "", ""}),
     [](const auto& p) { return std::string(p.param.name); });
 
 class EscapeKeyPlatformTest : public EscapeKeyTest, public ::testing::WithParamInterface<Platform> {};
@@ -143,8 +137,7 @@ TEST_P(EscapeKeyPlatformTest, AndroidAndTheDesktopRunTheStack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, EscapeKeyPlatformTest,
-                         ::testing::Values(Platform::Android, Platform::Desktop, Platform::IOS),
-                         [](const auto& p) {
+                         ::testing::Values(Platform::Android, Platform::Desktop, Platform::IOS), [](const auto& p) {
                              switch (p.param) {
                                  case Platform::Android: return "Android";
                                  case Platform::Desktop: return "Desktop";

@@ -24,7 +24,8 @@ struct DefenceRig : LegionRig {
     DefenceRig(int footmen, int archerCount) {
         ::legion::GameController::SetTutorCount(0);  // the stored count outlives the engine
         Join(footmen);
-        for (int i = 0; i < archerCount; ++i) archers.push_back(&Archer("Archer" + std::to_string(i), 2.0f * static_cast<float>(i)));
+        for (int i = 0; i < archerCount; ++i)
+            archers.push_back(&Archer("Archer" + std::to_string(i), 2.0f * static_cast<float>(i)));
         group = &Group(archers);
         legion.EnableLegion();
         legion.SetGroupShootLogic(group);

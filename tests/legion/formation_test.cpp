@@ -47,18 +47,16 @@ TEST_P(GridTable, SizesAndOffsets) {
     for (size_t k = 0; k < c.lastRow.size(); ++k) EXPECT_NEAR(rows.back()[k], c.lastRow[k], 1e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counts, GridTable,
-    ::testing::Values(GridCase{1, 1, 1, {}, {0.0f}},
-                      GridCase{3, 2, 2, {-0.75f, 0.75f}, {0.0f}},
-                      GridCase{5, 3, 2, {-1.5f, 0.0f, 1.5f}, {-0.75f, 0.75f}},
-                      GridCase{10, 4, 3, {-2.25f, -0.75f, 0.75f, 2.25f}, {-0.75f, 0.75f}},
-                      GridCase{15, 4, 4, {-2.25f, -0.75f, 0.75f, 2.25f}, {-1.5f, 0.0f, 1.5f}},
-                      GridCase{16, 4, 4, {-2.25f, -0.75f, 0.75f, 2.25f}, {-2.25f, -0.75f, 0.75f, 2.25f}},
-                      GridCase{17, 5, 4, {-3.0f, -1.5f, 0.0f, 1.5f, 3.0f}, {-0.75f, 0.75f}},
-                      GridCase{26, 6, 5, {-3.75f, -2.25f, -0.75f, 0.75f, 2.25f, 3.75f}, {-0.75f, 0.75f}},
-                      // A full last row is centred like the others.
-                      GridCase{9, 3, 3, {-1.5f, 0.0f, 1.5f}, {-1.5f, 0.0f, 1.5f}}));
+INSTANTIATE_TEST_SUITE_P(Counts, GridTable,
+                         ::testing::Values(GridCase{1, 1, 1, {}, {0.0f}}, GridCase{3, 2, 2, {-0.75f, 0.75f}, {0.0f}},
+                                           GridCase{5, 3, 2, {-1.5f, 0.0f, 1.5f}, {-0.75f, 0.75f}},
+                                           GridCase{10, 4, 3, {-2.25f, -0.75f, 0.75f, 2.25f}, {-0.75f, 0.75f}},
+                                           GridCase{15, 4, 4, {-2.25f, -0.75f, 0.75f, 2.25f}, {-1.5f, 0.0f, 1.5f}},
+                                           GridCase{16, 4, 4, {-2.25f, -0.75f, 0.75f, 2.25f}, {-2.25f, -0.75f, 0.75f, 2.25f}},
+                                           GridCase{17, 5, 4, {-3.0f, -1.5f, 0.0f, 1.5f, 3.0f}, {-0.75f, 0.75f}},
+                                           GridCase{26, 6, 5, {-3.75f, -2.25f, -0.75f, 0.75f, 2.25f, 3.75f}, {-0.75f, 0.75f}},
+                                           // A full last row is centred like the others.
+                                           GridCase{9, 3, 3, {-1.5f, 0.0f, 1.5f}, {-1.5f, 0.0f, 1.5f}}));
 
 TEST(Formation, RowsPastTheLastAnchorLieBehindItOneSpacingEach) {
     LegionRig rig(2);

@@ -49,7 +49,8 @@ TEST(LegionScenario, MarchSteerAndHaltRowByRow) {
     }
     rig.Seconds(0.3f);
     for (size_t i = 0; i < rig.legion.units.size(); ++i) {
-        EXPECT_NEAR(glm::distance(rig.legion.units[i]->GetTransform().Position(), rig.legion.placements[i].position), 0.0f, 1e-3f);
+        EXPECT_NEAR(glm::distance(rig.legion.units[i]->GetTransform().Position(), rig.legion.placements[i].position), 0.0f,
+                    1e-3f);
     }
     EXPECT_NEAR(rig.mover.GetTransform().Position().z, carrier.z, 0.2f) << "halted";
 }

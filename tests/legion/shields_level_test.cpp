@@ -58,7 +58,8 @@ TEST(ShieldsLevel, TheGroupsLinkOneAtATimeInTheOrderOfTheCorridor) {
         for (const GroupShootLogic* group : groups) listening += group->OnUnitsDie.Count();
         ASSERT_LE(listening, 1u) << "frame " << f << ": only the linked group reaches the legion";
         const GroupShootLogic* now = legion.GetGroupShootLogic();
-        if (now && now->Enabled() && (linked.empty() || linked.back() != now->GetSceneObject().Name())) linked.push_back(now->GetSceneObject().Name());
+        if (now && now->Enabled() && (linked.empty() || linked.back() != now->GetSceneObject().Name()))
+            linked.push_back(now->GetSceneObject().Name());
     }
     EXPECT_EQ(linked, kGroups) << "each group fires at the legion in turn, the first alone on open ground";
 }

@@ -75,11 +75,11 @@ TEST_P(BorderClamp, KeepsTheBlockInsideOrDecidesByTheLowBound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BorderClamp,
-                         ::testing::Values(ClampCase{-3.0f, 3.0f, 0.7f, 1000.0f, 0.75f},    // right stop
-                                           ClampCase{-3.0f, 3.0f, -0.7f, -1000.0f, -0.75f}, // left stop
-                                           ClampCase{-3.0f, 3.0f, 0.0f, 0.0f, 0.0f},        // inside, untouched
-                                           ClampCase{-1.0f, 1.0f, 0.0f, 0.0f, 1.25f},       // wider: below low
-                                           ClampCase{-1.0f, 1.0f, 2.0f, 0.0f, -1.25f}));    // wider: otherwise high
+                         ::testing::Values(ClampCase{-3.0f, 3.0f, 0.7f, 1000.0f, 0.75f},     // right stop
+                                           ClampCase{-3.0f, 3.0f, -0.7f, -1000.0f, -0.75f},  // left stop
+                                           ClampCase{-3.0f, 3.0f, 0.0f, 0.0f, 0.0f},         // inside, untouched
+                                           ClampCase{-1.0f, 1.0f, 0.0f, 0.0f, 1.25f},        // wider: below low
+                                           ClampCase{-1.0f, 1.0f, 2.0f, 0.0f, -1.25f}));     // wider: otherwise high
 
 TEST_F(SteeringTest, NearAnEdgeTheSpreadShrinksByATenthAwayItReturnsByATwentieth) {
     // Block x from −2.25 to 2.25 against borders ±2.4: near the right edge, carrier at 0.

@@ -77,8 +77,8 @@ TEST(SetPiecesLevel, TheLegionOpensTheGateWakesTheLogAndEndsInTheBattle) {
                battle->playerUnitsDieCount == static_cast<int32_t>(battle->unitsPlayer.size());
     };
     for (int f = 0; f < 60 * 60 && !decided(); ++f) rig.Frames(1);
-    EXPECT_TRUE(decided()) << "after a minute " << battle->enemyUnitsDieCount << " enemies and "
-                           << battle->playerUnitsDieCount << " footmen had fallen";
+    EXPECT_TRUE(decided()) << "after a minute " << battle->enemyUnitsDieCount << " enemies and " << battle->playerUnitsDieCount
+                           << " footmen had fallen";
     // Shoves between the solid fighters must not carry anyone off the field.
     for (const auto* army : {&battle->unitsPlayer, &battle->unitsEnemy}) {
         for (const Ref<UnitFootman>& ref : *army) {

@@ -113,7 +113,8 @@ TEST_F(ContentFixture, TheClashSceneLoadsWithItsHandler) {
 
 TEST_F(ContentFixture, AClashOfTwoTemplateFootmenBurstsBetweenThem) {
     ASSERT_NE(engine.Director().LoadNow("clash_test"), nullptr);
-    SceneObject& ours = Template("prefabs/unit_footman.prefab.json")->CreateCopy(nullptr, {-1.0f, 0.0f, 4.0f}, glm::quat(1, 0, 0, 0));
+    SceneObject& ours =
+        Template("prefabs/unit_footman.prefab.json")->CreateCopy(nullptr, {-1.0f, 0.0f, 4.0f}, glm::quat(1, 0, 0, 0));
     SceneObject& theirs =
         Template("prefabs/unit_footman_enemy.prefab.json")->CreateCopy(nullptr, {1.0f, 0.0f, 6.0f}, glm::quat(1, 0, 0, 0));
     Frames(1);

@@ -102,9 +102,9 @@ struct RangedRig : FootmanRig {
     static std::shared_ptr<const ObjectTemplate> BareProjectileTemplate(Engine& engine) {
         AssetErrors errors;
         const std::string path = "prefabs/bare_projectile.prefab.json";
-        auto plan = ParseTemplateText(engine.Director().Assets(), path,
-                                      R"({"root": {"id": "p", "name": "Bare", "components": [{"type": "Projectile"}]}})",
-                                      errors);
+        auto plan =
+            ParseTemplateText(engine.Director().Assets(), path,
+                              R"({"root": {"id": "p", "name": "Bare", "components": [{"type": "Projectile"}]}})", errors);
         return plan ? std::make_shared<ObjectTemplate>(plan, path) : nullptr;
     }
 };

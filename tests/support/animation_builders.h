@@ -12,8 +12,8 @@ namespace legion::test {
 
 // A clip that holds one bone at a turn about +y (degrees) and a position.
 inline std::shared_ptr<MotionClip> PoseClip(const std::string& name, const std::string& bone, float yawDegrees,
-                                               glm::vec3 position = glm::vec3(0.0f), float length = 1.0f,
-                                               ClipWrap wrap = ClipWrap::Loop) {
+                                            glm::vec3 position = glm::vec3(0.0f), float length = 1.0f,
+                                            ClipWrap wrap = ClipWrap::Loop) {
     auto clip = std::make_shared<MotionClip>();
     clip->name = name;
     clip->length = length;
@@ -28,7 +28,7 @@ inline std::shared_ptr<MotionClip> PoseClip(const std::string& name, const std::
 
 // A clip that keys nothing but events, for timing.
 inline std::shared_ptr<MotionClip> EventClip(float length, ClipWrap wrap, const std::vector<float>& times,
-                                                const std::string& method = "OnHit") {
+                                             const std::string& method = "OnHit") {
     auto clip = std::make_shared<MotionClip>();
     clip->name = "events";
     clip->length = length;
@@ -51,8 +51,8 @@ inline AnimationController::Parameter Parameter(const std::string& name, Paramet
     return p;
 }
 
-inline AnimationController::Condition Condition(const AnimationController& c, const std::string& parameter,
-                                                ParameterTest test, float threshold = 0.0f) {
+inline AnimationController::Condition Condition(const AnimationController& c, const std::string& parameter, ParameterTest test,
+                                                float threshold = 0.0f) {
     return {c.FindParameter(parameter), test, threshold};
 }
 

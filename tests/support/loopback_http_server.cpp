@@ -86,9 +86,7 @@ LoopbackHttpServer::~LoopbackHttpServer() {
     ::close(listener);
 }
 
-std::string LoopbackHttpServer::Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port) + path;
-}
+std::string LoopbackHttpServer::Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
 
 std::vector<ReceivedRequest> LoopbackHttpServer::Requests() const {
     const std::lock_guard lock(mutex);

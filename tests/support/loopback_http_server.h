@@ -25,8 +25,7 @@ struct ReceivedRequest {
 // the server stops. It stops by itself after `lifetime`, so a test that goes wrong cannot hang on it.
 class LoopbackHttpServer {
 public:
-    explicit LoopbackHttpServer(std::vector<int> script,
-                                std::chrono::milliseconds lifetime = std::chrono::seconds(60));
+    explicit LoopbackHttpServer(std::vector<int> script, std::chrono::milliseconds lifetime = std::chrono::seconds(60));
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;

@@ -10,8 +10,7 @@ namespace legion::test {
 // A component that writes every lifecycle hook it hears into a shared journal.
 class Recorder : public Component {
 public:
-    Recorder(std::vector<std::string>& journalRef, std::string labelText)
-        : journal(journalRef), label(std::move(labelText)) {}
+    Recorder(std::vector<std::string>& journalRef, std::string labelText) : journal(journalRef), label(std::move(labelText)) {}
 
     std::vector<std::string>& journal;
     std::string label;

@@ -66,8 +66,8 @@ glm::vec3 Skinned(const SkinnedMeshRenderer& r, size_t vertex) {
 }
 
 void ExpectNear(const glm::vec3& a, const glm::vec3& b, const std::string& what) {
-    EXPECT_LT(glm::distance(a, b), 1e-3f) << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") against (" << b.x
-                                          << ", " << b.y << ", " << b.z << ")";
+    EXPECT_LT(glm::distance(a, b), 1e-3f) << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") against (" << b.x << ", "
+                                          << b.y << ", " << b.z << ")";
 }
 
 struct ImportedRig : ::testing::Test {
@@ -307,7 +307,8 @@ std::string FileText(const std::filesystem::path& file) {
 TEST(GltfImport, TheShippedCratesAreTheImportOfTheKeptExport) {
     const std::filesystem::path assets(LEGION_ASSET_DIR);
     test::TempAssets files;
-    const import::ImportResult result = import::ImportGltf(assets / "../tools/blender/crates.glb", files.Root(), "imported/crates");
+    const import::ImportResult result =
+        import::ImportGltf(assets / "../tools/blender/crates.glb", files.Root(), "imported/crates");
     ASSERT_TRUE(result.errors.empty()) << Joined(result.errors);
     ASSERT_FALSE(result.written.empty());
     for (const std::string& path : result.written) {

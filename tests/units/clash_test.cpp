@@ -56,8 +56,11 @@ TEST_P(Clash, HurtsAsTheRulesSayAndShowsTheBurst) {
         footman.defenceMode = c.otherDefending;
         other = &footman;
     } else {
-        UnitArcher& archer = Archer({.name = "Other", .group = c.otherGroup, .life = c.otherLife,
-                                     .position = {0.0f, 0.0f, 4.0f}, .detectRadius = 1.0f});
+        UnitArcher& archer = Archer({.name = "Other",
+                                     .group = c.otherGroup,
+                                     .life = c.otherLife,
+                                     .position = {0.0f, 0.0f, 4.0f},
+                                     .detectRadius = 1.0f});
         other = &archer;
     }
     if (c.otherDead) other->TakeDamage(100, true);
@@ -85,18 +88,29 @@ TEST_P(Clash, HurtsAsTheRulesSayAndShowsTheBurst) {
 
 INSTANTIATE_TEST_SUITE_P(
     Melee, Clash,
-    ::testing::Values(
-        ClashCase{.name = "TwoFootmenOfLifeOneBothDie"},
-        ClashCase{.name = "BothZonesReachTwoHitsEach", .callerLife = 3, .otherLife = 3, .bothZones = true,
-                  .callerLifeAfter = 1, .otherLifeAfter = 1, .bursts = 2},
-        ClashCase{.name = "DefendingOtherHurtsOnlyTheCaller", .otherDefending = true, .otherLifeAfter = 1},
-        ClashCase{.name = "DefendingCallerHurtsOnlyTheOther", .callerDefending = true, .callerLifeAfter = 1},
-        ClashCase{.name = "ArcherDiesFootmanUntouched", .kind = OtherKind::Archer, .callerLifeAfter = 1},
-        ClashCase{.name = "DefenceDoesNotSaveAnArcher", .kind = OtherKind::Archer, .otherLife = 2,
-                  .callerDefending = true, .callerLifeAfter = 1, .otherLifeAfter = 1},
-        ClashCase{.name = "DeadOtherCausesNothing", .otherDead = true, .callerLifeAfter = 1, .bursts = 0},
-        ClashCase{.name = "OwnSideCausesNothing", .otherGroup = "Legion", .callerLifeAfter = 1, .otherLifeAfter = 1,
-                  .bursts = 0}),
+    ::testing::Values(ClashCase{.name = "TwoFootmenOfLifeOneBothDie"},
+                      ClashCase{.name = "BothZonesReachTwoHitsEach",
+                                .callerLife = 3,
+                                .otherLife = 3,
+                                .bothZones = true,
+                                .callerLifeAfter = 1,
+                                .otherLifeAfter = 1,
+                                .bursts = 2},
+                      ClashCase{.name = "DefendingOtherHurtsOnlyTheCaller", .otherDefending = true, .otherLifeAfter = 1},
+                      ClashCase{.name = "DefendingCallerHurtsOnlyTheOther", .callerDefending = true, .callerLifeAfter = 1},
+                      ClashCase{.name = "ArcherDiesFootmanUntouched", .kind = OtherKind::Archer, .callerLifeAfter = 1},
+                      ClashCase{.name = "DefenceDoesNotSaveAnArcher",
+                                .kind = OtherKind::Archer,
+                                .otherLife = 2,
+                                .callerDefending = true,
+                                .callerLifeAfter = 1,
+                                .otherLifeAfter = 1},
+                      ClashCase{.name = "DeadOtherCausesNothing", .otherDead = true, .callerLifeAfter = 1, .bursts = 0},
+                      ClashCase{.name = "OwnSideCausesNothing",
+                                .otherGroup = "Legion",
+                                .callerLifeAfter = 1,
+                                .otherLifeAfter = 1,
+                                .bursts = 0}),
     [](const auto& p) { return p.param.name; });
 
 TEST(ClashHandler, TheLatestCreatedIsTheOne) {

@@ -39,7 +39,7 @@ struct FootmanSetup {
     bool aiMode = false;
     glm::vec3 position{0.0f};
     float detectRadius = 5.0f;
-    bool wireBlow = false;  // the attack clip's impact deals the footman's blow
+    bool wireBlow = false;                         // the attack clip's impact deals the footman's blow
     std::shared_ptr<Material> material = nullptr;  // shared by body and head; a fresh one when null
 };
 

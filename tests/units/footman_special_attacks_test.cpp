@@ -73,13 +73,13 @@ TEST_P(PikeSweep, StrikesTheFirstSoldierAheadWithinReach) {
     EXPECT_EQ(other.life, c.struck ? 1 : 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Footman, PikeSweep,
-    ::testing::Values(PikeCase{"Enemy", 3.0f, "Enemy", false, true}, PikeCase{"Defending", 3.0f, "Enemy", true, true},
-                      PikeCase{"OwnSide", 3.0f, "Legion", false, true},
-                      PikeCase{"OverlappingAtTheStart", 0.2f, "Enemy", false, false},
-                      PikeCase{"OutOfReach", 7.0f, "Enemy", false, false}),
-    [](const auto& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Footman, PikeSweep,
+                         ::testing::Values(PikeCase{"Enemy", 3.0f, "Enemy", false, true},
+                                           PikeCase{"Defending", 3.0f, "Enemy", true, true},
+                                           PikeCase{"OwnSide", 3.0f, "Legion", false, true},
+                                           PikeCase{"OverlappingAtTheStart", 0.2f, "Enemy", false, false},
+                                           PikeCase{"OutOfReach", 7.0f, "Enemy", false, false}),
+                         [](const auto& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace legion

@@ -53,8 +53,8 @@ TEST_P(CrowdedTarget, AtMostTwoAttackersLetAThirdJoin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Footman, CrowdedTarget,
-                         ::testing::Values(TargetedCountCase{0, true}, TargetedCountCase{2, true},
-                                           TargetedCountCase{3, false}, TargetedCountCase{7, false}),
+                         ::testing::Values(TargetedCountCase{0, true}, TargetedCountCase{2, true}, TargetedCountCase{3, false},
+                                           TargetedCountCase{7, false}),
                          [](const auto& p) { return "Count" + std::to_string(p.param.count); });
 
 // Group identity is the exact text: case, spaces and the empty text all count.
@@ -104,7 +104,7 @@ TEST_F(Targeting, ATargetBeyondTheRangeEscapes) {
     EXPECT_EQ(enemy.TargetedCount(), 1);
     EXPECT_EQ(enemy.OnDie.Count(), 0u);
     EXPECT_EQ(State(), 0);
-    EXPECT_TRUE(hunter.defenceMode);  // idle leaves an autonomous footman's defence alone
+    EXPECT_TRUE(hunter.defenceMode);     // idle leaves an autonomous footman's defence alone
     EXPECT_FLOAT_EQ(ZoneScale(), 0.0f);  // re-detection under way
 }
 

@@ -233,10 +233,10 @@ TEST(FootmanTemplates, ADeadFootmanIsThrownLiesOnTheGroundGreyedAndIsRemoved) {
     EXPECT_FALSE(dying.fxShadow->Enabled());
     world.Seconds(2.0f);
     const glm::vec3 hips = dying.rBodyHips->GetTransform().Position();
-    EXPECT_GT(hips.x, 1.0f);    // thrown along the push
-    EXPECT_LT(hips.x, 15.0f);   // and brought to rest
-    EXPECT_LT(hips.y, 0.5f);    // lying down
-    EXPECT_GT(hips.y, 0.0f);    // on the ground, not through it
+    EXPECT_GT(hips.x, 1.0f);   // thrown along the push
+    EXPECT_LT(hips.x, 15.0f);  // and brought to rest
+    EXPECT_LT(hips.y, 0.5f);   // lying down
+    EXPECT_GT(hips.y, 0.0f);   // on the ground, not through it
     EXPECT_LT(glm::length(dying.rBodyHips->Velocity()), 0.5f);
     world.Seconds(0.7f);
     EXPECT_FALSE(body.IsAlive());

@@ -59,10 +59,11 @@ TEST_P(Shields, OnlyIndicesOneAndTwoShowAShield) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Footman, Shields,
-                         ::testing::Values(ShieldCase{0, false, false}, ShieldCase{1, true, false},
-                                           ShieldCase{2, false, true}, ShieldCase{3, false, false},
-                                           ShieldCase{-1, false, false}),
-                         [](const auto& p) { return "Index" + std::to_string(p.index) + (p.param.index < 0 ? "Negative" : ""); });
+                         ::testing::Values(ShieldCase{0, false, false}, ShieldCase{1, true, false}, ShieldCase{2, false, true},
+                                           ShieldCase{3, false, false}, ShieldCase{-1, false, false}),
+                         [](const auto& p) {
+                             return "Index" + std::to_string(p.index) + (p.param.index < 0 ? "Negative" : "");
+                         });
 
 TEST(FootmanEquipment, PilumAndSwordShowAndHide) {
     FootmanRig rig;
@@ -97,8 +98,8 @@ struct Blow : FootmanRig, ::testing::Test {
 
     UnitFootman& Fighter(const std::string& name, const std::string& group, int life, const glm::vec3& position,
                          bool wireBlow = false) {
-        UnitFootman& f = Footman({.name = name, .group = group, .life = life, .aiMode = true, .position = position,
-                                  .wireBlow = wireBlow});
+        UnitFootman& f =
+            Footman({.name = name, .group = group, .life = life, .aiMode = true, .position = position, .wireBlow = wireBlow});
         f.OnDie.Add([this, name](Unit&) { deaths.push_back(name); });
         return f;
     }

@@ -55,7 +55,9 @@ TEST_F(FootmanTeams, AChangedGroupMovesTheUnitToTheOtherSideFromTheNextStep) {
 // The side can only change through SetGroupID, which keys the colliders anew; a plain write to
 // the text would leave the physics filter on the old side.
 template <class T>
-concept SideWritableAsText = requires(T unit) { unit.groupID = std::string(); };
+concept SideWritableAsText = requires(T unit) {
+    unit.groupID = std::string();
+};
 
 TEST(UnitSide, ChangesOnlyThroughThePathThatKeysTheColliders) {
     EXPECT_FALSE(SideWritableAsText<Unit>);

@@ -52,8 +52,9 @@ Word BlockWord(const std::string& text, glm::vec2 centre, float cell) {
         for (int row = 0; row < 7; ++row) {
             for (int column = 0; column < 5; ++column) {
                 if (glyph->second[static_cast<size_t>(row)][column] != '#') continue;
-                const glm::vec2 c = topLeft + cell * glm::vec2(kAdvance * static_cast<float>(i) + static_cast<float>(column) + 0.5f,
-                                                              static_cast<float>(row) + 0.5f);
+                const glm::vec2 c =
+                    topLeft + cell * glm::vec2(kAdvance * static_cast<float>(i) + static_cast<float>(column) + 0.5f,
+                                               static_cast<float>(row) + 0.5f);
                 // A hair larger than a cell, so neighbouring squares join without a seam.
                 squares.push_back(shapes::RoundedBox(c, glm::vec2(cell * 0.52f), 0.0f));
             }

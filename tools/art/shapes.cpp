@@ -52,7 +52,7 @@ Distance Polygon(std::vector<glm::vec2> points) {
             const glm::vec2 b = w - e * along;
             best = std::min(best, glm::dot(b, b));
             // Crossings of a ray along +x decide inside from outside, whatever the winding.
-            const bool above = p.y >= v[i].y, below = p.y < v[j].y, left = e.x * w.y > e.y * w.x;
+            const bool above = p.y >= v[i].y, below = p.y<v[j].y, left = e.x * w.y> e.y * w.x;
             if ((above && below && left) || (!above && !below && !left)) sign = -sign;
         }
         return sign * std::sqrt(best);
@@ -75,7 +75,8 @@ Distance Star(glm::vec2 centre, float outerRadius, float innerRadius, int points
     std::vector<glm::vec2> corners;
     const int n = std::max(points, 2) * 2;
     for (int i = 0; i < n; ++i) {
-        const float angle = Radians(turnDegrees - 90.0f) + std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n / 2);
+        const float angle =
+            Radians(turnDegrees - 90.0f) + std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n / 2);
         const float r = i % 2 == 0 ? outerRadius : innerRadius;
         corners.push_back(centre + r * glm::vec2(std::cos(angle), std::sin(angle)));
     }

@@ -167,8 +167,7 @@ class Importer {
 public:
     Importer(const tinygltf::Model& gltfModel, fs::path assetRoot, std::string folderPath, std::string source,
              ImportResult& out)
-        : model(gltfModel), assets(std::move(assetRoot)), folder(std::move(folderPath)), file(std::move(source)),
-          result(out) {}
+        : model(gltfModel), assets(std::move(assetRoot)), folder(std::move(folderPath)), file(std::move(source)), result(out) {}
 
     void Run();
 
@@ -187,8 +186,8 @@ private:
     // Every component of every item of the accessor, converted by convert(accessor, value, out).
     template <class T, class Convert>
     bool ReadItems(int accessor, int width, std::vector<T>& out, const std::string& what, Convert convert);
-    const tinygltf::Accessor* CheckedAccessor(int accessor, int width, const std::string& what,
-                                              const uint8_t** data, size_t* stride);
+    const tinygltf::Accessor* CheckedAccessor(int accessor, int width, const std::string& what, const uint8_t** data,
+                                              size_t* stride);
 
     void NoteUnsupported();
     std::string ImportImage(int texture);
@@ -230,8 +229,8 @@ bool Importer::Write(const std::string& assetPath, const std::string& bytes) {
     return true;
 }
 
-const tinygltf::Accessor* Importer::CheckedAccessor(int index, int width, const std::string& what,
-                                                    const uint8_t** data, size_t* stride) {
+const tinygltf::Accessor* Importer::CheckedAccessor(int index, int width, const std::string& what, const uint8_t** data,
+                                                    size_t* stride) {
     if (index < 0 || static_cast<size_t>(index) >= model.accessors.size()) {
         Error(what + ": accessor " + std::to_string(index) + " does not exist");
         return nullptr;
@@ -293,7 +292,8 @@ bool Importer::ReadFloats(int index, int width, std::vector<float>& out, const s
 bool Importer::ReadUints(int index, int width, std::vector<uint32_t>& out, const std::string& what) {
     return ReadItems(index, width, out, what, [&](const tinygltf::Accessor& a, double v, uint32_t& to) {
         if (a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
-            a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT && a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
+            a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+            a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
             Error(what + ": expected unsigned integer components");
             return false;
         }
@@ -356,8 +356,7 @@ std::string Importer::ImportImage(int textureIndex) {
     const tinygltf::Image& image = model.images[static_cast<size_t>(source)];
     // tinygltf decodes pictures to 8-bit RGBA unless told to keep their channels.
     if (image.width <= 0 || image.height <= 0 || image.width > 4096 || image.height > 4096 || image.component != 4 ||
-        image.bits != 8 ||
-        image.image.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
+        image.bits != 8 || image.image.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
         Note("picture \"" + image.name + "\" (" + std::to_string(image.width) + "x" + std::to_string(image.height) +
              ", expected 8-bit RGBA of at most 4096 a side)");
         return {};
@@ -433,18 +432,22 @@ std::string Importer::ImportPrimitive(int meshIndex, int primIndex, int skin) {
         Error(what + ": " + name + " has another count of items than POSITION");
         return false;
     };
-    if (attribute("NORMAL") >= 0 && !(ReadFloats(attribute("NORMAL"), 3, normals, what + " NORMAL") && sameCount(normals, 3, "NORMAL"))) return {};
+    if (attribute("NORMAL") >= 0 &&
+        !(ReadFloats(attribute("NORMAL"), 3, normals, what + " NORMAL") && sameCount(normals, 3, "NORMAL")))
+        return {};
     if (attribute("TEXCOORD_0") >= 0 &&
         !(ReadFloats(attribute("TEXCOORD_0"), 2, uvs, what + " TEXCOORD_0") && sameCount(uvs, 2, "TEXCOORD_0"))) {
         return {};
     }
     if (attribute("COLOR_0") >= 0) {
         const int index = attribute("COLOR_0");
-        const bool rgb = index < static_cast<int>(model.accessors.size()) && model.accessors[static_cast<size_t>(index)].type == TINYGLTF_TYPE_VEC3;
+        const bool rgb = index < static_cast<int>(model.accessors.size()) &&
+                         model.accessors[static_cast<size_t>(index)].type == TINYGLTF_TYPE_VEC3;
         std::vector<float> read;
         if (!ReadFloats(index, rgb ? 3 : 4, read, what + " COLOR_0") || !sameCount(read, rgb ? 3 : 4, "COLOR_0")) return {};
         if (rgb) {
-            for (size_t v = 0; v < count; ++v) colors.insert(colors.end(), {read[v * 3], read[v * 3 + 1], read[v * 3 + 2], 1.0f});
+            for (size_t v = 0; v < count; ++v)
+                colors.insert(colors.end(), {read[v * 3], read[v * 3 + 1], read[v * 3 + 2], 1.0f});
         } else {
             colors = std::move(read);
         }
@@ -502,7 +505,8 @@ std::string Importer::ImportPrimitive(int meshIndex, int primIndex, int skin) {
     }
     if (!normals.empty()) {
         Json& n = part["normals"] = Json::array();
-        for (size_t v = 0; v < count; ++v) n.insert(n.end(), {Short(-normals[v * 3]), Short(normals[v * 3 + 1]), Short(normals[v * 3 + 2])});
+        for (size_t v = 0; v < count; ++v)
+            n.insert(n.end(), {Short(-normals[v * 3]), Short(normals[v * 3 + 1]), Short(normals[v * 3 + 2])});
     }
     if (!uvs.empty()) {
         // glTF counts v from the top of the picture, the engine from the bottom.
@@ -603,9 +607,10 @@ void Importer::ImportAnimations() {
             }
             if (!ok) break;
             length = std::max(length, last);
-            const char* channel = rotation ? "rotation" : ch.target_path == "translation" ? "position"
-                                                      : ch.target_path == "scale"         ? "scale"
-                                                                                          : nullptr;
+            const char* channel = rotation                          ? "rotation"
+                                  : ch.target_path == "translation" ? "position"
+                                  : ch.target_path == "scale"       ? "scale"
+                                                                    : nullptr;
             if (!channel) {
                 Note(what + ": a channel of \"" + ch.target_path + "\"");
                 continue;
@@ -635,8 +640,7 @@ void Importer::ImportAnimations() {
             }
             list.push_back(track);
         }
-        const std::string path =
-            AssetPath(fileNames.Take(FileName(clipNames.Take(anim.name), base + "_clip")) + ".clip.json");
+        const std::string path = AssetPath(fileNames.Take(FileName(clipNames.Take(anim.name), base + "_clip")) + ".clip.json");
         if (WriteJson(path, clip)) clipPaths.push_back(path);
     }
 }
@@ -674,7 +678,8 @@ void Importer::PlanNodes() {
         fallback += std::to_string(n);
         const std::string wanted = ObjectName(model.nodes[n].name, fallback);
         nodeNames[n] = siblings[parents[n]].Take(wanted);
-        if (nodeNames[n] != wanted) Note("the name \"" + wanted + "\" a second time below one parent (renamed \"" + nodeNames[n] + "\")");
+        if (nodeNames[n] != wanted)
+            Note("the name \"" + wanted + "\" a second time below one parent (renamed \"" + nodeNames[n] + "\")");
     }
 }
 
@@ -766,9 +771,11 @@ void Importer::Run() {
     std::vector<int> roots;
     if (!model.scenes.empty()) {
         const size_t scene = model.defaultScene >= 0 && static_cast<size_t>(model.defaultScene) < model.scenes.size()
-                                 ? static_cast<size_t>(model.defaultScene) : 0;
+                                 ? static_cast<size_t>(model.defaultScene)
+                                 : 0;
         for (int n : model.scenes[scene].nodes) {
-            if (n >= 0 && static_cast<size_t>(n) < model.nodes.size() && parents[static_cast<size_t>(n)] == -1) roots.push_back(n);
+            if (n >= 0 && static_cast<size_t>(n) < model.nodes.size() && parents[static_cast<size_t>(n)] == -1)
+                roots.push_back(n);
         }
     } else {
         for (size_t n = 0; n < model.nodes.size(); ++n) {
@@ -805,8 +812,8 @@ ImportResult ImportGltf(const fs::path& modelFile, const fs::path& assets, const
     tinygltf::Model model;
     std::string err, warn;
     const bool binary = modelFile.extension() == ".glb";
-    const bool loaded = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, file)
-                               : loader.LoadASCIIFromFile(&model, &err, &warn, file);
+    const bool loaded =
+        binary ? loader.LoadBinaryFromFile(&model, &err, &warn, file) : loader.LoadASCIIFromFile(&model, &err, &warn, file);
     if (!warn.empty()) result.notes.push_back(file + ": " + warn);
     if (!loaded) {
         result.errors.push_back(file + ": not a readable glTF 2.0 file" + (err.empty() ? std::string() : " (" + err + ")"));

@@ -10,9 +10,10 @@
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: legion-import MODEL.glb|MODEL.gltf ASSETS FOLDER\n"
-                             "  writes FOLDER/NAME.prefab.json and its meshes, materials, pictures and clips\n"
-                             "  under the asset folder ASSETS, NAME being FOLDER's last name\n");
+        std::fprintf(stderr,
+                     "usage: legion-import MODEL.glb|MODEL.gltf ASSETS FOLDER\n"
+                     "  writes FOLDER/NAME.prefab.json and its meshes, materials, pictures and clips\n"
+                     "  under the asset folder ASSETS, NAME being FOLDER's last name\n");
         return 2;
     }
     const legion::import::ImportResult result = legion::import::ImportGltf(argv[1], argv[2], argv[3]);

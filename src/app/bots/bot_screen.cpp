@@ -7,9 +7,7 @@
 
 namespace legion::app {
 
-glm::vec2 BotScreen::Size(Engine& engine) {
-    return glm::vec2(engine.GetOverlay().ScreenSize());
-}
+glm::vec2 BotScreen::Size(Engine& engine) { return glm::vec2(engine.GetOverlay().ScreenSize()); }
 
 glm::vec2 BotScreen::Centre(Engine& engine) { return Size(engine) * 0.5f; }
 
@@ -18,9 +16,7 @@ glm::vec2 BotScreen::ThumbRest(Engine& engine) {
     return {size.x * 0.5f, size.y * 0.3f};
 }
 
-bool BotScreen::StartScreenShows() {
-    return GameController::Instance && GameController::Instance->StartScreenShows();
-}
+bool BotScreen::StartScreenShows() { return GameController::Instance && GameController::Instance->StartScreenShows(); }
 
 bool BotScreen::Playing() { return GameController::Instance && GameController::Instance->Phase() == GamePhase::Playing; }
 

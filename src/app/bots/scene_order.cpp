@@ -35,8 +35,8 @@ std::vector<uint32_t> SceneOrderKey(const Engine& engine, const Component& compo
     key.push_back(PlaceIn(o->GetScene().RootObjects(), o));
     const Scene* scene = &o->GetScene();
     const auto& scenes = engine.Scenes();
-    const auto where = std::find_if(scenes.begin(), scenes.end(),
-                                    [scene](const std::unique_ptr<Scene>& s) { return s.get() == scene; });
+    const auto where =
+        std::find_if(scenes.begin(), scenes.end(), [scene](const std::unique_ptr<Scene>& s) { return s.get() == scene; });
     key.push_back(static_cast<uint32_t>(where - scenes.begin()));
     std::reverse(key.begin(), key.end());
     return key;

@@ -14,9 +14,9 @@
 namespace legion::app {
 
 namespace {
-constexpr float maxSideSpeed = 6.0f;   // world units per second asked of a drag
-constexpr float steerGain = 3.0f;      // side speed per unit of distance to the goal
-constexpr float dragToWorld = 20.0f;   // a drag of a full screen width per frame moves this far
+constexpr float maxSideSpeed = 6.0f;  // world units per second asked of a drag
+constexpr float steerGain = 3.0f;     // side speed per unit of distance to the goal
+constexpr float dragToWorld = 20.0f;  // a drag of a full screen width per frame moves this far
 constexpr int rescanFrames = 15;
 }  // namespace
 

@@ -14,7 +14,7 @@ struct SteeringView {
     float halfWidth = 1.0f;  // of the block
     float borderMinX = -3.0f;
     float borderMaxX = 3.0f;
-    float lookAhead = 30.0f;  // how far down the corridor it looks
+    float lookAhead = 30.0f;          // how far down the corridor it looks
     std::vector<glm::vec3> hostages;  // not yet joined
     std::vector<Danger> dangers;
 };

@@ -65,8 +65,8 @@ bool AudioMixer::IsOpen() const { return state->device != 0; }
 namespace {
 
 // Samples in the mixer's own format: interleaved stereo floats at its rate.
-std::string Convert(const std::filesystem::path& file, SDL_AudioFormat format, int channels, int rate,
-                    const Uint8* buffer, Uint32 length, std::vector<float>& samples) {
+std::string Convert(const std::filesystem::path& file, SDL_AudioFormat format, int channels, int rate, const Uint8* buffer,
+                    Uint32 length, std::vector<float>& samples) {
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS, AudioMixer::kChannels,
                           AudioMixer::kRate) < 0) {
@@ -116,8 +116,7 @@ std::string ReadOgg(const std::filesystem::path& file, std::vector<float>& sampl
     if (!whole.problem.empty()) return file.string() + ": " + whole.problem;
     const std::string& bytes = whole.text;
     DecodedSound sound;
-    if (std::string error = DecodeOgg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), sound);
-        !error.empty()) {
+    if (std::string error = DecodeOgg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), sound); !error.empty()) {
         return file.string() + ": not a readable Ogg Vorbis file (" + error + ")";
     }
     return Convert(file, AUDIO_S16SYS, sound.channels, sound.rate, reinterpret_cast<const Uint8*>(sound.samples.data()),

@@ -20,7 +20,8 @@ public:
     std::string Open();
     bool IsOpen() const;
 
-    // Loads a WAV, or an Ogg Vorbis file (by its .ogg extension), under a name. Returns an empty text on success, else what was wrong.
+    // Loads a WAV, or an Ogg Vorbis file (by its .ogg extension), under a name. Returns an empty text on success, else what was
+    // wrong.
     std::string Load(const std::string& name, const std::filesystem::path& file);
     bool Has(const std::string& name) const;
 

@@ -74,7 +74,9 @@ std::vector<FontAtlas::Quad> FontAtlas::Layout(const std::string& utf8, float pi
         const float h = (g.y1 - g.y0) * s;
         // Baked offsets are y down from the baseline; the overlay is y up.
         const glm::vec2 min{x + g.xoff * s, -(g.yoff * s) - h};
-        quads.push_back({min, min + glm::vec2(w, h), {g.x0 / static_cast<float>(width), g.y1 / static_cast<float>(height)},
+        quads.push_back({min,
+                         min + glm::vec2(w, h),
+                         {g.x0 / static_cast<float>(width), g.y1 / static_cast<float>(height)},
                          {g.x1 / static_cast<float>(width), g.y0 / static_cast<float>(height)}});
         x += g.advance * s;
     }

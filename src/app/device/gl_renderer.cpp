@@ -217,11 +217,12 @@ std::string GlRenderer::Init(const std::filesystem::path& fontFile) {
     }
 #endif
     for (int form = 0; form < 4; ++form) {
-        const std::string defines = std::string(form & kTexturedForm ? "#define TEXTURED\n" : "") +
-                                    (form & kWeightedForm ? "#define WEIGHTED\n" : "");
+        const std::string defines =
+            std::string(form & kTexturedForm ? "#define TEXTURED\n" : "") + (form & kWeightedForm ? "#define WEIGHTED\n" : "");
         const std::string vertex = defines + kLitVertex;
         const std::string fragment = defines + kLitFragment;
-        if (std::string e = litShaders[form].Build("lit " + std::to_string(form), vertex.c_str(), fragment.c_str()); !e.empty()) {
+        if (std::string e = litShaders[form].Build("lit " + std::to_string(form), vertex.c_str(), fragment.c_str());
+            !e.empty()) {
             return e;
         }
     }
@@ -240,7 +241,8 @@ std::string GlRenderer::Init(const std::filesystem::path& fontFile) {
     glBindVertexArray(quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          reinterpret_cast<void*>(offsetof(QuadVertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
     glEnableVertexAttribArray(2);
@@ -528,8 +530,8 @@ void GlRenderer::FlushQuads() {
     if (quadVertices.empty()) return;
     glBindVertexArray(quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadVertices.size() * sizeof(QuadVertex)),
-                 quadVertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadVertices.size() * sizeof(QuadVertex)), quadVertices.data(),
+                 GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, quadTexture);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quadVertices.size()));
@@ -607,9 +609,9 @@ void GlRenderer::DrawOverlayTree(const SceneObject& object, const UiPlacement& p
         };
         if (label->outlineWidth > 0.0f) {
             const float w = label->outlineWidth;
-            for (const glm::vec2 d : {glm::vec2(-w, 0), glm::vec2(w, 0), glm::vec2(0, -w), glm::vec2(0, w),
-                                      glm::vec2(-w, -w) * 0.7f, glm::vec2(w, -w) * 0.7f, glm::vec2(-w, w) * 0.7f,
-                                      glm::vec2(w, w) * 0.7f}) {
+            for (const glm::vec2 d :
+                 {glm::vec2(-w, 0), glm::vec2(w, 0), glm::vec2(0, -w), glm::vec2(0, w), glm::vec2(-w, -w) * 0.7f,
+                  glm::vec2(w, -w) * 0.7f, glm::vec2(-w, w) * 0.7f, glm::vec2(w, w) * 0.7f}) {
                 // The outline fades with its text.
                 emit(d, glm::vec4(glm::vec3(label->outlineColor), label->outlineColor.a * label->color.a));
             }

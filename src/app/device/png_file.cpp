@@ -34,8 +34,7 @@ std::string WritePng(const std::filesystem::path& file, int width, int height, c
     return Write(file, width, height, rgba.data(), width * 4);
 }
 
-std::string WritePngBottomUp(const std::filesystem::path& file, int width, int height,
-                             const std::vector<uint8_t>& rgba) {
+std::string WritePngBottomUp(const std::filesystem::path& file, int width, int height, const std::vector<uint8_t>& rgba) {
     if (!Fits(width, height, rgba)) return NoPicture(width, height);
     // A negative stride walks the rows from the last one, turning the picture right way up.
     const size_t row = static_cast<size_t>(width) * 4;

@@ -84,13 +84,11 @@ int BotRunner::Run() {
             if (auto broken = checker.Check(engine)) {
                 std::string again = plan.replay ? std::string("--replay FILE --soak")
                                                 : std::string("--bot ") + BotKindName(*plan.bot) + " --seed " +
-                                                      std::to_string(plan.seed) + " --levels " +
-                                                      std::to_string(wantedLevels) + " --time-limit " +
-                                                      FormatSeconds(plan.timeLimit) + " --soak";
+                                                      std::to_string(plan.seed) + " --levels " + std::to_string(wantedLevels) +
+                                                      " --time-limit " + FormatSeconds(plan.timeLimit) + " --soak";
                 if (auto problem = WriteRecording()) Log::Error(*problem);
-                return Fail(1, "invariant broken at frame " + std::to_string(frame) + " (seed " +
-                                   std::to_string(plan.seed) + "): " + *broken + "; to see it again: legion --headless " +
-                                   again);
+                return Fail(1, "invariant broken at frame " + std::to_string(frame) + " (seed " + std::to_string(plan.seed) +
+                                   "): " + *broken + "; to see it again: legion --headless " + again);
             }
         }
         // The time limit bounds the start screen and play; the other phases pass by themselves.
@@ -194,8 +192,7 @@ int BotRunner::Finish() {
     }
     if (auto problem = WriteRecording()) return Fail(2, *problem);
     if (plan.replay && plan.replay->endState != endState) {
-        return Fail(1, "the replay ended in state " + Hex(endState) + ", not in the recorded " +
-                           Hex(plan.replay->endState));
+        return Fail(1, "the replay ended in state " + Hex(endState) + ", not in the recorded " + Hex(plan.replay->endState));
     }
     return 0;
 }

@@ -28,16 +28,16 @@ namespace legion::app {
 
 // What a headless bot run or replay is asked to do.
 struct RunPlan {
-    std::optional<BotKind> bot;         // who plays; empty with a replay
-    std::optional<ReplayFile> replay;   // the frames to play back instead of a bot
+    std::optional<BotKind> bot;        // who plays; empty with a replay
+    std::optional<ReplayFile> replay;  // the frames to play back instead of a bot
     uint64_t seed = 1;
-    std::string scene;                  // for the recording's header
-    int levels = 0;                     // 0: the catalogue once
-    float timeLimit = 240.0f;           // game seconds from a level's load to its "timeout"
-    std::string recordPath;             // empty: no recording
+    std::string scene;         // for the recording's header
+    int levels = 0;            // 0: the catalogue once
+    float timeLimit = 240.0f;  // game seconds from a level's load to its "timeout"
+    std::string recordPath;    // empty: no recording
     ReportFormat format = ReportFormat::Text;
     bool checkInvariants = false;
-    FILE* out = stdout;                 // report lines and the end hash; null: keep them only
+    FILE* out = stdout;  // report lines and the end hash; null: keep them only
 };
 
 // Plays levels on an engine whose start scene is already asked for: each frame the bot (or the

@@ -43,8 +43,7 @@ std::optional<std::string> InvariantChecker::Check(Engine& engine) {
         // progress must show here even when the game would still play level 1.
         const int32_t level = engine.Settings().GetInt("Level", 1);
         if (level < highestLevel) {
-            return "the stored level number went down from " + std::to_string(highestLevel) + " to " +
-                   std::to_string(level);
+            return "the stored level number went down from " + std::to_string(highestLevel) + " to " + std::to_string(level);
         }
         highestLevel = level;
     }
@@ -101,8 +100,8 @@ std::optional<std::string> InvariantChecker::CheckLevelGone(Engine& engine) {
         return "the trash container still holds " + std::to_string(trash->ChildCount()) + " objects after the unload";
     }
     if (engine.Scenes().size() != baselineScenes) {
-        return std::to_string(engine.Scenes().size()) + " scenes are loaded after the unload; before the first level there were " +
-               std::to_string(baselineScenes);
+        return std::to_string(engine.Scenes().size()) +
+               " scenes are loaded after the unload; before the first level there were " + std::to_string(baselineScenes);
     }
     const size_t objects = ObjectsInScenes(engine);
     if (objects != baselineObjects) {

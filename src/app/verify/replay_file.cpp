@@ -165,14 +165,13 @@ ReplayFile ReplayFile::Read(const std::string& path, std::string& problem) {
     int version = 0;
     std::string seed, timeLimit, startState, screen;
     size_t frameCount = 0;
-    const bool header = reader.Field(magic, version) &&
-                        (version == formatVersion ||
-                         reader.Fail("format version " + std::to_string(version) + " is not the one this game reads (" +
-                                     std::to_string(formatVersion) + ")")) &&
-                        reader.Field("seed", seed) && reader.Field("bot", file.bot) &&
-                        reader.Field("scene", file.scene) && reader.Field("levels", file.levels) &&
-                        reader.Field("time-limit", timeLimit) && reader.Field("screen", screen) &&
-                        reader.Field("start-state", startState) && reader.Field("frames", frameCount);
+    const bool header =
+        reader.Field(magic, version) &&
+        (version == formatVersion || reader.Fail("format version " + std::to_string(version) +
+                                                 " is not the one this game reads (" + std::to_string(formatVersion) + ")")) &&
+        reader.Field("seed", seed) && reader.Field("bot", file.bot) && reader.Field("scene", file.scene) &&
+        reader.Field("levels", file.levels) && reader.Field("time-limit", timeLimit) && reader.Field("screen", screen) &&
+        reader.Field("start-state", startState) && reader.Field("frames", frameCount);
     if (!header) {
         problem = reader.problem;
         return file;
@@ -189,8 +188,8 @@ ReplayFile ReplayFile::Read(const std::string& path, std::string& problem) {
     }
     file.timeLimit = static_cast<float>(limit);
     char tail = 0;
-    if (std::sscanf(screen.c_str(), "%d %d %c", &file.screenWidth, &file.screenHeight, &tail) != 2 ||
-        file.screenWidth < 1 || file.screenHeight < 1) {
+    if (std::sscanf(screen.c_str(), "%d %d %c", &file.screenWidth, &file.screenHeight, &tail) != 2 || file.screenWidth < 1 ||
+        file.screenHeight < 1) {
         problem = path + ":7: 'screen' needs a width and a height in pixels, found " + Shown(screen);
         return file;
     }
@@ -203,8 +202,8 @@ ReplayFile ReplayFile::Read(const std::string& path, std::string& problem) {
         return file;
     }
     if (frameCount > maxFrames) {
-        problem = path + ":9: 'frames' is " + std::to_string(frameCount) + ", more than the " +
-                  std::to_string(maxFrames) + " a replay may hold";
+        problem = path + ":9: 'frames' is " + std::to_string(frameCount) + ", more than the " + std::to_string(maxFrames) +
+                  " a replay may hold";
         return file;
     }
     file.frames.reserve(frameCount);

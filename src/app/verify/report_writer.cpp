@@ -14,8 +14,8 @@ std::string TextLine(const LevelReport& r) {
     std::snprintf(buffer, sizeof buffer,
                   "level %d %s: %s in %.1f s, footmen left %d, hostages joined %d, perfect releases %d, "
                   "archers fallen %d, enemies fallen %d",
-                  r.number, r.asset.c_str(), r.outcome.c_str(), r.seconds, r.footmenLeft, r.hostagesJoined,
-                  r.perfectReleases, r.archersFallen, r.enemiesFallen);
+                  r.number, r.asset.c_str(), r.outcome.c_str(), r.seconds, r.footmenLeft, r.hostagesJoined, r.perfectReleases,
+                  r.archersFallen, r.enemiesFallen);
     return buffer;
 }
 

@@ -35,9 +35,9 @@ public:
         int destination = -1;  // a state of the same layer
         std::vector<Condition> conditions;
         bool waitsForExitTime = false;
-        float exitTime = 1.0f;   // normalised time of the source state
-        float duration = 0.0f;   // seconds of cross-fade
-        float startAt = 0.0f;    // normalised time the destination starts at
+        float exitTime = 1.0f;             // normalised time of the source state
+        float duration = 0.0f;             // seconds of cross-fade
+        float startAt = 0.0f;              // normalised time the destination starts at
         bool mayRestartSameState = false;  // in fromAnyState only
     };
     struct State {
@@ -61,9 +61,9 @@ public:
     std::vector<Parameter> parameters;
     std::vector<Layer> layers;
 
-    int FindParameter(const std::string& parameterName) const;  // -1 when absent
+    int FindParameter(const std::string& parameterName) const;     // -1 when absent
     int FindState(int layer, const std::string& stateName) const;  // -1 when absent
-    int FindLayer(const std::string& layerName) const;  // -1 when absent
+    int FindLayer(const std::string& layerName) const;             // -1 when absent
 };
 
 }  // namespace legion

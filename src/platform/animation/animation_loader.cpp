@@ -91,11 +91,10 @@ public:
     bool Int(const Json& object, std::string_view key, const std::string& place, int& out) {
         const Json* v = Member(object, key, place, false);
         if (!v) return true;
-        const bool fits = v->is_number_unsigned() ? v->get<uint64_t>() <= std::numeric_limits<int>::max()
-                          : v->is_number_integer()
-                              ? v->get<int64_t>() >= std::numeric_limits<int>::min() &&
-                                    v->get<int64_t>() <= std::numeric_limits<int>::max()
-                              : false;
+        const bool fits = v->is_number_unsigned()  ? v->get<uint64_t>() <= std::numeric_limits<int>::max()
+                          : v->is_number_integer() ? v->get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                                         v->get<int64_t>() <= std::numeric_limits<int>::max()
+                                                   : false;
         if (!fits) {
             Error(Join(place, key), "expected a 32-bit integer");
             return false;
@@ -115,8 +114,7 @@ public:
         return true;
     }
 
-    bool String(const Json& object, std::string_view key, const std::string& place, std::string& out,
-                bool required = false) {
+    bool String(const Json& object, std::string_view key, const std::string& place, std::string& out, bool required = false) {
         const Json* v = Member(object, key, place, required);
         if (!v) return !required;
         if (!v->is_string()) {
@@ -424,8 +422,7 @@ private:
         return -1;
     }
 
-    void ReadState(const Json& value, const std::string& place, const AnimationController& c,
-                   Controller::Layer& layer) {
+    void ReadState(const Json& value, const std::string& place, const AnimationController& c, Controller::Layer& layer) {
         if (!r.Fields(value, place, {"name", "clip", "speed", "startPhase", "startPhaseParameter"})) return;
         Controller::State state;
         if (!r.String(value, "name", place, state.name, true)) return;
@@ -441,8 +438,7 @@ private:
             r.Error(Join(place, "speed"), "expected a speed of 0 or more");
             state.speed = 0.0f;
         }
-        if (r.Float(value, "startPhase", place, state.startPhase) &&
-            (state.startPhase < 0.0f || state.startPhase > 1.0f)) {
+        if (r.Float(value, "startPhase", place, state.startPhase) && (state.startPhase < 0.0f || state.startPhase > 1.0f)) {
             r.Error(Join(place, "startPhase"), "expected a fraction from 0 to 1");
             state.startPhase = std::clamp(state.startPhase, 0.0f, 1.0f);
         }
@@ -460,12 +456,12 @@ private:
         layer.states.push_back(std::move(state));
     }
 
-    void ReadTransition(const Json& value, const std::string& place, const AnimationController& c,
-                        Controller::Layer& layer, bool fromAnyState) {
+    void ReadTransition(const Json& value, const std::string& place, const AnimationController& c, Controller::Layer& layer,
+                        bool fromAnyState) {
         const bool isObject =
-            fromAnyState ? r.Fields(value, place,
-                                    {"to", "conditions", "exitTime", "duration", "startAt", "mayRestartSameState"})
-                         : r.Fields(value, place, {"from", "to", "conditions", "exitTime", "duration", "startAt"});
+            fromAnyState
+                ? r.Fields(value, place, {"to", "conditions", "exitTime", "duration", "startAt", "mayRestartSameState"})
+                : r.Fields(value, place, {"from", "to", "conditions", "exitTime", "duration", "startAt"});
         if (!isObject) return;
         Controller::Transition t;
         int from = -1;
@@ -520,8 +516,7 @@ private:
         }
     }
 
-    bool ReadCondition(const Json& value, const std::string& place, const AnimationController& c,
-                       Controller::Transition& t) {
+    bool ReadCondition(const Json& value, const std::string& place, const AnimationController& c, Controller::Transition& t) {
         if (!r.Fields(value, place, {"parameter", "test", "value"})) return false;
         std::string name, testName;
         if (!r.String(value, "parameter", place, name, true) || !r.String(value, "test", place, testName, true)) {
@@ -534,11 +529,10 @@ private:
             return false;
         }
         const Type type = c.parameters[static_cast<size_t>(condition.parameter)].type;
-        static const std::pair<std::string_view, Check> tests[] = {
-            {"greater", Check::Greater}, {"less", Check::Less}, {"equals", Check::Equals},
-            {"notEqual", Check::NotEqual}, {"set", Check::Set}, {"notSet", Check::NotSet}};
-        const auto found =
-            std::find_if(std::begin(tests), std::end(tests), [&](const auto& m) { return m.first == testName; });
+        static const std::pair<std::string_view, Check> tests[] = {{"greater", Check::Greater}, {"less", Check::Less},
+                                                                   {"equals", Check::Equals},   {"notEqual", Check::NotEqual},
+                                                                   {"set", Check::Set},         {"notSet", Check::NotSet}};
+        const auto found = std::find_if(std::begin(tests), std::end(tests), [&](const auto& m) { return m.first == testName; });
         if (found == std::end(tests)) {
             r.Error(Join(place, "test"), "expected greater, less, equals, notEqual, set or notSet");
             return false;
@@ -551,8 +545,7 @@ private:
                           : type == Type::Bool  ? !numeric
                                                 : condition.test == Check::Set;
         if (!fits) {
-            r.Error(Join(place, "test"),
-                    "test " + testName + " does not apply to " + Quoted(name) + ", a " + TypeName(type));
+            r.Error(Join(place, "test"), "test " + testName + " does not apply to " + Quoted(name) + ", a " + TypeName(type));
             return false;
         }
         if (numeric) {
@@ -583,8 +576,7 @@ private:
     // so it must stay inside the controller's folder: relative, and no ".." after normalising.
     std::shared_ptr<const MotionClip> Clip(const std::string& reference, const std::string& place) {
         const fs::path relative = fs::path(reference).lexically_normal();
-        const bool escapes =
-            std::any_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; });
+        const bool escapes = std::any_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; });
         if (reference.empty() || relative.has_root_path() || escapes) {
             r.Error(place, "expected a clip file relative to the controller's folder, inside it: " + Quoted(reference));
             return nullptr;

@@ -37,7 +37,7 @@ void AnimationSystem::Animate(float dt) {
     // other: each is asked for some animators ahead, once what leads to it has come. An
     // animator is resolved once, as its object is asked for, and kept until it is evaluated.
     constexpr int64_t kGap = 2;
-    constexpr int64_t kRing = 16;  // holds an animator from its resolving (4 gaps ahead) to its turn
+    constexpr int64_t kRing = 16;     // holds an animator from its resolving (4 gaps ahead) to its turn
     static_assert(kRing > 4 * kGap);  // its entry is not taken again before its turn
     std::array<Animator*, kRing> resolved{};
     const int64_t count = static_cast<int64_t>(animators.size());

@@ -350,13 +350,11 @@ void Animator::AdvanceLayer(size_t layer, float step, std::vector<AnimationEvent
     if (const Controller::Transition* t = ChooseTransition(layer, before)) Take(layer, *t);
 }
 
-void Animator::AdvanceState(const Controller::State& state, double& time, float step,
-                            std::vector<AnimationEventCall>& fired) {
+void Animator::AdvanceState(const Controller::State& state, double& time, float step, std::vector<AnimationEventCall>& fired) {
     const double from = time;
     time += static_cast<double>(step) * state.speed;
     if (!state.clip) return;
-    state.clip->ForEachEventBetween(from, time,
-                                    [&](size_t i) { fired.push_back({Ref<Component>(this), state.clip, i}); });
+    state.clip->ForEachEventBetween(from, time, [&](size_t i) { fired.push_back({Ref<Component>(this), state.clip, i}); });
 }
 
 const Controller::Transition* Animator::ChooseTransition(size_t layer, double timeBefore) const {
@@ -373,8 +371,7 @@ const Controller::Transition* Animator::ChooseTransition(size_t layer, double ti
     return nullptr;
 }
 
-bool Animator::IsReady(const Controller::Transition& t, const Controller::State& from, double before,
-                       double now) const {
+bool Animator::IsReady(const Controller::Transition& t, const Controller::State& from, double before, double now) const {
     if (t.waitsForExitTime) {
         const double length = StateLength(from);
         const double was = before / length;

@@ -57,7 +57,7 @@ public:
     float NormalizedTime(int layer = 0);  // play time over clip length, counting completed loops
     bool IsCrossFading(int layer = 0);
     const std::string& FadingFromStateName(int layer = 0);  // the state faded from, while fading
-    float CrossFadeProgress(int layer = 0);  // of the state faded to: 0 at the start, 1 when done
+    float CrossFadeProgress(int layer = 0);                 // of the state faded to: 0 at the start, 1 when done
 
     // Looks the bones up again (after the hierarchy changed) and restarts from the defaults.
     void BindAgain();
@@ -89,7 +89,7 @@ private:
     };
     struct LayerPlayback {
         int state = -1;
-        double time = 0.0;  // seconds of play, unwrapped
+        double time = 0.0;   // seconds of play, unwrapped
         int fromState = -1;  // the state faded from, or -1
         double fromTime = 0.0;
         float fadeDuration = 0.0f;
@@ -120,7 +120,7 @@ private:
     void SampleLayer(size_t layer, std::vector<BonePose>& out, std::vector<BonePose>& fade);
 
     std::shared_ptr<const AnimationController> bound;  // what the values and playback were made for
-    uint32_t bindings = 0;  // how often it bound a controller (or none): parameter slots compare it
+    uint32_t bindings = 0;                             // how often it bound a controller (or none): parameter slots compare it
     bool bonesBound = false;
     std::vector<Value> values;
     std::vector<LayerPlayback> playback;

@@ -21,9 +21,9 @@ private:
     friend class Animator;
 
     std::string name;
-    Handle animator;        // whose binding the index belongs to; none yet
-    uint32_t binding = 0;   // that animator's binding count at the lookup
-    int index = -1;         // in its controller's parameters, or -1 when missing or of another kind
+    Handle animator;       // whose binding the index belongs to; none yet
+    uint32_t binding = 0;  // that animator's binding count at the lookup
+    int index = -1;        // in its controller's parameters, or -1 when missing or of another kind
 };
 
 }  // namespace legion

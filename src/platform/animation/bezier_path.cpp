@@ -119,8 +119,7 @@ glm::vec3 BezierPath::Evaluate(const Segment& s, float u) {
         case Shape::Straight: return v * s.start + u * s.end;
         case Shape::Quadratic: return v * v * s.start + 2.0f * v * u * s.control1 + u * u * s.end;
         case Shape::Cubic:
-            return v * v * v * s.start + 3.0f * v * v * u * s.control1 + 3.0f * v * u * u * s.control2 +
-                   u * u * u * s.end;
+            return v * v * v * s.start + 3.0f * v * v * u * s.control1 + 3.0f * v * u * u * s.control2 + u * u * u * s.end;
     }
     return s.start;
 }

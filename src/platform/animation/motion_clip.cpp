@@ -12,8 +12,7 @@ namespace {
 // The index of the first key later than time; keys are few, but a binary search costs nothing.
 template <class Key>
 size_t UpperKey(const std::vector<Key>& keys, float time) {
-    const auto it =
-        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& key) { return t < key.time; });
+    const auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& key) { return t < key.time; });
     return static_cast<size_t>(it - keys.begin());
 }
 

@@ -28,8 +28,8 @@ public:
         // playing the clip samples it every frame, and the arc cosine was most of a sample.
         mutable float arc = -1.0f;  // below 0 until worked out
         mutable float sinArc = 0.0f;
-        mutable bool flipNext = false;   // the next key is met negated, the short way round
-        mutable bool nearNext = false;   // so near that slerp mixes linearly
+        mutable bool flipNext = false;  // the next key is met negated, the short way round
+        mutable bool nearNext = false;  // so near that slerp mixes linearly
     };
     // One animated object, named by its path of child names below the player ("" is the player).
     struct Track {

@@ -36,13 +36,9 @@ glm::vec3 PathPoint::Position() const { return GetTransform().Position(); }
 
 glm::vec3 PathPoint::Facing() const { return GetTransform().Forward(); }
 
-glm::vec3 PathPoint::EffectiveHandleIn() const {
-    return handleStyle == PathHandleStyle::None ? glm::vec3(0.0f) : handleIn;
-}
+glm::vec3 PathPoint::EffectiveHandleIn() const { return handleStyle == PathHandleStyle::None ? glm::vec3(0.0f) : handleIn; }
 
-glm::vec3 PathPoint::EffectiveHandleOut() const {
-    return handleStyle == PathHandleStyle::None ? glm::vec3(0.0f) : handleOut;
-}
+glm::vec3 PathPoint::EffectiveHandleOut() const { return handleStyle == PathHandleStyle::None ? glm::vec3(0.0f) : handleOut; }
 
 glm::vec3 PathPoint::HandleInPosition() const {
     const Transform& t = GetTransform();

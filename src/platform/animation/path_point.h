@@ -30,7 +30,7 @@ public:
     // The handles in world space; a point whose style is none has both on itself.
     glm::vec3 HandleInPosition() const;
     glm::vec3 HandleOutPosition() const;
-    glm::vec3 EffectiveHandleIn() const;   // the offset that shapes the curve
+    glm::vec3 EffectiveHandleIn() const;  // the offset that shapes the curve
     glm::vec3 EffectiveHandleOut() const;
 };
 

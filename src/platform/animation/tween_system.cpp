@@ -31,9 +31,7 @@ TweenSystem::Tween* TweenSystem::Find(uint64_t id) {
     return nullptr;
 }
 
-bool TweenSystem::TargetGone(const Tween& t) const {
-    return t.plan.hasTarget && Object::Resolve(t.plan.target) == nullptr;
-}
+bool TweenSystem::TargetGone(const Tween& t) const { return t.plan.hasTarget && Object::Resolve(t.plan.target) == nullptr; }
 
 void TweenSystem::Supersede(const Tween& starting) {
     if (!starting.plan.hasTarget || starting.plan.channel == 0) return;

@@ -38,11 +38,11 @@ private:
 class TweenSystem {
 public:
     struct Plan {
-        Handle target;                      // lifetime: the tween stops when this is gone
+        Handle target;  // lifetime: the tween stops when this is gone
         bool hasTarget = false;
         float duration = 0.0f;
-        std::function<void()> begin;        // captures start values when the tween starts moving
-        std::function<void(float)> apply;   // receives eased progress, 0 to 1 (beyond for back)
+        std::function<void()> begin;       // captures start values when the tween starts moving
+        std::function<void(float)> apply;  // receives eased progress, 0 to 1 (beyond for back)
         // What of the target the tween drives (its alpha, its scale...); 0 for nothing in
         // particular. A tween that starts moving stops the running tweens of the same target and
         // channel, silently, so the newest fade or scale wins instead of the one that ends last.

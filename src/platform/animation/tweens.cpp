@@ -32,7 +32,6 @@ TweenHandle Add(const Object* target, float duration, std::function<void()> begi
     return engine->Tweens().Add(std::move(plan));
 }
 
-
 }  // namespace
 
 TweenHandle Fade(Image& image, float toAlpha, float duration) {
@@ -51,8 +50,8 @@ TweenHandle Fade(CanvasGroup& group, float toAlpha, float duration) {
         [ref, from, toAlpha](float k) { ref->alpha = *from + (toAlpha - *from) * k; }, Alpha);
 }
 
-TweenHandle Color(const std::shared_ptr<Material>& material, const std::string& property, const glm::vec4& to,
-                  float duration, const Object* owner) {
+TweenHandle Color(const std::shared_ptr<Material>& material, const std::string& property, const glm::vec4& to, float duration,
+                  const Object* owner) {
     std::weak_ptr<Material> weak = material;
     auto from = std::make_shared<glm::vec4>(1.0f);
     auto apply = [weak, from, property, to](float k) {

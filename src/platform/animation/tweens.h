@@ -27,12 +27,11 @@ namespace Tweens {
 TweenHandle Fade(Image& image, float toAlpha, float duration);
 TweenHandle Fade(CanvasGroup& group, float toAlpha, float duration);
 // The material's colour property; owner (optional) ends the tween when it is destroyed.
-TweenHandle Color(const std::shared_ptr<Material>& material, const std::string& property, const glm::vec4& to,
-                  float duration, const Object* owner = nullptr);
+TweenHandle Color(const std::shared_ptr<Material>& material, const std::string& property, const glm::vec4& to, float duration,
+                  const Object* owner = nullptr);
 TweenHandle Scale(Transform& transform, const glm::vec3& to, float duration);
 TweenHandle LocalRotation(Transform& transform, const glm::quat& to, float duration);  // shortest way
-TweenHandle Number(float from, float to, float duration, std::function<void(float)> onUpdate,
-                   const Object* owner = nullptr);
+TweenHandle Number(float from, float to, float duration, std::function<void(float)> onUpdate, const Object* owner = nullptr);
 // Calls fn after delay; with an owner, not if the owner is gone by then.
 TweenHandle Call(float delay, std::function<void()> fn, const Object* owner = nullptr);
 

@@ -67,8 +67,8 @@ private:
     struct Pending {
         std::string id;
         std::string place;
-        const ValueType* type = nullptr;      // null: the reference wants an object
-        const TypeInfo* mustHave = nullptr;   // wired calls: the object must carry this component
+        const ValueType* type = nullptr;     // null: the reference wants an object
+        const TypeInfo* mustHave = nullptr;  // wired calls: the object must carry this component
     };
 
     bool Failed() const { return sink.Count() != before; }
@@ -106,15 +106,12 @@ private:
     bool ReadFloats(const Json& j, const std::string& place, int count, float* out, const char* what) {
         return values.Floats(j, place, count, out, what);
     }
-    bool ReadBools(const Json& j, const std::string& place, int count, bool* out) {
-        return values.Bools(j, place, count, out);
-    }
+    bool ReadBools(const Json& j, const std::string& place, int count, bool* out) { return values.Bools(j, place, count, out); }
 
     void ResolvePending();
     std::string ResolveObject(const Pending& ref, const IdTarget& target, TargetAddress& address) const;
     std::string ResolveComponent(const Pending& ref, const IdTarget& target, TargetAddress& address);
-    const IdTarget* Lookup(const FilePlan& in, const std::string& path, TargetAddress& address,
-                           std::string& problem) const;
+    const IdTarget* Lookup(const FilePlan& in, const std::string& path, TargetAddress& address, std::string& problem) const;
     const IdTarget* Unwrap(const IdTarget* target, TargetAddress& address, std::string& problem) const;
     bool Accepts(const ValueType& type, const TypeInfo& candidate);
 
@@ -328,7 +325,8 @@ ComponentPlan FileParser::ReadComponent(const Json& j, const std::string& place,
         if (!plan.type) {
             sink.Add(PlaceOf(place, "type"), "unknown component type " + Quote(typeName));
         } else if (!plan.type->createComponent) {
-            sink.Add(PlaceOf(place, "type"), "component type " + plan.type->name + " is abstract; expected a type that can be made");
+            sink.Add(PlaceOf(place, "type"),
+                     "component type " + plan.type->name + " is abstract; expected a type that can be made");
             plan.type = nullptr;
         }
     }
@@ -388,7 +386,8 @@ bool FileParser::FindOverridden(const Json& j, const std::string& place, const F
         return true;
     }
     if (!component) {
-        sink.Add(place, "missing \"component\": the target is an object, so the override names which of its components it changes");
+        sink.Add(place,
+                 "missing \"component\": the target is an object, so the override names which of its components it changes");
         return false;
     }
     for (const auto& [type, slot] : target->components) {
@@ -746,8 +745,7 @@ bool FileParser::ReadCall(const Json& j, const std::string& place, WiredCallPlan
     if (targetRef) out.target = *targetRef;
     const Json* argument = Member(j, "argument");
     if (!argument && m->parameter != ArgumentKind::None) {
-        sink.Add(place, type->name + "." + m->name + " takes " + DescribeArgumentKind(m->parameter) +
-                            "; missing \"argument\"");
+        sink.Add(place, type->name + "." + m->name + " takes " + DescribeArgumentKind(m->parameter) + "; missing \"argument\"");
     } else if (argument && m->parameter == ArgumentKind::None) {
         sink.Add(PlaceOf(place, "argument"), type->name + "." + m->name + " takes no argument");
     } else if (argument) {
@@ -831,7 +829,8 @@ bool FileParser::Accepts(const ValueType& type, const TypeInfo& candidate) {
 // Where a reference that wants an object lands; empty with the problem when it cannot.
 std::string FileParser::ResolveObject(const Pending& ref, const IdTarget& target, TargetAddress& address) const {
     const std::string named = "id " + Quote(ref.id);
-    if (target.kind != IdTarget::Kind::Object) return named + " names a " + target.type->name + " component; expected an object";
+    if (target.kind != IdTarget::Kind::Object)
+        return named + " names a " + target.type->name + " component; expected an object";
     if (ref.mustHave) {
         bool has = false;
         for (const auto& [type, slot] : target.components) has = has || type == ref.mustHave;
@@ -892,8 +891,8 @@ std::shared_ptr<const FilePlan> ParseSceneText(AssetLibrary& library, const std:
     return FileParser(library, path, errors, true).ReadScene(doc);
 }
 
-std::shared_ptr<const FilePlan> ParseTemplateText(AssetLibrary& library, const std::string& path,
-                                                  const std::string& text, AssetErrors& errors) {
+std::shared_ptr<const FilePlan> ParseTemplateText(AssetLibrary& library, const std::string& path, const std::string& text,
+                                                  AssetErrors& errors) {
     Json doc;
     if (!ParseDocument(path, text, doc, errors)) return nullptr;
     return FileParser(library, path, errors, true).ReadTemplate(doc);

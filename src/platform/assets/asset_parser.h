@@ -17,8 +17,8 @@ struct TypeInfo;
 
 std::shared_ptr<const FilePlan> ParseSceneText(AssetLibrary& library, const std::string& path, const std::string& text,
                                                AssetErrors& errors);
-std::shared_ptr<const FilePlan> ParseTemplateText(AssetLibrary& library, const std::string& path,
-                                                  const std::string& text, AssetErrors& errors);
+std::shared_ptr<const FilePlan> ParseTemplateText(AssetLibrary& library, const std::string& path, const std::string& text,
+                                                  AssetErrors& errors);
 
 // The data asset in text; expected, when given, is the type the file must hold. The pointer is to
 // the asset as its registered type.

@@ -88,9 +88,7 @@ std::string PlaceOf(const std::string& place, std::string_view key) {
 
 std::string PlaceOf(const std::string& place, size_t index) { return place + "[" + std::to_string(index) + "]"; }
 
-void ErrorSink::Add(const std::string& place, std::string message) {
-    errors.push_back({file, place, std::move(message)});
-}
+void ErrorSink::Add(const std::string& place, std::string message) { errors.push_back({file, place, std::move(message)}); }
 
 bool ErrorSink::CheckKeys(const Json& object, const std::string& place, std::initializer_list<std::string_view> allowed) {
     bool clean = true;

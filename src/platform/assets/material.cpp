@@ -20,7 +20,8 @@ void ForEachProperty(const JsonValueReader& reader, const Json& doc, const char*
     const Json* properties = JsonValueReader::Member(doc, key);
     if (!properties) return;
     if (!properties->is_object()) {
-        reader.Sink().Add(key, std::string("expected an object of ") + what + " by property name, found " + KindOf(*properties));
+        reader.Sink().Add(key,
+                          std::string("expected an object of ") + what + " by property name, found " + KindOf(*properties));
         return;
     }
     for (const auto& item : properties->items()) {
@@ -65,13 +66,16 @@ std::shared_ptr<Material> LoadMaterial(AssetLoadContext& context) {
         glm::vec4 color(1.0f);
         if (read.Floats(v, place, 4, &color.x, " [r, g, b, a]")) material->SetColor(property, color);
     });
-    ForEachProperty(read, doc, "textures", "texture paths", [&](const std::string& place, const std::string& property, const Json& v) {
-        if (auto texture = MaterialTexture(context, read, v, place)) material->SetTexture(property, std::move(texture));
-    });
-    ForEachProperty(read, doc, "textureOffsets", "offsets", [&](const std::string& place, const std::string& property, const Json& v) {
-        glm::vec2 offset(0.0f);
-        if (read.Floats(v, place, 2, &offset.x, " [u, v]")) material->SetTextureOffset(property, offset);
-    });
+    ForEachProperty(read, doc, "textures", "texture paths",
+                    [&](const std::string& place, const std::string& property, const Json& v) {
+                        if (auto texture = MaterialTexture(context, read, v, place))
+                            material->SetTexture(property, std::move(texture));
+                    });
+    ForEachProperty(read, doc, "textureOffsets", "offsets",
+                    [&](const std::string& place, const std::string& property, const Json& v) {
+                        glm::vec2 offset(0.0f);
+                        if (read.Floats(v, place, 2, &offset.x, " [u, v]")) material->SetTextureOffset(property, offset);
+                    });
     bool transparent = false;
     if (const Json* t = JsonValueReader::Member(doc, "transparent"); t && read.Bool(*t, "transparent", transparent)) {
         material->SetTransparent(transparent);

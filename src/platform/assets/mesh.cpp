@@ -26,8 +26,8 @@ constexpr int32_t kMaxSegments = 64;
 constexpr int32_t kMaxBone = 65535;
 
 const std::pair<const char*, PrimitiveShape> kShapes[] = {
-    {"Box", PrimitiveShape::Box},   {"Sphere", PrimitiveShape::Sphere}, {"Capsule", PrimitiveShape::Capsule},
-    {"Cylinder", PrimitiveShape::Cylinder}, {"Cone", PrimitiveShape::Cone}, {"Plane", PrimitiveShape::Plane},
+    {"Box", PrimitiveShape::Box},           {"Sphere", PrimitiveShape::Sphere}, {"Capsule", PrimitiveShape::Capsule},
+    {"Cylinder", PrimitiveShape::Cylinder}, {"Cone", PrimitiveShape::Cone},     {"Plane", PrimitiveShape::Plane},
     {"Quad", PrimitiveShape::Quad},
 };
 
@@ -40,13 +40,15 @@ bool ReadShape(const JsonValueReader& read, const Json& j, const std::string& pl
             return true;
         }
     }
-    read.Sink().Add(place, "expected one of \"Box\", \"Sphere\", \"Capsule\", \"Cylinder\", \"Cone\", \"Plane\", "
-                           "\"Quad\", found " + Quote(name));
+    read.Sink().Add(place,
+                    "expected one of \"Box\", \"Sphere\", \"Capsule\", \"Cylinder\", \"Cone\", \"Plane\", "
+                    "\"Quad\", found " +
+                        Quote(name));
     return false;
 }
 
-bool ReadBoundedInt(const JsonValueReader& read, const Json& j, const std::string& place, int32_t lowest,
-                    int32_t highest, int& out) {
+bool ReadBoundedInt(const JsonValueReader& read, const Json& j, const std::string& place, int32_t lowest, int32_t highest,
+                    int& out) {
     int32_t v = 0;
     if (!read.Int(j, place, v)) return false;
     if (v < lowest || v > highest) {
@@ -73,8 +75,10 @@ bool ReadPart(const JsonValueReader& read, const Json& j, const std::string& pla
         ok = read.Floats(*v, PlaceOf(place, "rotation"), 3, &part.rotation.x, " (Euler angles in degrees)") && ok;
     }
     if (const Json* v = R::Member(j, "size")) ok = read.Floats(*v, PlaceOf(place, "size"), 3, &part.size.x) && ok;
-    if (const Json* v = R::Member(j, "color")) ok = read.Floats(*v, PlaceOf(place, "color"), 4, &part.color.x, " [r, g, b, a]") && ok;
-    if (const Json* v = R::Member(j, "bone")) ok = ReadBoundedInt(read, *v, PlaceOf(place, "bone"), 0, kMaxBone, part.bone) && ok;
+    if (const Json* v = R::Member(j, "color"))
+        ok = read.Floats(*v, PlaceOf(place, "color"), 4, &part.color.x, " [r, g, b, a]") && ok;
+    if (const Json* v = R::Member(j, "bone"))
+        ok = ReadBoundedInt(read, *v, PlaceOf(place, "bone"), 0, kMaxBone, part.bone) && ok;
     if (const Json* v = R::Member(j, "segments")) {
         ok = ReadBoundedInt(read, *v, PlaceOf(place, "segments"), 3, kMaxSegments, part.segments) && ok;
     }
@@ -84,8 +88,9 @@ bool ReadPart(const JsonValueReader& read, const Json& j, const std::string& pla
 // "inverseBindMatrices": one column-major 4x4 matrix of 16 numbers per bone slot.
 bool ReadInverseBinds(const JsonValueReader& read, const Json& list, Mesh& mesh) {
     if (!list.is_array() || list.empty() || list.size() > static_cast<size_t>(kMaxBone) + 1) {
-        read.Sink().Add("inverseBindMatrices", "expected an array of 1 to 65536 matrices, found " +
-                                                   (list.is_array() ? "an array of " + std::to_string(list.size()) : KindOf(list)));
+        read.Sink().Add("inverseBindMatrices",
+                        "expected an array of 1 to 65536 matrices, found " +
+                            (list.is_array() ? "an array of " + std::to_string(list.size()) : KindOf(list)));
         return false;
     }
     std::vector<glm::mat4> matrices(list.size());
@@ -102,7 +107,8 @@ bool ReadInverseBinds(const JsonValueReader& read, const Json& list, Mesh& mesh)
 void ReadAnyPart(const JsonValueReader& read, const Json& j, const std::string& place, Mesh& mesh) {
     if (j.is_object() && JsonValueReader::Member(j, "positions") && !JsonValueReader::Member(j, "shape")) {
         if (read.Object(j, place, {"positions", "normals", "texCoords", "colors", "joints", "weights", "triangles", "bone"},
-                        "a part object")) ReadVertexList(read, j, place, mesh);
+                        "a part object"))
+            ReadVertexList(read, j, place, mesh);
         return;
     }
     MeshPart part;
@@ -124,8 +130,10 @@ std::shared_ptr<Mesh> LoadMesh(AssetLoadContext& context) {
         sink.Add("", "expected either \"parts\" or the keys of a single part, not both");
         return nullptr;
     }
-    const bool isObject = parts ? read.Object(doc, "", {"name", "parts", "inverseBindMatrices"}, "a mesh object")
-                                : read.Object(doc, "", {"name", "shape", "offset", "rotation", "size", "color", "bone", "segments"}, "a mesh object");
+    const bool isObject =
+        parts ? read.Object(doc, "", {"name", "parts", "inverseBindMatrices"}, "a mesh object")
+              : read.Object(doc, "", {"name", "shape", "offset", "rotation", "size", "color", "bone", "segments"},
+                            "a mesh object");
     if (!isObject) return nullptr;
     std::string name = AssetNameOf(context.Path());
     if (const Json* n = JsonValueReader::Member(doc, "name")) read.String(*n, "name", name);

@@ -208,12 +208,8 @@ void MeshBuilder::AddPart(Mesh& mesh, const MeshPart& part) {
         case PrimitiveShape::Capsule: AddCapsule(out, size, slices); break;
         case PrimitiveShape::Cylinder: AddCylinder(out, size, slices); break;
         case PrimitiveShape::Cone: AddCone(out, size, slices); break;
-        case PrimitiveShape::Plane:
-            out.Quad(glm::vec3(0.0f), {0, 0, size.z * 0.5f}, {size.x * 0.5f, 0, 0});
-            break;
-        case PrimitiveShape::Quad:
-            out.Quad(glm::vec3(0.0f), {0, size.y * 0.5f, 0}, {size.x * 0.5f, 0, 0});
-            break;
+        case PrimitiveShape::Plane: out.Quad(glm::vec3(0.0f), {0, 0, size.z * 0.5f}, {size.x * 0.5f, 0, 0}); break;
+        case PrimitiveShape::Quad: out.Quad(glm::vec3(0.0f), {0, size.y * 0.5f, 0}, {size.x * 0.5f, 0, 0}); break;
     }
 }
 

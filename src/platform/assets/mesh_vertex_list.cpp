@@ -35,8 +35,8 @@ const Json* SizedList(const JsonValueReader& read, const Json& part, const char*
 
 // A flat list of numbers, `width` to an item, of `items` items (any count when items is 0).
 // Only the first bad element is reported, so a broken list of thousands gives one line.
-bool ReadNumbers(const JsonValueReader& read, const Json& part, const char* key, const std::string& place,
-                 size_t width, size_t items, std::vector<float>& out) {
+bool ReadNumbers(const JsonValueReader& read, const Json& part, const char* key, const std::string& place, size_t width,
+                 size_t items, std::vector<float>& out) {
     const std::string at = PlaceOf(place, key);
     const Json* list = SizedList(read, part, key, at, width, items, "numbers", "vertex");
     if (!list) return false;
@@ -55,8 +55,8 @@ bool ReadNumbers(const JsonValueReader& read, const Json& part, const char* key,
 }
 
 // A list of whole numbers below limit; with items, exactly width times that many.
-bool ReadIndices(const JsonValueReader& read, const Json& part, const char* key, const std::string& place,
-                 size_t width, size_t items, uint64_t limit, std::vector<uint32_t>& out) {
+bool ReadIndices(const JsonValueReader& read, const Json& part, const char* key, const std::string& place, size_t width,
+                 size_t items, uint64_t limit, std::vector<uint32_t>& out) {
     const std::string at = PlaceOf(place, key);
     const Json* list = SizedList(read, part, key, at, width, items, "integers", width == 3 ? "triangle" : "vertex");
     if (!list) return false;
@@ -106,8 +106,8 @@ bool ReadVertexList(const JsonValueReader& read, const Json& part, const std::st
     if (!ReadNumbers(read, part, "positions", place, 3, 0, positions)) return false;
     const size_t count = positions.size() / 3;
     if (count == 0 || count > kMaxVertices) {
-        read.Sink().Add(PlaceOf(place, "positions"), "expected from 1 to " + std::to_string(kMaxVertices) +
-                                                         " vertices, found " + std::to_string(count));
+        read.Sink().Add(PlaceOf(place, "positions"),
+                        "expected from 1 to " + std::to_string(kMaxVertices) + " vertices, found " + std::to_string(count));
         return false;
     }
     std::vector<uint32_t> triangles;

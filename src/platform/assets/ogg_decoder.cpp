@@ -103,8 +103,7 @@ std::string DecodeOgg(const uint8_t* bytes, size_t size, DecodedSound& out) {
     std::vector<char> arena;
     int error = VORBIS_outofmem;
     stb_vorbis* v = nullptr;
-    for (size_t bytesOfArena = 256u << 10; !v && error == VORBIS_outofmem && bytesOfArena <= (32u << 20);
-         bytesOfArena *= 2) {
+    for (size_t bytesOfArena = 256u << 10; !v && error == VORBIS_outofmem && bytesOfArena <= (32u << 20); bytesOfArena *= 2) {
         arena.assign(bytesOfArena, 0);
         const stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
         v = stb_vorbis_open_memory(bytes, static_cast<int>(size), &error, &alloc);

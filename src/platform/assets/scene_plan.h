@@ -93,8 +93,8 @@ struct ObjectPlan {
 struct IdTarget {
     enum class Kind : uint8_t { Object, Component, Instance, Broken };
     Kind kind = Kind::Broken;
-    uint32_t index = 0;              // the slot, or the instance's number
-    const TypeInfo* type = nullptr;  // components
+    uint32_t index = 0;                                            // the slot, or the instance's number
+    const TypeInfo* type = nullptr;                                // components
     std::vector<std::pair<const TypeInfo*, uint32_t>> components;  // objects: their components' types and slots
     std::shared_ptr<const ObjectTemplate> source;                  // instances
 };

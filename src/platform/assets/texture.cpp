@@ -39,8 +39,8 @@ Texture::Texture(std::string textureName, int w, int h, std::vector<uint8_t> rgb
     : id(nextTextureId.fetch_add(1)), name(std::move(textureName)), width(w), height(h), pixels(std::move(rgba)) {
     const bool fits = w > 0 && h > 0 && pixels.size() == static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
     if (!fits) {
-        Log::Error("texture '" + name + "': " + std::to_string(pixels.size()) + " bytes do not make " +
-                   std::to_string(w) + " x " + std::to_string(h) + " RGBA pixels; using white");
+        Log::Error("texture '" + name + "': " + std::to_string(pixels.size()) + " bytes do not make " + std::to_string(w) +
+                   " x " + std::to_string(h) + " RGBA pixels; using white");
         width = height = 1;
         pixels.assign(4, 255);
     }
@@ -86,8 +86,8 @@ std::vector<uint8_t> DecodePixels(std::string_view bytes, std::string& problem) 
     int w = 0;
     int h = 0;
     int channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), ByteCount(bytes), &w, &h,
-                                            &channels, 4);
+    stbi_uc* pixels =
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), ByteCount(bytes), &w, &h, &channels, 4);
     if (!pixels) {
         problem = std::string("not a PNG picture: ") + stbi_failure_reason();
         return {};
@@ -158,7 +158,8 @@ std::shared_ptr<Texture> Texture::SoftDisc(const std::string& name, int size, co
 glm::vec4 Texture::PixelAt(int x, int y) const {
     const std::vector<uint8_t>& p = Pixels();
     const size_t i = (static_cast<size_t>(std::clamp(y, 0, height - 1)) * static_cast<size_t>(width) +
-                      static_cast<size_t>(std::clamp(x, 0, width - 1))) * 4;
+                      static_cast<size_t>(std::clamp(x, 0, width - 1))) *
+                     4;
     return glm::vec4(p[i], p[i + 1], p[i + 2], p[i + 3]) / 255.0f;
 }
 

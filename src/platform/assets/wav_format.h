@@ -12,8 +12,8 @@ namespace legion {
 struct WavFormat {
     int encoding = 0;  // 1 integer PCM, 3 float, 0xFFFE extensible
     int channels = 0;
-    int rate = 0;      // frames per second
-    int bits = 0;      // per sample
+    int rate = 0;  // frames per second
+    int bits = 0;  // per sample
     std::size_t dataBytes = 0;
 
     // A file larger than this is not one of the game's short effects.

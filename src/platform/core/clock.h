@@ -9,7 +9,7 @@ namespace legion {
 class Clock {
 public:
     virtual ~Clock() = default;
-    virtual double Now() const = 0;             // seconds since the clock was made
+    virtual double Now() const = 0;              // seconds since the clock was made
     virtual void AdvanceFrame(double /*dt*/) {}  // called once per engine frame
 };
 
@@ -24,9 +24,7 @@ private:
 
 class RealClock final : public Clock {
 public:
-    double Now() const override {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
+    double Now() const override { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
 
 private:
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();

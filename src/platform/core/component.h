@@ -73,12 +73,12 @@ private:
 
     SceneObject* owner = nullptr;
     bool enabled = true;
-    bool created = false;      // OnCreated has run
-    bool started = false;      // OnFirstFrame has run
-    bool live = false;         // OnEnabled has run without a matching OnDisabled
-    bool destroyed = false;    // OnDestroyed has run
-    int32_t activeIndex = -1;  // slot in the engine's per-frame list, or -1
-    int32_t pendingIndex = -1; // slot in the engine's first-frame list, or -1
+    bool created = false;       // OnCreated has run
+    bool started = false;       // OnFirstFrame has run
+    bool live = false;          // OnEnabled has run without a matching OnDisabled
+    bool destroyed = false;     // OnDestroyed has run
+    int32_t activeIndex = -1;   // slot in the engine's per-frame list, or -1
+    int32_t pendingIndex = -1;  // slot in the engine's first-frame list, or -1
 
     static constexpr uint8_t kFrameHook = 1;
     static constexpr uint8_t kPhysicsStepHook = 2;

@@ -21,8 +21,7 @@ public:
     // target may be of a type derived from the method's class; such a delegate equals one made
     // from the same object seen as the base.
     template <class T, class M>
-        requires std::derived_from<T, M> && std::derived_from<M, Object>
-    Delegate(T& target, void (M::*method)(Args...))
+    requires std::derived_from<T, M> && std::derived_from<M, Object> Delegate(T& target, void (M::*method)(Args...))
         : binding(std::make_shared<const MethodBinding<M>>(static_cast<M&>(target), method)) {}
 
     // An empty delegate calls nothing and equals only another empty one.

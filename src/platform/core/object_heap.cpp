@@ -29,7 +29,7 @@ constexpr size_t kGrain = 16;                   // block sizes step by this, and
 constexpr size_t kLargest = 4096;               // header included; bigger blocks come from malloc
 constexpr size_t kClasses = kLargest / kGrain;  // class c holds blocks of c * kGrain bytes
 constexpr size_t kHugePage = size_t{2} << 20;
-constexpr size_t kRegion = size_t{32} << 20;    // reserved at once; backed only where touched
+constexpr size_t kRegion = size_t{32} << 20;  // reserved at once; backed only where touched
 constexpr uint32_t kLive = 0x4c48454cu;
 constexpr uint32_t kFree = 0x46524545u;
 
@@ -54,7 +54,8 @@ class Heap {
 public:
     void* Allocate(size_t bytes, size_t alignment) {
         if (bytes == 0) bytes = 1;  // every block its own address
-        if (alignment <= kGrain && bytes <= kLargest - sizeof(Header)) return Small((bytes + sizeof(Header) + kGrain - 1) / kGrain);
+        if (alignment <= kGrain && bytes <= kLargest - sizeof(Header))
+            return Small((bytes + sizeof(Header) + kGrain - 1) / kGrain);
         return Large(bytes, alignment);
     }
 

@@ -30,7 +30,9 @@ public:
     void Reset() { handle = {}; }
 
     template <class U>
-    bool operator==(const Ref<U>& other) const { return handle == other.GetHandle(); }
+    bool operator==(const Ref<U>& other) const {
+        return handle == other.GetHandle();
+    }
     bool operator==(const T* other) const { return Get() == other; }
 
 private:

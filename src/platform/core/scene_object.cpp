@@ -7,8 +7,7 @@
 
 namespace legion {
 
-SceneObject::SceneObject(Scene& owner, std::string objectName)
-    : scene(&owner), name(std::move(objectName)), transform(*this) {}
+SceneObject::SceneObject(Scene& owner, std::string objectName) : scene(&owner), name(std::move(objectName)), transform(*this) {}
 
 void SceneObject::SetLayer(int value) {
     if (layer == value) return;

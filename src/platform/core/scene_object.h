@@ -101,7 +101,7 @@ private:
     friend class Scene;
 
     void Attach(std::unique_ptr<Component> component);
-    void ComponentsChanged();  // tells every component listed
+    void ComponentsChanged();               // tells every component listed
     std::unique_ptr<SceneObject> Detach();  // takes this object out of its owner
     void SetSceneRecursive(Scene& newScene);
 

@@ -141,9 +141,7 @@ void Transform::SetPosition(const glm::vec3& p) {
     SetLocalPosition(parent ? glm::vec3(parent->WorldToLocal() * glm::vec4(p, 1.0f)) : p);
 }
 
-void Transform::SetRotation(const glm::quat& r) {
-    SetLocalRotation(parent ? glm::inverse(parent->Rotation()) * r : r);
-}
+void Transform::SetRotation(const glm::quat& r) { SetLocalRotation(parent ? glm::inverse(parent->Rotation()) * r : r); }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
     SetPosition(p);
@@ -164,9 +162,7 @@ void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
     SetRotation(LookRotation(worldPoint - Position(), worldUp));
 }
 
-glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f));
-}
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const { return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f)); }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& worldPoint) const {
     return glm::vec3(WorldToLocal() * glm::vec4(worldPoint, 1.0f));
@@ -174,9 +170,7 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& worldPoint) const {
 
 glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
 
-glm::vec3 Transform::InverseTransformDirection(const glm::vec3& worldDir) const {
-    return glm::inverse(Rotation()) * worldDir;
-}
+glm::vec3 Transform::InverseTransformDirection(const glm::vec3& worldDir) const { return glm::inverse(Rotation()) * worldDir; }
 
 void Transform::Translate(const glm::vec3& worldOffset) { SetPosition(Position() + worldOffset); }
 

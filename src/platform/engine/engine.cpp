@@ -31,8 +31,8 @@ namespace legion {
 namespace {
 Engine* current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
-constexpr size_t kHoleShare = 8;     // compact the live list once more than 1 in 8 entries are holes
-constexpr uint8_t kAllHooks = 0xff;  // a hole in the live list skips every walk
+constexpr size_t kHoleShare = 8;           // compact the live list once more than 1 in 8 entries are holes
+constexpr uint8_t kAllHooks = 0xff;        // a hole in the live list skips every walk
 constexpr size_t kDelayedCallsFloor = 32;  // waiting at once in a busy level; more grow the list
 }  // namespace
 
@@ -140,9 +140,8 @@ void Engine::Tick(float dt) {
 
 void Engine::MarkPhase(double PhaseTimings::*bucket) {
     if (!phaseTiming) return;
-    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count();
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
     if (bucket) phaseTimings.*bucket += static_cast<double>(now - phaseMark) * 1e-9;
     phaseMark = now;
 }

@@ -57,7 +57,7 @@ public:
         double physics = 0.0;     // fixed steps: step hooks, the simulation, trigger and contact hooks
         double components = 0.0;  // first frames, frame and late hooks, routines, delayed calls, tweens
         double animation = 0.0;
-        double rest = 0.0;        // input, scene loads, pointer, cameras, visibility, drawing, destruction
+        double rest = 0.0;  // input, scene loads, pointer, cameras, visibility, drawing, destruction
     };
     void SetPhaseTiming(bool on) { phaseTiming = on; }
     const PhaseTimings& LastPhaseTimings() const { return phaseTimings; }
@@ -121,8 +121,8 @@ public:
     void CallLater(Component& owner, float delay, std::function<void()> fn);
     void CancelCalls(const Component& owner);
 
-    size_t LiveComponentCount() const;  // components taking part in frames
-    uint64_t ComponentsAddedCount() const { return componentsAdded; }  // ever, by any object
+    size_t LiveComponentCount() const;                                         // components taking part in frames
+    uint64_t ComponentsAddedCount() const { return componentsAdded; }          // ever, by any object
     uint64_t ComponentsDestroyedCount() const { return componentsDestroyed; }  // ever, with their objects or alone
 
     // Raised for every component put on an object, as it is put there (before its own hooks,
@@ -203,7 +203,7 @@ private:
 
     struct ActiveEntry {
         Component* component = nullptr;  // null: a hole, which has every hook empty
-        uint8_t emptyHooks = 0;           // the component's, kept here so that a walk skips it unread
+        uint8_t emptyHooks = 0;          // the component's, kept here so that a walk skips it unread
     };
     std::vector<ActiveEntry> active;  // components whose per-frame hooks run
     uint64_t componentsAdded = 0;

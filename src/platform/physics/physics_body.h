@@ -19,7 +19,7 @@ class PhysicsBody final : public Component {
 public:
     float mass = 1.0f;
     bool affectedByGravity = true;
-    float linearDamping = 0.0f;   // fraction of speed lost per second, 0 to 1
+    float linearDamping = 0.0f;  // fraction of speed lost per second, 0 to 1
     float angularDamping = 0.05f;
     glm::bvec3 freezePosition{false};  // world axes the body cannot move along
     glm::bvec3 freezeRotation{false};  // world axes the body cannot turn about

@@ -23,12 +23,8 @@ ColliderGeometry Collider::Geometry() const {
     g.kind = kind;
     g.center = center;
     switch (kind) {
-        case ColliderKind::Sphere:
-            g.extent = {static_cast<const CollisionSphere*>(this)->radius, 0.0f, 0.0f};
-            break;
-        case ColliderKind::Box:
-            g.extent = static_cast<const CollisionBox*>(this)->size;
-            break;
+        case ColliderKind::Sphere: g.extent = {static_cast<const CollisionSphere*>(this)->radius, 0.0f, 0.0f}; break;
+        case ColliderKind::Box: g.extent = static_cast<const CollisionBox*>(this)->size; break;
         case ColliderKind::Capsule: {
             const auto* capsule = static_cast<const CollisionCapsule*>(this);
             g.extent = {capsule->radius, capsule->height, 0.0f};

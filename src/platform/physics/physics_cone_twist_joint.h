@@ -18,13 +18,13 @@ class PhysicsBody;
 class ConeTwistJoint final : public Component {
 public:
     Ref<PhysicsBody> connectedBody;
-    glm::vec3 anchor{0.0f};           // in this object's frame
+    glm::vec3 anchor{0.0f};  // in this object's frame
     glm::vec3 twistAxis{1.0f, 0.0f, 0.0f};
     glm::vec3 swingAxis{0.0f, 1.0f, 0.0f};
-    float swingLimit = 45.0f;         // degrees, turning about swingAxis
-    float swingLimit2 = 45.0f;        // degrees, turning about the axis across twist and swing
-    float twistLimit = 20.0f;         // degrees either way
-    bool collideConnected = false;    // whether the two bodies still collide with each other
+    float swingLimit = 45.0f;       // degrees, turning about swingAxis
+    float swingLimit2 = 45.0f;      // degrees, turning about the axis across twist and swing
+    float twistLimit = 20.0f;       // degrees either way
+    bool collideConnected = false;  // whether the two bodies still collide with each other
 
 private:
     friend class PhysicsWorld;

@@ -52,7 +52,8 @@ std::vector<TouchingPair>& PairTracker::BeginStep() {
 
 void PairTracker::EndStep(const std::function<bool(uint32_t)>& isGone) {
     SortNext();
-    next.erase(std::unique(next.begin(), next.end(), [](const TouchingPair& a, const TouchingPair& b) { return a.key == b.key; }),
+    next.erase(std::unique(next.begin(), next.end(),
+                           [](const TouchingPair& a, const TouchingPair& b) { return a.key == b.key; }),
                next.end());
 
     entered.clear();

@@ -7,9 +7,7 @@
 namespace legion {
 
 // Two collider slots as one number, the lower slot first, so that a pair has one key.
-inline uint64_t PairKey(uint32_t a, uint32_t b) {
-    return a < b ? (uint64_t{a} << 32) | b : (uint64_t{b} << 32) | a;
-}
+inline uint64_t PairKey(uint32_t a, uint32_t b) { return a < b ? (uint64_t{a} << 32) | b : (uint64_t{b} << 32) | a; }
 inline uint32_t PairFirst(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
 inline uint32_t PairSecond(uint64_t key) { return static_cast<uint32_t>(key); }
 
@@ -20,7 +18,7 @@ struct TouchingPair {
     uint64_t key = 0;
     uint32_t manifold = 0;  // where the simulation keeps the points, until its next step
     PairKind kind = PairKind::Trigger;
-    bool dropped = false;   // its entry was never reported, so it does not count as touching
+    bool dropped = false;  // its entry was never reported, so it does not count as touching
 };
 
 struct PairChange {

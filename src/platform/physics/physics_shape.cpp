@@ -52,9 +52,7 @@ bool ScaleShape(const ColliderGeometry& geometry, const glm::vec3& scale, Scaled
 Bounds ShapeBounds(const ScaledShape& shape, const glm::vec3& center, const glm::quat& rotation) {
     glm::vec3 reach{0.0f};
     switch (shape.kind) {
-        case ColliderKind::Sphere:
-            reach = glm::vec3(std::max(shape.radius, 0.0f));
-            break;
+        case ColliderKind::Sphere: reach = glm::vec3(std::max(shape.radius, 0.0f)); break;
         case ColliderKind::Box: {
             const glm::mat3 turn = glm::mat3_cast(rotation);
             for (int axis = 0; axis < 3; ++axis) {

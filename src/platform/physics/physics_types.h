@@ -47,8 +47,8 @@ struct CastHit {
 
 struct TouchPoint {
     glm::vec3 position{0.0f};
-    glm::vec3 normal{0.0f};  // from the other collider towards this one
-    float separation = 0.0f; // negative when the shapes overlap
+    glm::vec3 normal{0.0f};   // from the other collider towards this one
+    float separation = 0.0f;  // negative when the shapes overlap
 };
 
 inline constexpr int kMaxTouchPoints = 4;
@@ -56,7 +56,7 @@ inline constexpr int kMaxTouchPoints = 4;
 // What a component hears when one of its object's solid colliders starts or stops touching
 // another. An exit carries no points: the shapes no longer touch.
 struct Contact {
-    Ref<Collider> own;    // the collider on the object that hears this
+    Ref<Collider> own;  // the collider on the object that hears this
     Ref<Collider> other;
     std::array<TouchPoint, kMaxTouchPoints> points{};
     int pointCount = 0;

@@ -272,8 +272,8 @@ bool PhysicsWorld::AreTouching(const Collider& a, const Collider& b) const {
     if (a.worldSlot < 0 || b.worldSlot < 0 || &a == &b) return false;
     const uint64_t key = PairKey(static_cast<uint32_t>(a.worldSlot), static_cast<uint32_t>(b.worldSlot));
     const std::vector<TouchingPair>& current = tracker.Current();
-    const auto it = std::lower_bound(current.begin(), current.end(), key,
-                                     [](const TouchingPair& p, uint64_t k) { return p.key < k; });
+    const auto it =
+        std::lower_bound(current.begin(), current.end(), key, [](const TouchingPair& p, uint64_t k) { return p.key < k; });
     return it != current.end() && it->key == key;
 }
 

@@ -43,7 +43,7 @@ public:
         double eventSeconds = 0.0;     // trigger and contact hooks, with the time the hooks take
         double pullSeconds = 0.0;      // dynamic bodies written back
         size_t touchingPairs = 0;
-        size_t restingProxies = 0;     // kinematic ones out of the broadphase: nothing can touch them
+        size_t restingProxies = 0;  // kinematic ones out of the broadphase: nothing can touch them
         size_t entered = 0;
         size_t exited = 0;
     };
@@ -68,12 +68,12 @@ public:
     uint32_t TeamKeyOf(const std::string& team);
 
     // The first collider on the layers of layerMask within maxDistance along direction.
-    bool CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
-                 CastHit& hit, TriggerHits triggers = TriggerHits::Include);
+    bool CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask, CastHit& hit,
+                 TriggerHits triggers = TriggerHits::Include);
     // As CastRay, for a sphere swept along direction. Colliders that the sphere already
     // overlaps where it starts are not reported.
-    bool CastSphere(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
-                    uint32_t layerMask, CastHit& hit, TriggerHits triggers = TriggerHits::Include);
+    bool CastSphere(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
+                    CastHit& hit, TriggerHits triggers = TriggerHits::Include);
     // Replaces out with the colliders on the layers of layerMask that overlap the sphere.
     size_t FindSphereOverlaps(const glm::vec3& center, float radius, uint32_t layerMask, std::vector<Ref<Collider>>& out,
                               TriggerHits triggers = TriggerHits::Include);
@@ -113,15 +113,15 @@ private:
         bool shapeValid = false;
         bool used = false;
         bool live = false;
-        bool dead = false;       // its component is gone
-        bool retired = false;    // out of the simulation; the slot waits until no pair names it
-        bool moved = false;      // a plain collider that moved: kinematic from then on
-        bool refilter = false;   // ignored pairs changed
-        bool poseStale = false;  // position and rotation not read since it last moved (see PushColliderChanges)
-        glm::vec3 scale{0.0f};       // lossy scale as last read
+        bool dead = false;          // its component is gone
+        bool retired = false;       // out of the simulation; the slot waits until no pair names it
+        bool moved = false;         // a plain collider that moved: kinematic from then on
+        bool refilter = false;      // ignored pairs changed
+        bool poseStale = false;     // position and rotation not read since it last moved (see PushColliderChanges)
+        glm::vec3 scale{0.0f};      // lossy scale as last read
         ColliderGeometry geometry;  // the fields as last read
         ScaledShape shape;
-        glm::vec3 position{0.0f};   // world centre and rotation as last read
+        glm::vec3 position{0.0f};  // world centre and rotation as last read
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 bodyOffset{0.0f};  // placement in its body's frame, when InBody
         glm::quat bodyRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -333,11 +333,11 @@ private:
     std::vector<JointRest> jointRest;  // by joint slot
     std::vector<JointSlot> joints;
     std::vector<uint32_t> freeJoints;
-    std::vector<uint32_t> jointsToPush;  // this push's joint slots, those between resting bodies left out
+    std::vector<uint32_t> jointsToPush;      // this push's joint slots, those between resting bodies left out
     std::vector<BodyOfObject> bodyOfObject;  // by object handle index
     uint64_t nextEpoch = 1;
     uint64_t pushedLayersVersion = 0;
-    bool resolveAll = false;  // the set of bodies changed: every collider looks for its body again
+    bool resolveAll = false;           // the set of bodies changed: every collider looks for its body again
     bool objectLayersChanged = false;  // an object's layer was set since the last push
 
     std::unordered_map<std::string, uint32_t> teamKeys;
@@ -353,11 +353,11 @@ private:
     // What RestUntouchable last saw, so that it looks again only at what changed (see there).
     std::vector<int8_t> activeLayers;  // by collider slot: the layer it makes reachable, or -1
     uint32_t activeCounts[PhysicsLayers::kCount] = {};
-    std::vector<uint32_t> restBodies;     // slots to look at again
+    std::vector<uint32_t> restBodies;  // slots to look at again
     std::vector<uint32_t> restColliders;
     bool restAll = true;
-    bool restWoke = false;        // the last RestUntouchable brought a body back
-    uint32_t restingLayers = 0;   // the layers of resting bodies' colliders (a superset since the last full rest)
+    bool restWoke = false;       // the last RestUntouchable brought a body back
+    uint32_t restingLayers = 0;  // the layers of resting bodies' colliders (a superset since the last full rest)
     uint32_t restedReachable = 0;
     size_t restedDormant = 0;
     StepTimings timings;

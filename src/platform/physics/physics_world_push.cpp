@@ -38,8 +38,7 @@ uint8_t UsableLayer(int layer) {
     return layer >= 0 && layer < PhysicsLayers::kCount ? static_cast<uint8_t>(layer) : uint8_t{0};
 }
 
-bool SamePlacement(const glm::vec3& offsetA, const glm::quat& rotationA, const glm::vec3& offsetB,
-                   const glm::quat& rotationB) {
+bool SamePlacement(const glm::vec3& offsetA, const glm::quat& rotationA, const glm::vec3& offsetB, const glm::quat& rotationB) {
     const glm::vec3 d = offsetA - offsetB;
     return glm::dot(d, d) < kPlacementTolerance * kPlacementTolerance &&
            1.0f - std::abs(glm::dot(rotationA, rotationB)) < kPlacementTolerance;
@@ -126,8 +125,7 @@ void PhysicsWorld::PushBodies() {
         if (!unfollowed[i] || bodyNoted[i]) bodiesToPush.push_back(i);
     }
     SweepSlots<PhysicsBody>(
-        static_cast<uint32_t>(bodiesToPush.size()),
-        [this](uint32_t k) { PrefetchBytes(&bodies[bodiesToPush[k]], kSlotFront); },
+        static_cast<uint32_t>(bodiesToPush.size()), [this](uint32_t k) { PrefetchBytes(&bodies[bodiesToPush[k]], kSlotFront); },
         [this](uint32_t k) { Object::PrefetchEntry(bodies[bodiesToPush[k]].body.GetHandle()); },
         [this](uint32_t k) {
             const BodySlot& s = bodies[bodiesToPush[k]];
@@ -451,8 +449,8 @@ void PhysicsWorld::PushColliderChanges(uint32_t index, Collider* c) {
     bool placementKept = false;  // the same offset and rotation in the frame of its object
     // On its body's own object, the object itself names the body first, whatever its parents:
     // while the set of bodies stands, there is nothing to look up again.
-    const bool onOwnBody = s.place == Place::InBody && s.body >= 0 &&
-                           bodies[static_cast<size_t>(s.body)].object == object.GetHandle();
+    const bool onOwnBody =
+        s.place == Place::InBody && s.body >= 0 && bodies[static_cast<size_t>(s.body)].object == object.GetHandle();
     // With its body resting and unfollowed, it is read again when the body comes back.
     const bool bodyUnfollowed = onOwnBody && unfollowed[static_cast<size_t>(s.body)];
     if ((moved && !bodyUnfollowed) || !(geometry == s.geometry)) {
@@ -809,8 +807,8 @@ void PhysicsWorld::PushJoint(uint32_t index, ConeTwistJoint* j) {
     const uint64_t epochA = bodies[static_cast<size_t>(a->worldSlot)].epoch;
     const uint64_t epochB = b ? bodies[static_cast<size_t>(b->worldSlot)].epoch : 0;
     const glm::vec3 limits(j->swingLimit, j->swingLimit2, j->twistLimit);
-    const bool framesChanged = j->anchor != s.anchor || j->twistAxis != s.twistAxis || j->swingAxis != s.swingAxis ||
-                               !(s.bodyB == b);
+    const bool framesChanged =
+        j->anchor != s.anchor || j->twistAxis != s.twistAxis || j->swingAxis != s.swingAxis || !(s.bodyB == b);
     const JointHandle held{s.handleIndex, s.handleGeneration};
     if (simulation->IsJointAlive(held) && epochA == s.epochA && epochB == s.epochB && !framesChanged &&
         j->collideConnected == s.collideConnected) {
@@ -850,8 +848,7 @@ bool PhysicsWorld::HoldsAsMade(const JointSlot& s, const ConeTwistJoint& j) cons
            j.collideConnected == s.collideConnected && simulation->IsJointAlive({s.handleIndex, s.handleGeneration});
 }
 
-void PhysicsWorld::ComputeJointFrames(JointSlot& s, const ConeTwistJoint& j, const PhysicsBody& a,
-                                      const PhysicsBody* b) const {
+void PhysicsWorld::ComputeJointFrames(JointSlot& s, const ConeTwistJoint& j, const PhysicsBody& a, const PhysicsBody* b) const {
     const Transform& ta = a.GetTransform();
     const glm::vec3 anchorWorld = ta.TransformPoint(j.anchor);
     const glm::quat basis = JointBasis(j.twistAxis, j.swingAxis);

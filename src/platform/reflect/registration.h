@@ -153,9 +153,8 @@ public:
 
     template <class R, class C, class... A>
     ComponentType& Method(std::string name, R (C::*method)(A...)) {
-        return AddMethod<C, A...>(std::move(name), [method](C& self, auto&&... args) {
-            (self.*method)(std::forward<decltype(args)>(args)...);
-        });
+        return AddMethod<C, A...>(std::move(name),
+                                  [method](C& self, auto&&... args) { (self.*method)(std::forward<decltype(args)>(args)...); });
     }
     template <class R, class C, class... A>
     ComponentType& Method(std::string name, R (C::*method)(A...) const) {
@@ -285,10 +284,12 @@ struct AssetTypeRegistrar {
 
 // The describe function is an overload of LegionDescribe on the builder type, so
 // LEGION_REGISTRY_ACCESS can befriend it by name.
-#define LEGION_DETAIL_REGISTER(Builder, Registrar, T)                                                      \
-    void LegionDescribe(::legion::Builder<T>& type);                                                      \
-    static const ::legion::Registrar<T> LEGION_DETAIL_CAT(legionRegistrar, __COUNTER__){                  \
-        #T, [](::legion::Builder<T>& builder) { LegionDescribe(builder); }};                              \
+#define LEGION_DETAIL_REGISTER(Builder, Registrar, T)                                                                       \
+    void LegionDescribe(::legion::Builder<T>& type);                                                                        \
+    static const ::legion::Registrar<T> LEGION_DETAIL_CAT(legionRegistrar, __COUNTER__){#T,                                 \
+                                                                                        [](::legion::Builder<T>& builder) { \
+                                                                                            LegionDescribe(builder);        \
+                                                                                        }};                                 \
     void LegionDescribe([[maybe_unused]] ::legion::Builder<T>& type)
 
 #define LEGION_REGISTER_COMPONENT(T) LEGION_DETAIL_REGISTER(ComponentType, ComponentRegistrar, T)
@@ -297,4 +298,4 @@ struct AssetTypeRegistrar {
 #define LEGION_REGISTER_ENUM(T) LEGION_DETAIL_REGISTER(EnumType, EnumRegistrar, T)
 
 #define LEGION_REGISTER_ASSET_TYPE(T, kind, suffix, load) \
-    static const ::legion::AssetTypeRegistrar<T> LEGION_DETAIL_CAT(legionAssetRegistrar, __COUNTER__){kind, suffix, load}
+    static const ::legion::AssetTypeRegistrar<T> LEGION_DETAIL_CAT(legionAssetRegistrar, __COUNTER__) { kind, suffix, load }

@@ -237,8 +237,7 @@ std::vector<std::string> TypeRegistry::Problems() const {
     Finish();
     std::vector<std::string> out = problems;
     out.insert(out.end(), inheritanceProblems.begin(), inheritanceProblems.end());
-    std::function<void(const std::string&, const ValueType&)> check = [&](const std::string& where,
-                                                                          const ValueType& v) {
+    std::function<void(const std::string&, const ValueType&)> check = [&](const std::string& where, const ValueType& v) {
         switch (v.kind) {
             case ValueKind::Enum:
                 if (!FindEnum(v.subject)) out.push_back(where + " has an enum type that is not registered");

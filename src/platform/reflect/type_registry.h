@@ -89,7 +89,7 @@ struct AssetTypeInfo {
     std::string kind;    // "template", "material", ...
     std::string suffix;  // how the kind's file names end, e.g. ".prefab.json"
     std::type_index type = typeid(void);
-    AssetLoader load;    // empty for data assets, which share one loader
+    AssetLoader load;  // empty for data assets, which share one loader
     bool dataAsset = false;
 };
 

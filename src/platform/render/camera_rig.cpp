@@ -33,8 +33,7 @@ VirtualCamera* CameraRig::PickLive() const {
     for (const Ref<VirtualCamera>& ref : cameras) {
         VirtualCamera* c = ref.Get();
         if (!c) continue;
-        if (!best || c->priority > best->priority ||
-            (c->priority == best->priority && c->enabledOrder > best->enabledOrder)) {
+        if (!best || c->priority > best->priority || (c->priority == best->priority && c->enabledOrder > best->enabledOrder)) {
             best = c;
         }
     }
@@ -98,8 +97,8 @@ void CameraRig::FollowLive(float dt) {
     if (blendArc > 0.0f) {
         const float u = done ? 1.0f : blendElapsed / blendDuration;
         const float rise = EvaluateEase(Ease::OutCubic, u);
-        pose.position.y = blendFrom.position.y + (target.position.y - blendFrom.position.y) * rise +
-                          blendArc * std::sin(3.14159265f * u);
+        pose.position.y =
+            blendFrom.position.y + (target.position.y - blendFrom.position.y) * rise + blendArc * std::sin(3.14159265f * u);
     }
     pose.rotation = glm::slerp(blendFrom.rotation, target.rotation, k);
     pose.fieldOfView = blendFrom.fieldOfView + (target.fieldOfView - blendFrom.fieldOfView) * k;

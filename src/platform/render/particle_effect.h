@@ -35,7 +35,7 @@ public:
     // them where particles are made, and the asset check reports it.
     static constexpr int particleLimit = 10000;
     static constexpr float rateLimit = 10000.0f;  // particles per second
-    bool playOnEnable = true;  // starts at the first step after being enabled
+    bool playOnEnable = true;                     // starts at the first step after being enabled
     bool looping = true;
     float duration = 5.0f;
     float rate = 10.0f;
@@ -46,7 +46,7 @@ public:
     float startLifetime = 1.0f;
     float lifetimeJitter = 0.0f;  // share of the lifetime, either way
     float startSpeed = 5.0f;
-    float speedJitter = 0.0f;     // share of the speed, either way
+    float speedJitter = 0.0f;  // share of the speed, either way
     float startSize = 0.1f;
     glm::vec4 startColor{1.0f};
     glm::vec4 startColorAlt{1.0f};  // each particle starts somewhere between the two

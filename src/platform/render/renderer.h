@@ -54,7 +54,7 @@ private:
 
     RendererKind kind;
     bool visible = false;
-    int32_t registryIndex = -1;  // slot in the render world's list, or -1
+    int32_t registryIndex = -1;                      // slot in the render world's list, or -1
     std::vector<std::weak_ptr<Material>> ownCopies;  // per slot: the copy this renderer made
 };
 

@@ -25,8 +25,7 @@ public:
         std::string body;
     };
 
-    AnalyticsBatches(std::chrono::milliseconds firstRetryDelay, std::chrono::milliseconds maxRetryDelay,
-                     std::size_t maxBatch);
+    AnalyticsBatches(std::chrono::milliseconds firstRetryDelay, std::chrono::milliseconds maxRetryDelay, std::size_t maxBatch);
 
     void Add(OutboxEvent event);
     // The next batch to send, when none is in flight, the pause after a failure is over and the

@@ -49,6 +49,8 @@ uint32_t fetchesSent = 0;
 // A POST through the browser's fetch: no cookies, no redirects followed, given up after the
 // timeout. The answer comes back through legion_analytics_answered, 0 when none came (the network,
 // a refused cross-origin request, the timeout).
+// The body is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, legion_analytics_fetch, (uint32_t request, const char* url, const char* apiKey, const char* body, int timeoutMs), {
     const abort = new AbortController();
     const timer = setTimeout(() => abort.abort(), timeoutMs);
@@ -66,6 +68,7 @@ EM_JS(void, legion_analytics_fetch, (uint32_t request, const char* url, const ch
         signal: abort.signal,
     }).then((response) => answer(response.status), () => answer(0));
 });
+// clang-format on
 
 }  // namespace
 
@@ -85,8 +88,8 @@ struct AnalyticsFetchCallbacks {
 };
 #endif
 
-AnalyticsClient::AnalyticsClient(const AnalyticsSwitches& switchesIn, const std::string& apiKey,
-                                 const fs::path& dataDir, const AnalyticsDelivery& deliveryIn)
+AnalyticsClient::AnalyticsClient(const AnalyticsSwitches& switchesIn, const std::string& apiKey, const fs::path& dataDir,
+                                 const AnalyticsDelivery& deliveryIn)
     : switches(switchesIn), delivery(deliveryIn) {
     if (apiKey.empty()) {
         Report(AnalyticsLogLevel::Verbose, "analytics client has no API key; analytics is off");
@@ -107,13 +110,12 @@ AnalyticsClient::AnalyticsClient(const AnalyticsSwitches& switchesIn, const std:
         return;
     }
     deliveredUpTo = outbox->DeliveredUpTo();
-    Report(AnalyticsLogLevel::Info, "analytics client on with API key " + Redacted(apiKey) + ", events kept in " +
-                                        QuotedPath(outbox->File()));
+    Report(AnalyticsLogLevel::Info,
+           "analytics client on with API key " + Redacted(apiKey) + ", events kept in " + QuotedPath(outbox->File()));
     if (delivery.endpoint.empty()) return;
     if (!DeploymentSettings::IsAnalyticsEndpoint(delivery.endpoint)) {
         Log::Warning("analytics client refused its endpoint: expected " +
-                     std::string(DeploymentSettings::AnalyticsEndpointForm()) +
-                     "; analytics events stay in the local outbox");
+                     std::string(DeploymentSettings::AnalyticsEndpointForm()) + "; analytics events stay in the local outbox");
         return;
     }
     StartDelivery(apiKey);
@@ -141,8 +143,9 @@ void AnalyticsClient::StartDelivery(const std::string& apiKey) {
     delivery.maxBatch = std::max<std::size_t>(delivery.maxBatch, 1);
     // "Expect:" keeps libcurl from waiting for a go-ahead before larger bodies.
     requestHeaders = {"Content-Type: application/json", "X-Api-Key: " + apiKey, "Expect:"};
-    const nlohmann::ordered_json client = {
-        {"version", LEGION_VERSION}, {"crashReporting", switches.crashReporting}, {"messaging", switches.messaging}};
+    const nlohmann::ordered_json client = {{"version", LEGION_VERSION},
+                                           {"crashReporting", switches.crashReporting},
+                                           {"messaging", switches.messaging}};
     bodyStart = R"({"client":)" + client.dump() + R"(,"events":[)";
     const std::vector<OutboxEvent>& waiting = outbox->Undelivered();
     pending.assign(waiting.begin(), waiting.end());
@@ -231,8 +234,7 @@ void AnalyticsClient::Deliver() {
             return;
         }
         if (!failing && !cancel) {
-            const std::string why =
-                response.status != 0 ? "HTTP " + std::to_string(response.status) : response.problem;
+            const std::string why = response.status != 0 ? "HTTP " + std::to_string(response.status) : response.problem;
             Report(AnalyticsLogLevel::Warning,
                    "analytics delivery failed (" + why + "); it is retried and events stay in the outbox");
         }
@@ -256,8 +258,7 @@ std::string AnalyticsClient::BatchBody(std::size_t count) const {
 void AnalyticsClient::RecordDelivered(uint64_t sequence) {
     deliveredUpTo = sequence;
     if (const std::optional<std::string> problem = outbox->MarkDelivered(sequence)) {
-        Log::Error("cannot record delivered analytics events (" + *problem +
-                   "); the next run may deliver them again");
+        Log::Error("cannot record delivered analytics events (" + *problem + "); the next run may deliver them again");
     }
     PersistBrowserStorage();
 }

@@ -44,15 +44,15 @@ struct AnalyticsDelivery {
 
 // Records analytics events in the outbox of the data folder the moment they are sent and, where
 // an endpoint is set, delivers them as JSON POSTs, retrying with growing pauses: from a thread of
-// its own on the desktop, through the browser's fetch and its answer's callback in a page. An event is delivered once: what the service accepted is marked, and a restart goes on
-// from the mark. Without a valid API key the client is off and Send does nothing.
-// Send from one thread, the main loop.
+// its own on the desktop, through the browser's fetch and its answer's callback in a page. An event is delivered once: what the
+// service accepted is marked, and a restart goes on from the mark. Without a valid API key the client is off and Send does
+// nothing. Send from one thread, the main loop.
 class AnalyticsClient {
 public:
     using Params = std::map<std::string, std::string>;
 
-    AnalyticsClient(const AnalyticsSwitches& switches, const std::string& apiKey,
-                    const std::filesystem::path& dataDir, const AnalyticsDelivery& delivery = {});
+    AnalyticsClient(const AnalyticsSwitches& switches, const std::string& apiKey, const std::filesystem::path& dataDir,
+                    const AnalyticsDelivery& delivery = {});
     // Waits up to exitGrace for a request in flight to be answered (and marked), then stops
     // delivery within about a second; what is not delivered yet stays in the outbox.
     ~AnalyticsClient();

@@ -145,13 +145,11 @@ LineFileResult ReadLines(const fs::path& file, Take take) {
 
 }  // namespace
 
-AnalyticsOutbox::AnalyticsOutbox(const fs::path& folder)
-    : file(folder / fileName), deliveredFile(folder / deliveredFileName) {
+AnalyticsOutbox::AnalyticsOutbox(const fs::path& folder) : file(folder / fileName), deliveredFile(folder / deliveredFileName) {
     std::error_code folderError;
     fs::create_directories(folder, folderError);
     if (folderError) {
-        Log::Error("cannot create the data folder " + QuotedPath(folder) + " for analytics events: " +
-                   folderError.message());
+        Log::Error("cannot create the data folder " + QuotedPath(folder) + " for analytics events: " + folderError.message());
     }
     ReadDeliveryMark();
     ReadOutbox();
@@ -243,7 +241,8 @@ void AnalyticsOutbox::ReadOutbox() {
     }
     if (dropped > 0) {
         Log::Warning("analytics outbox " + QuotedPath(file) + " held more than " + std::to_string(maxUndelivered) +
-                     " undelivered events or " + std::to_string(maxUndeliveredBytes >> 20) + " MiB of them; the oldest " + std::to_string(dropped) + " are dropped");
+                     " undelivered events or " + std::to_string(maxUndeliveredBytes >> 20) + " MiB of them; the oldest " +
+                     std::to_string(dropped) + " are dropped");
     }
     if (!changed) return;
     std::string text;

@@ -30,7 +30,7 @@ public:
     // The receiver is an engine object (in practice a component), so one destroyed before its
     // callbacks arrive is never called. An empty app identifier means none.
     template <class T>
-        requires std::derived_from<T, Object> && std::derived_from<T, AttributionReceiver>
+    requires std::derived_from<T, Object> && std::derived_from<T, AttributionReceiver>
     void Init(const std::string& devKey, const std::string& appId, T& receiverObject) {
         InitFor(devKey, appId, Ref<Object>(static_cast<Object&>(receiverObject)));
     }

@@ -47,9 +47,7 @@ std::string KeyProblem(std::string_view value, std::size_t length) {
     return "it holds other characters";
 }
 
-std::string EndpointProblem(std::string_view value) {
-    return value.empty() ? "it is empty" : "it is not such an address";
-}
+std::string EndpointProblem(std::string_view value) { return value.empty() ? "it is empty" : "it is not such an address"; }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -78,9 +76,7 @@ bool IsHostName(std::string_view host) {
     return true;
 }
 
-std::string Quoted(const std::string& text) {
-    return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+std::string Quoted(const std::string& text) { return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 // The settings a deployment file gives, by name; empty when the file says nothing usable.
 std::map<std::string, std::string> ReadDeploymentFile(const fs::path& file) {
@@ -100,8 +96,7 @@ std::map<std::string, std::string> ReadDeploymentFile(const fs::path& file) {
         document = Json::parse(read.text);
     } catch (const Json::parse_error& error) {
         // The parser's own message can quote the text around the error, which may be a key.
-        Log::Warning(where + " is not valid JSON (at byte " + std::to_string(error.byte) +
-                     "); its settings are ignored");
+        Log::Warning(where + " is not valid JSON (at byte " + std::to_string(error.byte) + "); its settings are ignored");
         return values;
     } catch (const Json::exception&) {
         // A number beyond every range (1e999) is read as far as the parser goes, then refused.
@@ -202,13 +197,13 @@ DeploymentSettings DeploymentSettings::Load(const fs::path& file, const Environm
     };
     const Setting table[] = {
         {"analyticsApiKey", analyticsApiKeyVariable, &IsAnalyticsApiKey,
-         [](std::string_view v) { return KeyProblem(v, analyticsApiKeyLength); }, AnalyticsApiKeyForm(),
-         "analytics stays off", "analytics", &settings.analyticsApiKey},
+         [](std::string_view v) { return KeyProblem(v, analyticsApiKeyLength); }, AnalyticsApiKeyForm(), "analytics stays off",
+         "analytics", &settings.analyticsApiKey},
         {"attributionDevKey", attributionDevKeyVariable, &IsAttributionDevKey,
          [](std::string_view v) { return KeyProblem(v, attributionDevKeyLength); }, AttributionDevKeyForm(),
          "attribution stays off", "attribution", &settings.attributionDevKey},
-        {"analyticsEndpoint", analyticsEndpointVariable, &IsAnalyticsEndpoint, &EndpointProblem,
-         AnalyticsEndpointForm(), "analytics events stay in the local outbox", nullptr, &settings.analyticsEndpoint},
+        {"analyticsEndpoint", analyticsEndpointVariable, &IsAnalyticsEndpoint, &EndpointProblem, AnalyticsEndpointForm(),
+         "analytics events stay in the local outbox", nullptr, &settings.analyticsEndpoint},
     };
 
     const std::map<std::string, std::string> fromFile =
@@ -235,12 +230,12 @@ DeploymentSettings DeploymentSettings::Load(const fs::path& file, const Environm
             *setting.value = std::move(*value);
             continue;
         }
-        Log::Warning(std::string(setting.name) + " from " + source + " is refused: expected " +
-                     std::string(setting.form) + ", but " + setting.problem(*value) + "; " + setting.effect);
+        Log::Warning(std::string(setting.name) + " from " + source + " is refused: expected " + std::string(setting.form) +
+                     ", but " + setting.problem(*value) + "; " + setting.effect);
     }
     if (!offServices.empty()) {
-        Log::Info(offServices + (offServices.find(" and ") != std::string::npos ? " are" : " is") +
-                  " off: no key is set (" + offVariables + " or a deployment file)");
+        Log::Info(offServices + (offServices.find(" and ") != std::string::npos ? " are" : " is") + " off: no key is set (" +
+                  offVariables + " or a deployment file)");
     }
     return settings;
 }

@@ -121,8 +121,7 @@ HttpResponse PostHttp(const HttpRequest& request, const std::atomic<bool>& cance
     c.easySetopt(handle, CURLOPT_XFERINFOFUNCTION, &CancelWhenAsked);
     c.easySetopt(handle, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&cancel));
     c.easySetopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
-    c.easySetopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(std::min(request.timeout, maxConnectTime).count()));
+    c.easySetopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min(request.timeout, maxConnectTime).count()));
     c.easySetopt(handle, CURLOPT_ERRORBUFFER, error.data());
 
     const CURLcode result = c.easyPerform(handle);

@@ -62,9 +62,7 @@ std::string Quoted(const fs::path& path) {
 
 std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
-std::string QuotedKey(const std::string& key) {
-    return Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+std::string QuotedKey(const std::string& key) { return Json(key).dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 std::string UtcStamp() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -180,12 +178,12 @@ bool SettingsStore::TakeResetNotice() {
 
 void SettingsStore::SetAside(const std::string& problem, std::size_t kept) {
     resetNotice_ = true;
-    const std::string outcome = kept == 0 ? "started from defaults"
-                                          : "kept the " + std::to_string(kept) + " value(s) that read correctly";
+    const std::string outcome =
+        kept == 0 ? "started from defaults" : "kept the " + std::to_string(kept) + " value(s) that read correctly";
     const std::string message = "settings file " + Quoted(file_) + " is damaged (" + problem + ")";
     const std::string stem = file_.filename().string() + ".damaged-" + UtcStamp();
     fs::path aside = file_.parent_path() / stem;
-    for (int counter = 2; ; ++counter) {
+    for (int counter = 2;; ++counter) {
         std::error_code existsError;
         if (!fs::exists(fs::symlink_status(aside, existsError))) {
             break;

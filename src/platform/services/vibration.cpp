@@ -26,9 +26,12 @@ int Vibration::TakePendingPulse() {
 void VibrateDevice(int milliseconds) {
 #ifdef __EMSCRIPTEN__
     // Browsers without the call (most desktops, some phones) are left alone.
+    // The body is JavaScript, which the C++ formatter would break.
+    // clang-format off
     EM_ASM({
         if (typeof navigator !== "undefined" && navigator.vibrate) navigator.vibrate($0);
     }, milliseconds);
+    // clang-format on
 #else
     (void)milliseconds;
 #endif

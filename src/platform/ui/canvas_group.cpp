@@ -10,7 +10,6 @@ LEGION_REGISTER_COMPONENT(CanvasGroup) {
     type.Field("catchesPointer", &CanvasGroup::catchesPointer);
 }
 
-
 float CanvasGroup::CombinedAlpha(const SceneObject& object) {
     float alpha = 1.0f;
     for (const SceneObject* o = &object; o; o = o->Parent()) {

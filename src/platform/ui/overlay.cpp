@@ -97,8 +97,7 @@ const std::vector<Ref<Canvas>>& Overlay::Canvases() const {
 }
 
 void Overlay::SortCanvases() const {
-    canvases.erase(std::remove_if(canvases.begin(), canvases.end(), [](const Ref<Canvas>& c) { return !c; }),
-                   canvases.end());
+    canvases.erase(std::remove_if(canvases.begin(), canvases.end(), [](const Ref<Canvas>& c) { return !c; }), canvases.end());
     // Insertion sort: stable, so equal orders keep the order they were switched on in, and it
     // allocates nothing.
     for (size_t i = 1; i < canvases.size(); ++i) {

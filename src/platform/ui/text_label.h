@@ -10,9 +10,15 @@ namespace legion {
 
 // Where a label's lines sit inside its rectangle.
 enum class TextAlignment {
-    TopLeft, Top, TopRight,
-    Left, Centre, Right,
-    BottomLeft, Bottom, BottomRight,
+    TopLeft,
+    Top,
+    TopRight,
+    Left,
+    Centre,
+    Right,
+    BottomLeft,
+    Bottom,
+    BottomRight,
 };
 
 // Text drawn inside its rectangle. Labels let the pointer through unless told otherwise, so a

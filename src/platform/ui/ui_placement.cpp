@@ -12,9 +12,7 @@ namespace {
 constexpr float kEdgeOnDeterminant = 1e-6f;
 }  // namespace
 
-glm::vec2 UiPlacement::ToScreen(const glm::vec2& point) const {
-    return glm::vec2(toScreen * glm::vec4(point, 0.0f, 1.0f));
-}
+glm::vec2 UiPlacement::ToScreen(const glm::vec2& point) const { return glm::vec2(toScreen * glm::vec4(point, 0.0f, 1.0f)); }
 
 std::optional<glm::vec2> UiPlacement::FromScreen(const glm::vec2& screenPoint) const {
     // Only the screen-plane part of the matrix matters: the element's own space has z = 0.

@@ -29,8 +29,8 @@ TEST(ComponentTypeFilter, AnswersAsDynamicCastForEveryTypeAndEveryMeeting) {
     Engine engine;
     SceneObject& object = engine.CreateScene("Test").CreateObject("unit");
     std::vector<Component*> components{&object.AddComponent<Soldier>(), &object.AddComponent<Archer>(),
-                                       &object.AddComponent<Banner>(), &object.AddComponent<Captain>(),
-                                       &object.AddComponent<Archer>(), &object.AddComponent<Captain>()};
+                                       &object.AddComponent<Banner>(),  &object.AddComponent<Captain>(),
+                                       &object.AddComponent<Archer>(),  &object.AddComponent<Captain>()};
     app::ComponentTypeFilter<Soldier> soldiers;
     app::ComponentTypeFilter<Captain> captains;
     for (int pass = 0; pass < 2; ++pass) {

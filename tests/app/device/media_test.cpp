@@ -165,7 +165,7 @@ TEST(FontAtlasTest, LaysOutTextOnTheBaselineScaledToItsSize) {
     ASSERT_EQ(quads.size(), 7u);
     EXPECT_LT(quads[0].max.x, quads[1].min.x + 1.0f);  // glyphs advance to the right
     EXPECT_NEAR(font.Width("Level 1", 64.0f), 2.0f * font.Width("Level 1", 32.0f), 0.01f);
-    EXPECT_GT(quads[0].max.y, 10.0f);  // "L" stands above its baseline
+    EXPECT_GT(quads[0].max.y, 10.0f);                                     // "L" stands above its baseline
     EXPECT_EQ(FontAtlas::CodePoints("\xC3\xA9\xE2\x82\xAC").size(), 2u);  // e-acute, then the euro sign as '?'
     EXPECT_EQ(FontAtlas::CodePoints("\xE2\x82\xAC")[0], '?');
 }

@@ -7,7 +7,7 @@ namespace {
 
 struct MappingCase {
     WindowMetrics metrics;
-    float x, y;           // window points, from the top-left
+    float x, y;              // window points, from the top-left
     float expectX, expectY;  // pointer pixels, from the bottom-left
 };
 
@@ -25,13 +25,12 @@ TEST_P(PointerMappingTest, MouseAndFingerAgree) {
     EXPECT_NEAR(finger.y, c.expectY, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, PointerMappingTest,
-    ::testing::Values(MappingCase{{540, 960, 1.0f}, 0, 0, 0, 960},         // top-left corner
-                      MappingCase{{540, 960, 1.0f}, 540, 960, 540, 0},     // bottom-right corner
-                      MappingCase{{1080, 1920, 1.0f}, 270, 480, 270, 1440},
-                      MappingCase{{540, 960, 2.0f}, 100, 200, 200, 1520}),  // high-DPI: drawable pixels
-    [](const auto& p) { return "case" + std::to_string(p.index); });
+INSTANTIATE_TEST_SUITE_P(Windows, PointerMappingTest,
+                         ::testing::Values(MappingCase{{540, 960, 1.0f}, 0, 0, 0, 960},      // top-left corner
+                                           MappingCase{{540, 960, 1.0f}, 540, 960, 540, 0},  // bottom-right corner
+                                           MappingCase{{1080, 1920, 1.0f}, 270, 480, 270, 1440},
+                                           MappingCase{{540, 960, 2.0f}, 100, 200, 200, 1520}),  // high-DPI: drawable pixels
+                         [](const auto& p) { return "case" + std::to_string(p.index); });
 
 }  // namespace
 }  // namespace legion::app

@@ -68,7 +68,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
                                            Pinned{5, "94ac151e1affab80", 2989}, Pinned{6, "d1c07933bd1c439a", 3236},
                                            Pinned{7, "c5c8e5f248b63422", 3592}, Pinned{8, "7b8e0ab82baebd50", 3713},
                                            Pinned{9, "f1ee735444f1473f", 4182}, Pinned{10, "6d8945e3f093ef3f", 4422}),
-                         [](const ::testing::TestParamInfo<Pinned>& param) { return "Level" + std::to_string(param.param.level); });
+                         [](const ::testing::TestParamInfo<Pinned>& param) {
+                             return "Level" + std::to_string(param.param.level);
+                         });
 
 }  // namespace
 }  // namespace legion::test

@@ -48,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<UsageCase>& param) { return std::string(param.param.label); });
 
 TEST(OptionValue, TheEdgesOfEachRangeAreAccepted) {
-    std::vector<std::string> words{"legion", "--bot", "idle", "--time-limit", "86400", "--seed",
-                                   "18446744073709551615", "--data-dir", "/tmp/somewhere"};
+    std::vector<std::string> words{
+        "legion", "--bot", "idle", "--time-limit", "86400", "--seed", "18446744073709551615", "--data-dir", "/tmp/somewhere"};
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     Options options;

@@ -90,11 +90,14 @@ TEST(ShippedLevels, APerfectReleaseAfterAGroupsFirstVolleyFellsItsArchers) {
             ASSERT_NE(legion, nullptr);
             const double never = legion->dateTimeEnemyShoot;
             GroupShootLogic* fired = nullptr;
-            ASSERT_TRUE(game.Until([&] {
-                if (legion->dateTimeEnemyShoot != never) return true;
-                fired = legion->GetGroupShootLogic();
-                return false;
-            }, 60.0f)) << "no volley found the marching legion";
+            ASSERT_TRUE(game.Until(
+                [&] {
+                    if (legion->dateTimeEnemyShoot != never) return true;
+                    fired = legion->GetGroupShootLogic();
+                    return false;
+                },
+                60.0f))
+                << "no volley found the marching legion";
             ASSERT_NE(fired, nullptr);
             game.Seconds(lift);
             game.pointer.down = false;

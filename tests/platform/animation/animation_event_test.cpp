@@ -146,14 +146,12 @@ TEST_P(EventMethodKindTest, TheArgumentGoesWhereTheMethodTakesAFloatAndIsDropped
     EXPECT_EQ(log.methods, c.called);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, EventMethodKindTest,
-    ::testing::Values(MethodKindCase{"OnHit", {"OnHit"}},
-                      MethodKindCase{"OnFootstep", {"OnFootstep"}},
-                      MethodKindCase{"OnCount", {}},          // takes an integer: not a method events can call
-                      MethodKindCase{"onhit", {}},            // names are matched exactly
-                      MethodKindCase{"SetEnabled", {}}),      // a C++ method nobody registered
-    [](const auto& p) { return p.param.method; });
+INSTANTIATE_TEST_SUITE_P(Table, EventMethodKindTest,
+                         ::testing::Values(MethodKindCase{"OnHit", {"OnHit"}}, MethodKindCase{"OnFootstep", {"OnFootstep"}},
+                                           MethodKindCase{"OnCount", {}},      // takes an integer: not a method events can call
+                                           MethodKindCase{"onhit", {}},        // names are matched exactly
+                                           MethodKindCase{"SetEnabled", {}}),  // a C++ method nobody registered
+                         [](const auto& p) { return p.param.method; });
 
 TEST_F(AnimationEventTest, AnEventReachesAComponentAddedByAnEarlierEventOfTheSameFrame) {
     Animator& animator = PlayClip(EventClip(1.0f, kHold, {0.1f, 0.2f}));

@@ -175,10 +175,8 @@ TEST_P(BrokenFileTest, IsReportedWithFileAndPlace) {
     const BrokenCase& c = GetParam();
     const std::string file = c.isClip ? "b.clip.json" : "c.controller.json";
     const fs::path path = Write(file, c.text);
-    const std::vector<std::string> errors =
-        c.isClip ? LoadMotionClip(path).errors : LoadAnimationController(path).errors;
-    const bool hasAsset = c.isClip ? LoadMotionClip(path).asset != nullptr
-                                   : LoadAnimationController(path).asset != nullptr;
+    const std::vector<std::string> errors = c.isClip ? LoadMotionClip(path).errors : LoadAnimationController(path).errors;
+    const bool hasAsset = c.isClip ? LoadMotionClip(path).asset != nullptr : LoadAnimationController(path).asset != nullptr;
     EXPECT_EQ(hasAsset, c.stillLoads);
     bool found = false;
     for (const std::string& e : errors) {
@@ -189,8 +187,9 @@ TEST_P(BrokenFileTest, IsReportedWithFileAndPlace) {
 
 // A controller around one layer: states A (clip a) and B, and the given transitions.
 std::string WithTransitions(const std::string& parameters, const std::string& transitions) {
-    return R"({"parameters": [)" + parameters + R"(], "layers": [{"states": [{"name": "A", "clip": "a.clip.json"}, {"name": "B"}], "transitions": [)" +
-           transitions + "]}]}";
+    return R"({"parameters": [)" + parameters +
+           R"(], "layers": [{"states": [{"name": "A", "clip": "a.clip.json"}, {"name": "B"}], "transitions": [)" + transitions +
+           "]}]}";
 }
 
 const std::string kGo = R"({"name": "Go", "type": "trigger"})";
@@ -202,33 +201,49 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"TopLevelNotAnObject", false, "[1, 2]", "top level: expected an object", false},
         BrokenCase{"MisspelledField", false, R"({"layer": []})", "layer: unknown field", false},
         BrokenCase{"NoLayers", false, R"({"layers": []})", "layers: expected at least one layer", false},
-        BrokenCase{"UnknownDestination", false, WithTransitions(kGo, R"({"from": "A", "to": "Jump", "conditions": [{"parameter": "Go", "test": "set"}]})"),
+        BrokenCase{"UnknownDestination", false,
+                   WithTransitions(kGo, R"({"from": "A", "to": "Jump", "conditions": [{"parameter": "Go", "test": "set"}]})"),
                    R"(layers[0].transitions[0].to: no state named "Jump")", true},
-        BrokenCase{"UnknownParameter", false, WithTransitions(kGo, R"({"from": "A", "to": "B", "conditions": [{"parameter": "Stat", "test": "set"}]})"),
+        BrokenCase{"UnknownParameter", false,
+                   WithTransitions(kGo, R"({"from": "A", "to": "B", "conditions": [{"parameter": "Stat", "test": "set"}]})"),
                    R"(layers[0].transitions[0].conditions[0].parameter: no parameter named "Stat")", true},
-        BrokenCase{"TestDoesNotFitKind", false, WithTransitions(kGo, R"({"from": "A", "to": "B", "conditions": [{"parameter": "Go", "test": "greater", "value": 1}]})"),
+        BrokenCase{"TestDoesNotFitKind", false,
+                   WithTransitions(
+                       kGo, R"({"from": "A", "to": "B", "conditions": [{"parameter": "Go", "test": "greater", "value": 1}]})"),
                    "test greater does not apply", true},
-        BrokenCase{"FloatEquality", false, WithTransitions(R"({"name": "F", "type": "float"})", R"({"from": "A", "to": "B", "conditions": [{"parameter": "F", "test": "equals", "value": 1}]})"),
-                   "test equals does not apply", true},
-        BrokenCase{"NumericTestWithoutValue", false, WithTransitions(R"({"name": "S", "type": "int"})", R"({"from": "A", "to": "B", "conditions": [{"parameter": "S", "test": "equals"}]})"),
+        BrokenCase{
+            "FloatEquality", false,
+            WithTransitions(R"({"name": "F", "type": "float"})",
+                            R"({"from": "A", "to": "B", "conditions": [{"parameter": "F", "test": "equals", "value": 1}]})"),
+            "test equals does not apply", true},
+        BrokenCase{"NumericTestWithoutValue", false,
+                   WithTransitions(R"({"name": "S", "type": "int"})",
+                                   R"({"from": "A", "to": "B", "conditions": [{"parameter": "S", "test": "equals"}]})"),
                    "conditions[0].value: missing", true},
         BrokenCase{"TransitionThatAlwaysFires", false, WithTransitions("", R"({"from": "A", "to": "B"})"),
                    "needs conditions or an exit time", true},
-        BrokenCase{"NegativeCrossFade", false, WithTransitions("", R"({"from": "A", "to": "B", "exitTime": 1, "duration": -1})"),
+        BrokenCase{"NegativeCrossFade", false,
+                   WithTransitions("", R"({"from": "A", "to": "B", "exitTime": 1, "duration": -1})"),
                    "transitions[0].duration: expected seconds", true},
-        BrokenCase{"IntegerDefaultNotWhole", false, R"({"parameters": [{"name": "S", "type": "int", "default": 1.5}], "layers": [{"states": [{"name": "A"}]}]})",
+        BrokenCase{"IntegerDefaultNotWhole", false,
+                   R"({"parameters": [{"name": "S", "type": "int", "default": 1.5}], "layers": [{"states": [{"name": "A"}]}]})",
                    "parameters[0].default: expected a 32-bit integer", true},
-        BrokenCase{"TriggerWithDefault", false, R"({"parameters": [{"name": "T", "type": "trigger", "default": true}], "layers": [{"states": [{"name": "A"}]}]})",
-                   "a trigger starts unset", true},
+        BrokenCase{
+            "TriggerWithDefault", false,
+            R"({"parameters": [{"name": "T", "type": "trigger", "default": true}], "layers": [{"states": [{"name": "A"}]}]})",
+            "a trigger starts unset", true},
         BrokenCase{"DuplicateState", false, R"({"layers": [{"states": [{"name": "A"}, {"name": "A"}]}]})",
                    "layers[0].states[1].name: expected a name no other state", true},
         BrokenCase{"UnknownDefaultState", false, R"({"layers": [{"entryState": "Z", "states": [{"name": "A"}]}]})",
                    R"(layers[0].entryState: no state named "Z")", true},
         BrokenCase{"NegativeSpeed", false, R"({"layers": [{"states": [{"name": "A", "speed": -2}]}]})",
                    "layers[0].states[0].speed: expected a speed of 0 or more", true},
-        BrokenCase{"OffsetParameterNotFloat", false, R"({"parameters": [{"name": "S", "type": "int"}], "layers": [{"states": [{"name": "A", "startPhaseParameter": "S"}]}]})",
-                   R"(startPhaseParameter: no float parameter named "S")", true},
-        BrokenCase{"ClipOutsideTheFolder", false, R"({"layers": [{"states": [{"name": "A", "clip": "../../etc/a.clip.json"}]}]})",
+        BrokenCase{
+            "OffsetParameterNotFloat", false,
+            R"({"parameters": [{"name": "S", "type": "int"}], "layers": [{"states": [{"name": "A", "startPhaseParameter": "S"}]}]})",
+            R"(startPhaseParameter: no float parameter named "S")", true},
+        BrokenCase{"ClipOutsideTheFolder", false,
+                   R"({"layers": [{"states": [{"name": "A", "clip": "../../etc/a.clip.json"}]}]})",
                    "layers[0].states[0].clip: expected a clip file relative to the controller's folder", true},
         BrokenCase{"ClipByAbsolutePath", false, R"({"layers": [{"states": [{"name": "A", "clip": "/etc/passwd"}]}]})",
                    "layers[0].states[0].clip: expected a clip file relative", true},
@@ -236,16 +251,24 @@ INSTANTIATE_TEST_SUITE_P(
                    R"(layers[0].states[0].clip: clip "sub/../nope.clip.json" could not be loaded)", true},
         BrokenCase{"ZeroLength", true, R"({"length": 0})", "length: expected a duration above zero", false},
         BrokenCase{"UnknownWrap", true, R"({"length": 1, "wrap": "pingpong"})", R"(wrap: expected "loop" or "hold")", true},
-        BrokenCase{"KeysOutOfOrder", true, R"({"length": 1, "tracks": [{"path": "hips", "rotation": [{"time": 0.5, "euler": [0, 0, 0]}, {"time": 0.2, "euler": [0, 0, 0]}]}]})",
-                   "tracks[0].rotation[1].time: keys must come in time order", true},
-        BrokenCase{"KeyBeyondTheEnd", true, R"({"length": 1, "tracks": [{"path": "hips", "position": [{"time": 2, "value": [0, 0, 0]}]}]})",
+        BrokenCase{
+            "KeysOutOfOrder", true,
+            R"({"length": 1, "tracks": [{"path": "hips", "rotation": [{"time": 0.5, "euler": [0, 0, 0]}, {"time": 0.2, "euler": [0, 0, 0]}]}]})",
+            "tracks[0].rotation[1].time: keys must come in time order", true},
+        BrokenCase{"KeyBeyondTheEnd", true,
+                   R"({"length": 1, "tracks": [{"path": "hips", "position": [{"time": 2, "value": [0, 0, 0]}]}]})",
                    "tracks[0].position[0].time: expected a time from 0 to the clip's length", true},
-        BrokenCase{"ShortVector", true, R"({"length": 1, "tracks": [{"path": "hips", "scale": [{"time": 0, "value": [1, 1]}]}]})",
+        BrokenCase{"ShortVector", true,
+                   R"({"length": 1, "tracks": [{"path": "hips", "scale": [{"time": 0, "value": [1, 1]}]}]})",
                    "tracks[0].scale[0].value: expected three numbers", true},
-        BrokenCase{"TrackWithoutKeys", true, R"({"length": 1, "tracks": [{"path": "hips"}]})", "tracks[0]: a track needs at least one key", true},
-        BrokenCase{"SameBoneTwice", true, R"({"length": 1, "tracks": [{"path": "a", "scale": [{"time": 0, "value": [1, 1, 1]}]}, {"path": "a", "scale": [{"time": 0, "value": [1, 1, 1]}]}]})",
-                   R"(tracks[1].path: a second track for "a")", true},
-        BrokenCase{"EventWithoutMethod", true, R"({"length": 1, "events": [{"time": 0.5}]})", "events[0].method: missing", true},
+        BrokenCase{"TrackWithoutKeys", true, R"({"length": 1, "tracks": [{"path": "hips"}]})",
+                   "tracks[0]: a track needs at least one key", true},
+        BrokenCase{
+            "SameBoneTwice", true,
+            R"({"length": 1, "tracks": [{"path": "a", "scale": [{"time": 0, "value": [1, 1, 1]}]}, {"path": "a", "scale": [{"time": 0, "value": [1, 1, 1]}]}]})",
+            R"(tracks[1].path: a second track for "a")", true},
+        BrokenCase{"EventWithoutMethod", true, R"({"length": 1, "events": [{"time": 0.5}]})", "events[0].method: missing",
+                   true},
         BrokenCase{"NumberAsText", true, R"({"length": "1"})", "length: expected a number", false}),
     [](const auto& p) { return p.param.name; });
 
@@ -274,8 +297,9 @@ TEST_F(LoaderFiles, GoodPartsOfABrokenControllerStillPlay) {
 }
 
 TEST_F(LoaderFiles, AClipNamedTwiceIsReadOnceAndShared) {
-    const fs::path path = Write("c.controller.json",
-                                R"({"layers": [{"states": [{"name": "A", "clip": "a.clip.json"}, {"name": "B", "clip": "./a.clip.json"}]}]})");
+    const fs::path path =
+        Write("c.controller.json",
+              R"({"layers": [{"states": [{"name": "A", "clip": "a.clip.json"}, {"name": "B", "clip": "./a.clip.json"}]}]})");
     const auto loaded = LoadAnimationController(path);
     ASSERT_TRUE(loaded.Ok()) << Joined(loaded.errors);
     EXPECT_EQ(loaded.asset->layers[0].states[0].clip, loaded.asset->layers[0].states[1].clip);

@@ -83,8 +83,8 @@ class AnimatorTransitionTest : public AnimatorTest, public ::testing::WithParamI
 // A, B and C are one-second loops; the case's transition leads from A (or any state) to B.
 TEST_P(AnimatorTransitionTest, EndsInTheExpectedState) {
     const TransitionCase& c = GetParam();
-    controller->parameters = {Parameter("Int", Type::Int), Parameter("Float", Type::Float),
-                              Parameter("Flag", Type::Bool), Parameter("Go", Type::Trigger)};
+    controller->parameters = {Parameter("Int", Type::Int), Parameter("Float", Type::Float), Parameter("Flag", Type::Bool),
+                              Parameter("Go", Type::Trigger)};
     Controller::Layer& layer = Base();
     layer.states = {State("A", PoseClip("a", "hips", 0.0f)), State("B", PoseClip("b", "hips", 30.0f)),
                     State("C", PoseClip("c", "hips", 60.0f))};
@@ -110,28 +110,94 @@ TEST_P(AnimatorTransitionTest, EndsInTheExpectedState) {
 INSTANTIATE_TEST_SUITE_P(
     Table, AnimatorTransitionTest,
     ::testing::Values(
-        TransitionCase{"IntEqualsMet", false, {{"Int", Check::Equals, 2}}, -1, [](Animator& a) { a.SetInteger("Int", 2); }, 0.1f, "B"},
-        TransitionCase{"IntEqualsUnmet", false, {{"Int", Check::Equals, 2}}, -1, [](Animator& a) { a.SetInteger("Int", 1); }, 0.1f, "A"},
-        TransitionCase{"IntNotEqual", false, {{"Int", Check::NotEqual, 0}}, -1, [](Animator& a) { a.SetInteger("Int", 3); }, 0.1f, "B"},
-        TransitionCase{"IntGreaterIsStrict", false, {{"Int", Check::Greater, 1}}, -1, [](Animator& a) { a.SetInteger("Int", 1); }, 0.1f, "A"},
-        TransitionCase{"IntLessMet", false, {{"Int", Check::Less, 0}}, -1, [](Animator& a) { a.SetInteger("Int", -1); }, 0.1f, "B"},
-        TransitionCase{"FloatGreaterMet", false, {{"Float", Check::Greater, 0.5f}}, -1, [](Animator& a) { a.SetFloat("Float", 0.75f); }, 0.1f, "B"},
-        TransitionCase{"FloatLessUnmet", false, {{"Float", Check::Less, 0.5f}}, -1, [](Animator& a) { a.SetFloat("Float", 0.75f); }, 0.1f, "A"},
+        TransitionCase{
+            "IntEqualsMet", false, {{"Int", Check::Equals, 2}}, -1, [](Animator& a) { a.SetInteger("Int", 2); }, 0.1f, "B"},
+        TransitionCase{
+            "IntEqualsUnmet", false, {{"Int", Check::Equals, 2}}, -1, [](Animator& a) { a.SetInteger("Int", 1); }, 0.1f, "A"},
+        TransitionCase{
+            "IntNotEqual", false, {{"Int", Check::NotEqual, 0}}, -1, [](Animator& a) { a.SetInteger("Int", 3); }, 0.1f, "B"},
+        TransitionCase{"IntGreaterIsStrict",
+                       false,
+                       {{"Int", Check::Greater, 1}},
+                       -1,
+                       [](Animator& a) { a.SetInteger("Int", 1); },
+                       0.1f,
+                       "A"},
+        TransitionCase{
+            "IntLessMet", false, {{"Int", Check::Less, 0}}, -1, [](Animator& a) { a.SetInteger("Int", -1); }, 0.1f, "B"},
+        TransitionCase{"FloatGreaterMet",
+                       false,
+                       {{"Float", Check::Greater, 0.5f}},
+                       -1,
+                       [](Animator& a) { a.SetFloat("Float", 0.75f); },
+                       0.1f,
+                       "B"},
+        TransitionCase{"FloatLessUnmet",
+                       false,
+                       {{"Float", Check::Less, 0.5f}},
+                       -1,
+                       [](Animator& a) { a.SetFloat("Float", 0.75f); },
+                       0.1f,
+                       "A"},
         TransitionCase{"BoolSet", false, {{"Flag", Check::Set}}, -1, [](Animator& a) { a.SetBool("Flag", true); }, 0.1f, "B"},
         TransitionCase{"BoolNotSetByDefault", false, {{"Flag", Check::NotSet}}, -1, nullptr, 0.1f, "B"},
-        TransitionCase{"TriggerTakenAndConsumed", false, {{"Go", Check::Set}}, -1, [](Animator& a) { a.SetTrigger("Go"); }, 0.1f, "B", false},
+        TransitionCase{"TriggerTakenAndConsumed",
+                       false,
+                       {{"Go", Check::Set}},
+                       -1,
+                       [](Animator& a) { a.SetTrigger("Go"); },
+                       0.1f,
+                       "B",
+                       false},
         TransitionCase{"TriggerNeverSet", false, {{"Go", Check::Set}}, -1, nullptr, 0.1f, "A"},
-        TransitionCase{"TriggerResetBeforeUse", false, {{"Go", Check::Set}}, -1, [](Animator& a) { a.SetTrigger("Go"); a.ResetTrigger("Go"); }, 0.1f, "A"},
-        TransitionCase{"EveryConditionMustHold", false, {{"Int", Check::Equals, 1}, {"Flag", Check::Set}}, -1, [](Animator& a) { a.SetInteger("Int", 1); }, 0.1f, "A"},
+        TransitionCase{"TriggerResetBeforeUse",
+                       false,
+                       {{"Go", Check::Set}},
+                       -1,
+                       [](Animator& a) {
+                           a.SetTrigger("Go");
+                           a.ResetTrigger("Go");
+                       },
+                       0.1f,
+                       "A"},
+        TransitionCase{"EveryConditionMustHold",
+                       false,
+                       {{"Int", Check::Equals, 1}, {"Flag", Check::Set}},
+                       -1,
+                       [](Animator& a) { a.SetInteger("Int", 1); },
+                       0.1f,
+                       "A"},
         TransitionCase{"ExitTimeNotYet", false, {}, 0.5f, nullptr, 0.4f, "A"},
         TransitionCase{"ExitTimeReached", false, {}, 0.5f, nullptr, 0.6f, "B"},
-        TransitionCase{"TriggerWaitsForExitTime", false, {{"Go", Check::Set}}, 0.5f, [](Animator& a) { a.SetTrigger("Go"); }, 0.3f, "A", true},
-        TransitionCase{"TriggerTakenAtExitTime", false, {{"Go", Check::Set}}, 0.5f, [](Animator& a) { a.SetTrigger("Go"); }, 0.6f, "B", false},
+        TransitionCase{"TriggerWaitsForExitTime",
+                       false,
+                       {{"Go", Check::Set}},
+                       0.5f,
+                       [](Animator& a) { a.SetTrigger("Go"); },
+                       0.3f,
+                       "A",
+                       true},
+        TransitionCase{"TriggerTakenAtExitTime",
+                       false,
+                       {{"Go", Check::Set}},
+                       0.5f,
+                       [](Animator& a) { a.SetTrigger("Go"); },
+                       0.6f,
+                       "B",
+                       false},
         TransitionCase{"ExitTimeBeyondOneLoopNotYet", false, {}, 1.5f, nullptr, 1.4f, "A"},
         TransitionCase{"ExitTimeBeyondOneLoop", false, {}, 1.5f, nullptr, 1.6f, "B"},
-        TransitionCase{"AnyStateMet", true, {{"Int", Check::Equals, 2}}, -1, [](Animator& a) { a.SetInteger("Int", 2); }, 0.1f, "B"},
+        TransitionCase{
+            "AnyStateMet", true, {{"Int", Check::Equals, 2}}, -1, [](Animator& a) { a.SetInteger("Int", 2); }, 0.1f, "B"},
         TransitionCase{"AnyStateUnmet", true, {{"Int", Check::Equals, 2}}, -1, nullptr, 0.1f, "A"},
-        TransitionCase{"AnyStateTriggerConsumed", true, {{"Go", Check::Set}}, -1, [](Animator& a) { a.SetTrigger("Go"); }, 0.1f, "B", false}),
+        TransitionCase{"AnyStateTriggerConsumed",
+                       true,
+                       {{"Go", Check::Set}},
+                       -1,
+                       [](Animator& a) { a.SetTrigger("Go"); },
+                       0.1f,
+                       "B",
+                       false}),
     [](const auto& p) { return p.param.name; });
 
 TEST_F(AnimatorTest, ConditionMetAfterTheExitMomentWaitsForTheNextLoop) {
@@ -219,8 +285,7 @@ TEST_F(AnimatorTest, OneTransitionPerLayerPerFrameAndATriggerServesOnlyOne) {
 
 TEST_F(AnimatorTest, CrossFadeBlendsThePosesByElapsedOverDuration) {
     controller->parameters = {Parameter("Go", Type::Trigger)};
-    Base().states = {State("A", PoseClip("a", "hips", 0.0f, {0, 0, 0})),
-                     State("B", PoseClip("b", "hips", 90.0f, {0, 2, 0}))};
+    Base().states = {State("A", PoseClip("a", "hips", 0.0f, {0, 0, 0})), State("B", PoseClip("b", "hips", 90.0f, {0, 2, 0}))};
     Controller::Transition t;
     t.destination = 1;
     t.duration = 0.2f;

@@ -67,15 +67,14 @@ TEST_P(BezierShapeTest, HalfwayPointMatchesTheShape) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BezierShapeTest,
-    ::testing::Values(
-        ShapeCase{"StraightWithoutHandles", {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {5, 0, 0}},
-        // Control (5, 5, 0): 0.25 A + 0.5 B + 0.25 D.
-        ShapeCase{"QuadraticFromTheOutgoingHandle", {0, 0, 0}, {5, 5, 0}, {0, 0, 0}, {5, 2.5f, 0}},
-        ShapeCase{"QuadraticFromTheIncomingHandle", {0, 0, 0}, {0, 0, 0}, {-5, 5, 0}, {5, 2.5f, 0}},
-        // Controls (0, 6, 0) and (10, 6, 0): 0.375 of each handle's height, twice.
-        ShapeCase{"CubicWithBothHandles", {0, 0, 0}, {0, 6, 0}, {0, 6, 0}, {5, 4.5f, 0}},
-        // Facing +x, "up and ahead" in the point's frame is up and along +x in the world.
-        ShapeCase{"HandleTurnsWithThePointsFacing", {0, 90, 0}, {0, 5, 5}, {0, 0, 0}, {5, 2.5f, 0}}),
+    ::testing::Values(ShapeCase{"StraightWithoutHandles", {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {5, 0, 0}},
+                      // Control (5, 5, 0): 0.25 A + 0.5 B + 0.25 D.
+                      ShapeCase{"QuadraticFromTheOutgoingHandle", {0, 0, 0}, {5, 5, 0}, {0, 0, 0}, {5, 2.5f, 0}},
+                      ShapeCase{"QuadraticFromTheIncomingHandle", {0, 0, 0}, {0, 0, 0}, {-5, 5, 0}, {5, 2.5f, 0}},
+                      // Controls (0, 6, 0) and (10, 6, 0): 0.375 of each handle's height, twice.
+                      ShapeCase{"CubicWithBothHandles", {0, 0, 0}, {0, 6, 0}, {0, 6, 0}, {5, 4.5f, 0}},
+                      // Facing +x, "up and ahead" in the point's frame is up and along +x in the world.
+                      ShapeCase{"HandleTurnsWithThePointsFacing", {0, 90, 0}, {0, 5, 5}, {0, 0, 0}, {5, 2.5f, 0}}),
     [](const auto& p) { return p.param.name; });
 
 // ---------------------------------------------------------------------------------- arc length

@@ -34,18 +34,18 @@ TEST_P(EaseTest, MatchesItsFormula) {
     EXPECT_NEAR(EvaluateEase(c.ease, c.t, c.overshoot), c.expected, 1e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Curves, EaseTest,
-    ::testing::Values(EaseCase{Ease::Linear, 0.25f, 0.25f}, EaseCase{Ease::InCubic, 0.5f, 0.125f},
-                      EaseCase{Ease::OutCubic, 0.5f, 0.875f}, EaseCase{Ease::OutQuad, 0.5f, 0.75f},
-                      EaseCase{Ease::InOutCubic, 0.25f, 0.0625f}, EaseCase{Ease::InOutCubic, 0.75f, 0.9375f},
-                      EaseCase{Ease::OutCubic, 1.5f, 1.0f},  // clamped
-                      EaseCase{Ease::OutBack, 0.3f, PennerBackOut(0.3f, 1.70158f)},
-                      EaseCase{Ease::OutBack, 0.7f, PennerBackOut(0.7f, 1.70158f)},
-                      EaseCase{Ease::OutBack, 0.3f, PennerBackOut(0.3f, 8.0f), 8.0f},
-                      EaseCase{Ease::OutBack, 0.7f, PennerBackOut(0.7f, 8.0f), 8.0f},
-                      EaseCase{Ease::OutBack, 1.0f, 1.0f, 8.0f}),
-    [](const auto& p) { return "case" + std::to_string(p.index); });
+INSTANTIATE_TEST_SUITE_P(Curves, EaseTest,
+                         ::testing::Values(EaseCase{Ease::Linear, 0.25f, 0.25f}, EaseCase{Ease::InCubic, 0.5f, 0.125f},
+                                           EaseCase{Ease::OutCubic, 0.5f, 0.875f}, EaseCase{Ease::OutQuad, 0.5f, 0.75f},
+                                           EaseCase{Ease::InOutCubic, 0.25f, 0.0625f},
+                                           EaseCase{Ease::InOutCubic, 0.75f, 0.9375f},
+                                           EaseCase{Ease::OutCubic, 1.5f, 1.0f},  // clamped
+                                           EaseCase{Ease::OutBack, 0.3f, PennerBackOut(0.3f, 1.70158f)},
+                                           EaseCase{Ease::OutBack, 0.7f, PennerBackOut(0.7f, 1.70158f)},
+                                           EaseCase{Ease::OutBack, 0.3f, PennerBackOut(0.3f, 8.0f), 8.0f},
+                                           EaseCase{Ease::OutBack, 0.7f, PennerBackOut(0.7f, 8.0f), 8.0f},
+                                           EaseCase{Ease::OutBack, 1.0f, 1.0f, 8.0f}),
+                         [](const auto& p) { return "case" + std::to_string(p.index); });
 
 TEST(EaseDefault, ProjectDefaultIsQuadraticOut) { EXPECT_EQ(kDefaultEase, Ease::OutQuad); }
 

@@ -60,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SceneName{"sub/inner", R"(scene name "sub/inner")" + kPlain},
                       SceneName{"sub\\inner", R"(scene name "sub\\inner")" + kPlain},
                       SceneName{"/etc/passwd", R"(scene name "/etc/passwd")" + kPlain},
-                      SceneName{"..", R"(scene name "..")" + kPlain},
-                      SceneName{".", R"(scene name ".")" + kPlain},
+                      SceneName{"..", R"(scene name "..")" + kPlain}, SceneName{".", R"(scene name ".")" + kPlain},
                       SceneName{"a..b", R"(scene name "a..b")" + kPlain},
                       SceneName{std::string("secret\0.json", 12), R"(scene name "secret\x00.json")" + kPlain},
                       SceneName{"line\nbreak", R"(scene name "line\x0abreak")" + kPlain},
@@ -120,10 +119,11 @@ TEST(AssetLibraryTest, TheCheckReportsEveryProblemInTheFolderOnce) {
     assets.Write("notes.txt", "not content");
     const AssetCheckReport report = CheckAssetFolder(assets.Root());
     EXPECT_EQ(report.filesChecked, 5u);
-    EXPECT_EQ(Strings(report.errors),
-              (Lines{R"(levels/l.asset.json: fogEnd: expected a number, found the string "far")",
-                     "prefabs/broken.prefab.json: root.active: expected true or false, found a number",
-                     R"(scenes/one.scene.json: objects[0].template: could not load the template "prefabs/broken.prefab.json")"}));
+    EXPECT_EQ(
+        Strings(report.errors),
+        (Lines{R"(levels/l.asset.json: fogEnd: expected a number, found the string "far")",
+               "prefabs/broken.prefab.json: root.active: expected true or false, found a number",
+               R"(scenes/one.scene.json: objects[0].template: could not load the template "prefabs/broken.prefab.json")"}));
 }
 
 TEST(AssetLibraryTest, TheCheckOfAFolderWithoutSettingsSaysSo) {

@@ -119,7 +119,8 @@ protected:
             {"id": "body", "name": "Body", "components": [{"type": "PhysicsBody"}, {"type": "CollisionBox"}]},
             {"id": "relay", "name": "Relay", "components": [{"type": "CallRelay"}, {"type": "Image"}]},
             {"id": "subject", "name": "Subject",
-             "components": [{"type": ")" + c.type + R"(", "fields": )" + c.fields + "}" + also + R"(],
+             "components": [{"type": ")" +
+               c.type + R"(", "fields": )" + c.fields + "}" + also + R"(],
              "children": [{"id": "bone", "name": "bone"}]}
         ]})";
     }
@@ -171,70 +172,72 @@ void ExpectCallsToRelay(const CallList& calls, const Loaded& loaded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, RoundTripTest,
-    ::testing::Values(
-        Case<CollisionSphere>("CollisionSphere", R"({"trigger": true, "center": [0.5, 1, 0], "radius": 2})",
-                              [](const CollisionSphere& s, const Loaded&) {
-                                  EXPECT_TRUE(s.trigger);
-                                  EXPECT_EQ(s.center, glm::vec3(0.5f, 1, 0));
-                                  EXPECT_FLOAT_EQ(s.radius, 2.0f);
-                              }),
-        Case<CollisionBox>("CollisionBox", R"({"center": [0, 0.5, 0], "size": [1, 2, 3]})",
-                           [](const CollisionBox& b, const Loaded&) {
-                               EXPECT_FALSE(b.trigger);
-                               EXPECT_EQ(b.center, glm::vec3(0, 0.5f, 0));
-                               EXPECT_EQ(b.size, glm::vec3(1, 2, 3));
-                           }),
-        Case<CollisionCapsule>("CollisionCapsule", R"({"trigger": true, "radius": 0.25, "height": 3, "axis": "Z"})",
-                               [](const CollisionCapsule& c, const Loaded&) {
-                                   EXPECT_TRUE(c.trigger);
-                                   EXPECT_FLOAT_EQ(c.radius, 0.25f);
-                                   EXPECT_FLOAT_EQ(c.height, 3.0f);
-                                   EXPECT_EQ(c.axis, Axis::Z);
-                               }),
-        Case<PhysicsBody>("PhysicsBody",
-                          R"({"kinematic": true, "mass": 3, "affectedByGravity": false, "linearDamping": 0.25,
+    ::testing::Values(Case<CollisionSphere>("CollisionSphere", R"({"trigger": true, "center": [0.5, 1, 0], "radius": 2})",
+                                            [](const CollisionSphere& s, const Loaded&) {
+                                                EXPECT_TRUE(s.trigger);
+                                                EXPECT_EQ(s.center, glm::vec3(0.5f, 1, 0));
+                                                EXPECT_FLOAT_EQ(s.radius, 2.0f);
+                                            }),
+                      Case<CollisionBox>("CollisionBox", R"({"center": [0, 0.5, 0], "size": [1, 2, 3]})",
+                                         [](const CollisionBox& b, const Loaded&) {
+                                             EXPECT_FALSE(b.trigger);
+                                             EXPECT_EQ(b.center, glm::vec3(0, 0.5f, 0));
+                                             EXPECT_EQ(b.size, glm::vec3(1, 2, 3));
+                                         }),
+                      Case<CollisionCapsule>("CollisionCapsule",
+                                             R"({"trigger": true, "radius": 0.25, "height": 3, "axis": "Z"})",
+                                             [](const CollisionCapsule& c, const Loaded&) {
+                                                 EXPECT_TRUE(c.trigger);
+                                                 EXPECT_FLOAT_EQ(c.radius, 0.25f);
+                                                 EXPECT_FLOAT_EQ(c.height, 3.0f);
+                                                 EXPECT_EQ(c.axis, Axis::Z);
+                                             }),
+                      Case<PhysicsBody>("PhysicsBody",
+                                        R"({"kinematic": true, "mass": 3, "affectedByGravity": false, "linearDamping": 0.25,
                               "angularDamping": 0.5, "freezePosition": [true, false, true], "freezeRotation": [false, true, false],
                               "solverIterations": 4, "restBeforeSleep": 0.5})",
-                          [](const PhysicsBody& b, const Loaded&) {
-                              EXPECT_TRUE(b.IsKinematic());
-                              EXPECT_FLOAT_EQ(b.mass, 3.0f);
-                              EXPECT_FALSE(b.affectedByGravity);
-                              EXPECT_FLOAT_EQ(b.linearDamping, 0.25f);
-                              EXPECT_FLOAT_EQ(b.angularDamping, 0.5f);
-                              EXPECT_EQ(b.freezePosition, glm::bvec3(true, false, true));
-                              EXPECT_EQ(b.freezeRotation, glm::bvec3(false, true, false));
-                              EXPECT_EQ(b.solverIterations, 4);
-                              EXPECT_FLOAT_EQ(b.restBeforeSleep, 0.5f);
-                          }),
-        Case<ConeTwistJoint>("ConeTwistJoint",
-                             R"({"connectedBody": {"ref": "body"}, "anchor": [0, 1, 0], "twistAxis": [0, 0, 1],
+                                        [](const PhysicsBody& b, const Loaded&) {
+                                            EXPECT_TRUE(b.IsKinematic());
+                                            EXPECT_FLOAT_EQ(b.mass, 3.0f);
+                                            EXPECT_FALSE(b.affectedByGravity);
+                                            EXPECT_FLOAT_EQ(b.linearDamping, 0.25f);
+                                            EXPECT_FLOAT_EQ(b.angularDamping, 0.5f);
+                                            EXPECT_EQ(b.freezePosition, glm::bvec3(true, false, true));
+                                            EXPECT_EQ(b.freezeRotation, glm::bvec3(false, true, false));
+                                            EXPECT_EQ(b.solverIterations, 4);
+                                            EXPECT_FLOAT_EQ(b.restBeforeSleep, 0.5f);
+                                        }),
+                      Case<ConeTwistJoint>(
+                          "ConeTwistJoint",
+                          R"({"connectedBody": {"ref": "body"}, "anchor": [0, 1, 0], "twistAxis": [0, 0, 1],
                                  "swingAxis": [1, 0, 0], "swingLimit": 30, "swingLimit2": 15, "twistLimit": 10,
                                  "collideConnected": true})",
-                             [](const ConeTwistJoint& j, const Loaded& loaded) {
-                                 EXPECT_EQ(j.connectedBody.Get(), loaded.Object("Body").GetComponent<PhysicsBody>());
-                                 EXPECT_EQ(j.anchor, glm::vec3(0, 1, 0));
-                                 EXPECT_EQ(j.twistAxis, glm::vec3(0, 0, 1));
-                                 EXPECT_EQ(j.swingAxis, glm::vec3(1, 0, 0));
-                                 EXPECT_FLOAT_EQ(j.swingLimit, 30.0f);
-                                 EXPECT_FLOAT_EQ(j.swingLimit2, 15.0f);
-                                 EXPECT_FLOAT_EQ(j.twistLimit, 10.0f);
-                                 EXPECT_TRUE(j.collideConnected);
-                             },
-                             R"({"type": "PhysicsBody"})")),
+                          [](const ConeTwistJoint& j, const Loaded& loaded) {
+                              EXPECT_EQ(j.connectedBody.Get(), loaded.Object("Body").GetComponent<PhysicsBody>());
+                              EXPECT_EQ(j.anchor, glm::vec3(0, 1, 0));
+                              EXPECT_EQ(j.twistAxis, glm::vec3(0, 0, 1));
+                              EXPECT_EQ(j.swingAxis, glm::vec3(1, 0, 0));
+                              EXPECT_FLOAT_EQ(j.swingLimit, 30.0f);
+                              EXPECT_FLOAT_EQ(j.swingLimit2, 15.0f);
+                              EXPECT_FLOAT_EQ(j.twistLimit, 10.0f);
+                              EXPECT_TRUE(j.collideConnected);
+                          },
+                          R"({"type": "PhysicsBody"})")),
     [](const auto& p) { return p.param.type; });
 
 INSTANTIATE_TEST_SUITE_P(
     Drawing, RoundTripTest,
     ::testing::Values(
-        Case<MeshRenderer>("MeshRenderer",
-                           R"({"mesh": "meshes/m.mesh.json", "materials": ["materials/a.material.json", null, "materials/b.material.json"]})",
-                           [](const MeshRenderer& r, const Loaded& loaded) {
-                               EXPECT_EQ(r.mesh, loaded.Asset<Mesh>("meshes/m.mesh.json"));
-                               ASSERT_EQ(r.materials.size(), 3u);
-                               EXPECT_EQ(r.materials[0], loaded.Asset<Material>("materials/a.material.json"));
-                               EXPECT_EQ(r.materials[1], nullptr);
-                               EXPECT_EQ(r.materials[2], loaded.Asset<Material>("materials/b.material.json"));
-                           }),
+        Case<MeshRenderer>(
+            "MeshRenderer",
+            R"({"mesh": "meshes/m.mesh.json", "materials": ["materials/a.material.json", null, "materials/b.material.json"]})",
+            [](const MeshRenderer& r, const Loaded& loaded) {
+                EXPECT_EQ(r.mesh, loaded.Asset<Mesh>("meshes/m.mesh.json"));
+                ASSERT_EQ(r.materials.size(), 3u);
+                EXPECT_EQ(r.materials[0], loaded.Asset<Material>("materials/a.material.json"));
+                EXPECT_EQ(r.materials[1], nullptr);
+                EXPECT_EQ(r.materials[2], loaded.Asset<Material>("materials/b.material.json"));
+            }),
         Case<SkinnedMeshRenderer>("SkinnedMeshRenderer",
                                   R"({"mesh": "meshes/m.mesh.json", "bones": [{"ref": "bone"}, null, {"ref": "anchor"}],
                                       "materials": ["materials/a.material.json"]})",
@@ -337,8 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
                              EXPECT_FALSE(p.IsPlaying());
                          }),
         Case<BezierPath>("BezierPath", "{}", [](const BezierPath& p, const Loaded&) { EXPECT_EQ(p.PointCount(), 0u); }),
-        Case<PathPoint>("PathPoint",
-                        R"({"handleIn": [0, 0, -1], "handleOut": [0, 0.5, 2], "handleStyle": "Independent"})",
+        Case<PathPoint>("PathPoint", R"({"handleIn": [0, 0, -1], "handleOut": [0, 0.5, 2], "handleStyle": "Independent"})",
                         [](const PathPoint& p, const Loaded&) {
                             EXPECT_EQ(p.handleIn, glm::vec3(0, 0, -1));
                             EXPECT_EQ(p.handleOut, glm::vec3(0, 0.5f, 2));
@@ -390,25 +392,27 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_FALSE(b.interactable);
                          ExpectCallsToRelay(b.onClick, loaded);
                      }),
-        Case<PressBinding>("PressBinding",
-                           std::string(R"({"onPointerDown": )") + kCalls +
-                               R"(, "onPointerUp": [{"target": {"ref": "relay"}, "component": "Image", "method": "SetAlpha", "argument": 0.5}]})",
-                           [](const PressBinding& p, const Loaded& loaded) {
-                               ExpectCallsToRelay(p.onPointerDown, loaded);
-                               ASSERT_EQ(p.onPointerUp.Size(), 1u);
-                               EXPECT_EQ(p.onPointerUp.Calls()[0].target.Get(), &loaded.Object("Relay"));
-                               EXPECT_EQ(p.onPointerUp.Calls()[0].method, "SetAlpha");
-                               EXPECT_FLOAT_EQ(p.onPointerUp.Calls()[0].argument.floatValue, 0.5f);
-                           }),
-        Case<PositionConstraint>("PositionConstraint",
-                                 R"({"sources": [{"transform": {"ref": "anchor"}, "weight": 0.5}, {"transform": {"ref": "body"}}]})",
-                                 [](const PositionConstraint& p, const Loaded& loaded) {
-                                     ASSERT_EQ(p.sources.size(), 2u);
-                                     EXPECT_EQ(p.sources[0].transform.Get(), loaded.TransformOf("Anchor"));
-                                     EXPECT_FLOAT_EQ(p.sources[0].weight, 0.5f);
-                                     EXPECT_EQ(p.sources[1].transform.Get(), loaded.TransformOf("Body"));
-                                     EXPECT_FLOAT_EQ(p.sources[1].weight, 1.0f);
-                                 }),
+        Case<PressBinding>(
+            "PressBinding",
+            std::string(R"({"onPointerDown": )") + kCalls +
+                R"(, "onPointerUp": [{"target": {"ref": "relay"}, "component": "Image", "method": "SetAlpha", "argument": 0.5}]})",
+            [](const PressBinding& p, const Loaded& loaded) {
+                ExpectCallsToRelay(p.onPointerDown, loaded);
+                ASSERT_EQ(p.onPointerUp.Size(), 1u);
+                EXPECT_EQ(p.onPointerUp.Calls()[0].target.Get(), &loaded.Object("Relay"));
+                EXPECT_EQ(p.onPointerUp.Calls()[0].method, "SetAlpha");
+                EXPECT_FLOAT_EQ(p.onPointerUp.Calls()[0].argument.floatValue, 0.5f);
+            }),
+        Case<PositionConstraint>(
+            "PositionConstraint",
+            R"({"sources": [{"transform": {"ref": "anchor"}, "weight": 0.5}, {"transform": {"ref": "body"}}]})",
+            [](const PositionConstraint& p, const Loaded& loaded) {
+                ASSERT_EQ(p.sources.size(), 2u);
+                EXPECT_EQ(p.sources[0].transform.Get(), loaded.TransformOf("Anchor"));
+                EXPECT_FLOAT_EQ(p.sources[0].weight, 0.5f);
+                EXPECT_EQ(p.sources[1].transform.Get(), loaded.TransformOf("Body"));
+                EXPECT_FLOAT_EQ(p.sources[1].weight, 1.0f);
+            }),
         Case<CanvasGroup>("CanvasGroup", R"({"alpha": 0.5, "catchesPointer": false})",
                           [](const CanvasGroup& g, const Loaded&) {
                               EXPECT_FLOAT_EQ(g.alpha, 0.5f);

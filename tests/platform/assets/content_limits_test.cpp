@@ -74,8 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "components[0].burstCount: expected a value from 0 to 10000"}},
         LimitCase{"NegativeRate", SceneWith("ParticleEffect", R"({"rate": -5})"), {"components[0].rate"}},
         LimitCase{"ParticlesAtTheLimit",
-                  SceneWith("ParticleEffect", R"({"maxParticles": 10000, "rate": 10000, "burstCount": 10000})"), {}},
-        LimitCase{"EmptyCatalogueSlot", SceneWith("LevelController", R"({"levels": [null]})"),
+                  SceneWith("ParticleEffect", R"({"maxParticles": 10000, "rate": 10000, "burstCount": 10000})"),
+                  {}},
+        LimitCase{"EmptyCatalogueSlot",
+                  SceneWith("LevelController", R"({"levels": [null]})"),
                   {"scenes/hostile.scene.json: objects[0].components[0].levels[0]: an empty entry (null)"}}),
     [](const ::testing::TestParamInfo<LimitCase>& param) { return std::string(param.param.label); });
 
@@ -180,17 +182,16 @@ TEST_P(SoundFileTest, IsCheckedBeforeAnyBufferIsMade) {
 
 INSTANTIATE_TEST_SUITE_P(
     Headers, SoundFileTest,
-    ::testing::Values(
-        SoundCase{"Good", Wav(1, 1, 22050, 16, 2000, 2000), ""},
-        SoundCase{"OneHertz", Wav(1, 1, 1, 16, 2000, 2000), "rate of 1 Hz"},
-        SoundCase{"FourGigabytesClaimed", Wav(1, 2, 44100, 16, 0xfffffff0u, 1000), "claims 4294967280 bytes"},
-        SoundCase{"NoChannels", Wav(1, 0, 44100, 16, 100, 100), "0 channels"},
-        SoundCase{"ManyChannels", Wav(1, 300, 44100, 16, 600, 600), "300 channels"},
-        SoundCase{"OddSampleSize", Wav(1, 1, 44100, 12, 100, 100), "12-bit samples"},
-        SoundCase{"CompressedEncoding", Wav(2, 1, 44100, 16, 100, 100), "encoding 2"},
-        SoundCase{"TooLong", Wav(1, 1, 8000, 8, 8000 * 40, 8000 * 40), "lasts 40 s"},
-        SoundCase{"NotRiff", std::string("OggS") + std::string(100, '\0'), "not a RIFF WAVE file"},
-        SoundCase{"NoData", Wav(1, 1, 22050, 16, 0, 0).substr(0, 36), "has no data chunk"}),
+    ::testing::Values(SoundCase{"Good", Wav(1, 1, 22050, 16, 2000, 2000), ""},
+                      SoundCase{"OneHertz", Wav(1, 1, 1, 16, 2000, 2000), "rate of 1 Hz"},
+                      SoundCase{"FourGigabytesClaimed", Wav(1, 2, 44100, 16, 0xfffffff0u, 1000), "claims 4294967280 bytes"},
+                      SoundCase{"NoChannels", Wav(1, 0, 44100, 16, 100, 100), "0 channels"},
+                      SoundCase{"ManyChannels", Wav(1, 300, 44100, 16, 600, 600), "300 channels"},
+                      SoundCase{"OddSampleSize", Wav(1, 1, 44100, 12, 100, 100), "12-bit samples"},
+                      SoundCase{"CompressedEncoding", Wav(2, 1, 44100, 16, 100, 100), "encoding 2"},
+                      SoundCase{"TooLong", Wav(1, 1, 8000, 8, 8000 * 40, 8000 * 40), "lasts 40 s"},
+                      SoundCase{"NotRiff", std::string("OggS") + std::string(100, '\0'), "not a RIFF WAVE file"},
+                      SoundCase{"NoData", Wav(1, 1, 22050, 16, 0, 0).substr(0, 36), "has no data chunk"}),
     [](const ::testing::TestParamInfo<SoundCase>& param) { return std::string(param.param.label); });
 
 }  // namespace

@@ -24,7 +24,7 @@ struct PrimitiveCase {
     const char* name;
     PrimitiveShape shape;
     glm::vec3 size;
-    glm::vec3 expectedSize;  // flat shapes have no depth
+    glm::vec3 expectedSize;      // flat shapes have no depth
     glm::vec3 flatNormal{0.0f};  // the one side a flat shape faces; zero for solids
 };
 

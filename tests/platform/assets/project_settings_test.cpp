@@ -36,23 +36,28 @@ TEST_P(ProjectSettingsTest, ProblemsAreNamedAndTheRestKeepsDefaults) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ProjectSettingsTest,
     ::testing::Values(
-        BadSettings{"{", {"project_settings.json: invalid JSON: parse error at line 1, column 2: syntax error while "
-                          "parsing object key - unexpected end of input; expected string literal"}},
-        BadSettings{"[]", {"project_settings.json: expected an object with tags, layers and ignoredCollisions, found an array"}},
+        BadSettings{"{",
+                    {"project_settings.json: invalid JSON: parse error at line 1, column 2: syntax error while "
+                     "parsing object key - unexpected end of input; expected string literal"}},
+        BadSettings{"[]",
+                    {"project_settings.json: expected an object with tags, layers and ignoredCollisions, found an array"}},
         BadSettings{R"({"tags": []})", {R"(project_settings.json: missing "layers")"}},
-        BadSettings{R"({"layers": ["Default"]})",
-                    {"project_settings.json: layers: expected an array of 32 strings (\"\" for unused layers), found an array of 1"}},
+        BadSettings{
+            R"({"layers": ["Default"]})",
+            {"project_settings.json: layers: expected an array of 32 strings (\"\" for unused layers), found an array of 1"}},
         BadSettings{R"({"layers": )" + Layers("Ground") + "}",
-                    {"project_settings.json: layers[0]: expected \"Default\": layer 0 is the layer of everything not placed on another"}},
+                    {"project_settings.json: layers[0]: expected \"Default\": layer 0 is the layer of everything not placed on "
+                     "another"}},
         BadSettings{R"({"tags": ["Legion", "Legion", 3, ""], "layers": )" + Layers("Default") + R"(, "sorting": 1})",
                     {R"(project_settings.json: unknown key "sorting"; expected one of tags, layers, ignoredCollisions)",
                      R"(project_settings.json: tags[1]: tag "Legion" is listed twice)",
                      "project_settings.json: tags[2]: expected a non-empty string, found a number",
                      "project_settings.json: tags[3]: expected a non-empty string, found an empty one"}},
-        BadSettings{R"({"layers": )" + Layers("Default") + R"(, "ignoredCollisions": [["Actor", "Lava"], ["Actor"], 1]})",
-                    {R"(project_settings.json: ignoredCollisions[0]: expected names of layers listed in "layers", found "Lava")",
-                     R"(project_settings.json: ignoredCollisions[1]: expected a pair of layer names like ["Ragdoll", "Actor"], found an array)",
-                     R"(project_settings.json: ignoredCollisions[2]: expected a pair of layer names like ["Ragdoll", "Actor"], found a number)"}}));
+        BadSettings{
+            R"({"layers": )" + Layers("Default") + R"(, "ignoredCollisions": [["Actor", "Lava"], ["Actor"], 1]})",
+            {R"(project_settings.json: ignoredCollisions[0]: expected names of layers listed in "layers", found "Lava")",
+             R"(project_settings.json: ignoredCollisions[1]: expected a pair of layer names like ["Ragdoll", "Actor"], found an array)",
+             R"(project_settings.json: ignoredCollisions[2]: expected a pair of layer names like ["Ragdoll", "Actor"], found a number)"}}));
 
 TEST(ProjectSettingsDefaultsTest, WithoutAFileEverythingCollidesOnDefault) {
     const ProjectSettings settings;

@@ -70,7 +70,7 @@ TEST(SampleAssetsTest, TheProjectLayersAndCollisions) {
     AssetLibrary assets;
     const ProjectSettings& project = assets.Project();
     EXPECT_TRUE(assets.ProjectErrors().empty());
-    const char* names[] = {"Default", "TransparentFX", "Ignore Raycast", "Water", "UI",
+    const char* names[] = {"Default", "TransparentFX", "Ignore Raycast", "Water",   "UI",
                            "Actor",   "Ground",        "Ragdoll",        "Trigger", "Projectile"};
     for (int i = 0; i < 10; ++i) EXPECT_EQ(project.LayerName(i), names[i]);
     EXPECT_EQ(project.LayerName(10), "UnitZone");

@@ -273,9 +273,9 @@ TEST_F(SceneFixture, ALoadCompletesOnTheNextFrameCreatedHooksThenTheEventThenFir
 
     engine.Tick(kFrame);
     ASSERT_NE(director.Find("level"), nullptr);
-    EXPECT_EQ(Journal(), (Lines{"A:created peer=B", "B:created peer=A", "First:created peer=Second",
-                                "Second:created peer=First", "loaded:level additive", "A:first", "B:first",
-                                "First:first", "Second:first"}));
+    EXPECT_EQ(Journal(),
+              (Lines{"A:created peer=B", "B:created peer=A", "First:created peer=Second", "Second:created peer=First",
+                     "loaded:level additive", "A:first", "B:first", "First:first", "Second:first"}));
     EXPECT_EQ(director.ActiveScene().Name(), "main");
     EXPECT_EQ(director.Find("level")->RootCount(), 3u);
 }

@@ -17,8 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct TextureFileTest : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("legion_texture_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir =
+        fs::temp_directory_path() / ("legion_texture_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                     "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     TextureFileTest() { fs::create_directories(dir); }
     ~TextureFileTest() override { fs::remove_all(dir); }
 };

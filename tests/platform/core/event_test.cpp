@@ -47,22 +47,25 @@ TEST_P(EventTableTest, AddRemoveInvoke) {
             case 'a': e.Remove(&a, &Listener::Hear); break;
             case 'b': e.Remove(&b, &Listener::Hear); break;
             case 'o': e.Remove(&a, &Listener::Other); break;
-            case 'i': e.Invoke(0); journal += '|'; break;
+            case 'i':
+                e.Invoke(0);
+                journal += '|';
+                break;
         }
     }
     EXPECT_EQ(journal, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EventTableTest,
-                         ::testing::Values(Case{"i", "|"},                     // empty: nothing
-                                           Case{"ABi", "ab|"},                 // subscription order
-                                           Case{"AAi", "aa|"},                 // duplicates allowed
-                                           Case{"AAai", "a|"},                 // one removal each
-                                           Case{"ABAai", "ab|"},               // removes the most recent
-                                           Case{"ABaBbi", "b|"},               // interleaved
-                                           Case{"Abi", "a|"},                  // removing an absent one
-                                           Case{"AOai", "A|"},                 // same target, other method
-                                           Case{"AOoi", "a|"}),                // is a different delegate
+                         ::testing::Values(Case{"i", "|"},        // empty: nothing
+                                           Case{"ABi", "ab|"},    // subscription order
+                                           Case{"AAi", "aa|"},    // duplicates allowed
+                                           Case{"AAai", "a|"},    // one removal each
+                                           Case{"ABAai", "ab|"},  // removes the most recent
+                                           Case{"ABaBbi", "b|"},  // interleaved
+                                           Case{"Abi", "a|"},     // removing an absent one
+                                           Case{"AOai", "A|"},    // same target, other method
+                                           Case{"AOoi", "a|"}),   // is a different delegate
                          [](const auto& p) { return std::to_string(p.index) + "_" + p.param.steps; });
 
 TEST_F(EventTest, RemovalDuringInvokeAffectsOnlyLaterInvokes) {

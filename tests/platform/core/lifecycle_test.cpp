@@ -86,8 +86,8 @@ TEST_F(LifecycleTest, EachPerFrameHookRunsForTheComponentsThatHaveOne) {
     engine.Tick(kFrame);
     journal.clear();
     for (int i = 0; i < 2; ++i) engine.Tick(kFrame);
-    EXPECT_EQ(journal, (Journal{"self-destroyer:frame", "c:frame", "late-only:late", "c:late", "c:frame",
-                                "late-only:late", "c:late"}));
+    EXPECT_EQ(journal,
+              (Journal{"self-destroyer:frame", "c:frame", "late-only:late", "c:late", "c:frame", "late-only:late", "c:late"}));
 }
 
 // A component with no per-frame hook of its own leaves the walks once each has found that; the
@@ -158,8 +158,8 @@ TEST_F(LifecycleTest, ActivationSwitchedFromAHookLeavesTheOuterWalkWhole) {
     ASSERT_TRUE(journal.empty());
 
     outer.SetActive(true);
-    EXPECT_EQ(journal, (Journal{"o2:created", "o2:enabled", "o1:created", "o1:enabled", "b:created", "b:enabled",
-                                "a:created", "a:enabled"}));
+    EXPECT_EQ(journal, (Journal{"o2:created", "o2:enabled", "o1:created", "o1:enabled", "b:created", "b:enabled", "a:created",
+                                "a:enabled"}));
     engine.Tick(kFrame);
     journal.clear();
     outer.SetActive(false);
@@ -194,8 +194,8 @@ TEST_F(LifecycleTest, DestructionTakesEffectAtTheEndOfTheFrameWithChildren) {
     engine.Tick(kFrame);
     EXPECT_FALSE(parentRef);
     EXPECT_FALSE(childRef);
-    EXPECT_EQ(journal, (Journal{"p:frame", "c:frame", "p:late", "c:late", "p:disabled", "c:disabled", "p:destroyed",
-                                "c:destroyed"}));
+    EXPECT_EQ(journal,
+              (Journal{"p:frame", "c:frame", "p:late", "c:late", "p:disabled", "c:disabled", "p:destroyed", "c:destroyed"}));
     EXPECT_EQ(scene.RootCount(), 0u);
 }
 

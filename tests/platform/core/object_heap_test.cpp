@@ -74,8 +74,8 @@ TEST(ObjectHeap, ThreadsAllocatingAtOnceKeepTheirBlocks) {
         for (int round = 0; round < 20; ++round) {
             for (size_t i = 0; i < 200; ++i) {
                 const size_t bytes = 8 + (i * 37 + seed) % 600;
-                mine.push_back({static_cast<unsigned char*>(ObjectHeap::Allocate(bytes)), bytes,
-                                static_cast<unsigned char>(seed + i)});
+                mine.push_back(
+                    {static_cast<unsigned char*>(ObjectHeap::Allocate(bytes)), bytes, static_cast<unsigned char>(seed + i)});
                 Fill(mine.back());
             }
             for (size_t i = 0; i < mine.size(); i += 2) {

@@ -36,7 +36,7 @@ TEST_F(ContactEvents, AFallingBodyTellsBothSidesWhereAndHowFastItLanded) {
     ASSERT_GE(onBall.pointCount, 1);
     EXPECT_NEAR(onBall.points[0].position.y, 0.0f, 0.05f);
     EXPECT_LE(onBall.points[0].separation, 0.0f);
-    EXPECT_NEAR(onBall.normal.y, 1.0f, 1e-3f);  // from the ground towards the ball
+    EXPECT_NEAR(onBall.normal.y, 1.0f, 1e-3f);    // from the ground towards the ball
     EXPECT_LT(onBall.relativeVelocity.y, -2.0f);  // it was falling at about 3 m/s
 
     const Contact& onGround = ground.GetComponent<PhysicsJournal>()->contactsEntered.at(0);

@@ -54,8 +54,8 @@ TEST(PhysicsOffsetShape, TheShapeIsWhereItsOffsetPutsItForTriggersAndQueries) {
 
     CastHit hit;
     const glm::vec3 c = w.CapsuleCentre();
-    ASSERT_TRUE(w.Physics().CastRay(c + glm::vec3(0.0f, 0.0f, -5.0f), {0.0f, 0.0f, 1.0f}, 10.0f, 1u << 0, hit,
-                                    TriggerHits::Exclude));
+    ASSERT_TRUE(
+        w.Physics().CastRay(c + glm::vec3(0.0f, 0.0f, -5.0f), {0.0f, 0.0f, 1.0f}, 10.0f, 1u << 0, hit, TriggerHits::Exclude));
     EXPECT_EQ(hit.collider->GetSceneObject().Name(), "soldier");
     EXPECT_NEAR(hit.distance, 4.6f, 0.02f);
 }

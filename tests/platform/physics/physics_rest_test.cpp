@@ -225,7 +225,7 @@ TEST(PhysicsRest, AJointSwitchedOffOrRemovedWhileBothBodiesRestHoldsNothingAfter
         w.Step();
         handBody.SetKinematic(false);
         handBody.affectedByGravity = false;
-        w.March(30);  // the bone goes on along x
+        w.March(30);                                                 // the bone goes on along x
         EXPECT_NEAR(hand.GetTransform().Position().x, 0.0f, 0.05f);  // left where it was
     }
 }

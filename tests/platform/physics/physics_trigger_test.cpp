@@ -165,7 +165,9 @@ std::vector<TriggerCase> Cases() {
              w.Sphere(w.visitorObject, 0.5f, true).center = {5.0f, 0.0f, 0.0f};
          },
          {{Nothing, {"visitor+zone", "visitor+zone", "zone+visitor", "zone+visitor"}},
-          {[](TriggerWorld& w) { w.zoneObject.GetTransform().SetPosition({6.0f, 0.0f, 0.0f}); },
+          {[](TriggerWorld& w) {
+               w.zoneObject.GetTransform().SetPosition({6.0f, 0.0f, 0.0f});
+           },
            {"visitor+zone", "visitor-zone", "visitor-zone", "zone+visitor", "zone-visitor", "zone-visitor"}}}},
         {"CollidersOfOneObjectNeverPair",
          [](TriggerWorld& w) {
@@ -191,8 +193,7 @@ std::vector<TriggerCase> Cases() {
              w.Body(w.visitorObject, false, false);
          },
          {{Nothing, kBothEnter},
-          {[](TriggerWorld& w) { w.zone.trigger = false; },
-           {"visitor*zone", "visitor-zone", "zone*visitor", "zone-visitor"}}}},
+          {[](TriggerWorld& w) { w.zone.trigger = false; }, {"visitor*zone", "visitor-zone", "zone*visitor", "zone-visitor"}}}},
     };
 }
 
@@ -355,7 +356,8 @@ TEST_F(TriggerDetails, PairsSkippedForTheirTeamAreNeverCandidates) {
     sphere.SetSkipsOwnTeam(true);
     std::vector<Collider*> crowd;
     for (int i = 0; i < 20; ++i) {
-        crowd.push_back(&Sphere(Object("ally", {static_cast<float>(i % 5), 0.0f, static_cast<float>(i / 5)}, false), 0.3f, false));
+        crowd.push_back(
+            &Sphere(Object("ally", {static_cast<float>(i % 5), 0.0f, static_cast<float>(i / 5)}, false), 0.3f, false));
         crowd.back()->SetTeamKey(7);
     }
     Step();
@@ -378,7 +380,7 @@ TEST_F(TriggerDetails, AZoneOverCapsulesHearsTheSameWhoeverJudgesThePair) {
         return o;
     };
     SceneObject& inside = capsule("inside", {1.4f, 0.0f, 0.0f}, true);
-    SceneObject& edge = capsule("edge", {0.0f, 0.0f, 1.5f}, true);  // the surfaces meet: touching
+    SceneObject& edge = capsule("edge", {0.0f, 0.0f, 1.5f}, true);    // the surfaces meet: touching
     SceneObject& near = capsule("near", {-1.52f, 0.0f, 0.0f}, true);  // boxes overlap, surfaces apart
     capsule("dynamic", {0.0f, 0.0f, -1.4f}, false);
     Step();

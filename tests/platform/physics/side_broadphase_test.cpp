@@ -40,14 +40,18 @@ struct BroadphaseFixture : ::testing::Test {
                                                  btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter, nullptr));
         return id;
     }
-    void Move(int id, const btVector3& centre) { broadphase.setAabb(proxies[static_cast<size_t>(id)], centre - Half(), centre + Half(), nullptr); }
+    void Move(int id, const btVector3& centre) {
+        broadphase.setAabb(proxies[static_cast<size_t>(id)], centre - Half(), centre + Half(), nullptr);
+    }
     void Remove(int id) {
         broadphase.destroyProxy(proxies[static_cast<size_t>(id)], nullptr);
         proxies[static_cast<size_t>(id)] = nullptr;
     }
     void Step() { broadphase.calculateOverlappingPairs(nullptr); }
 
-    static int IdOf(const btBroadphaseProxy* p) { return static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex(); }
+    static int IdOf(const btBroadphaseProxy* p) {
+        return static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex();
+    }
     std::set<std::pair<int, int>> Found() {
         std::set<std::pair<int, int>> out;
         btBroadphasePairArray& array = pairs.getOverlappingPairArray();
@@ -100,19 +104,19 @@ TEST_P(SidesMeet, AsThePairFilterWould) {
     EXPECT_EQ(Found().size(), c.pair ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(SideBroadphase, SidesMeet,
-                         ::testing::Values(SideCase{"NoTeams", {}, {}, true}, SideCase{"ZoneAndAlly", {1, true}, {1, false}, false},
-                                           SideCase{"AllyAndZone", {1, false}, {1, true}, false},
-                                           SideCase{"TwoZonesOfOneTeam", {1, true}, {1, true}, false},
-                                           SideCase{"ZoneAndEnemy", {1, true}, {2, false}, true},
-                                           SideCase{"ZonesOfTwoTeams", {1, true}, {2, true}, true},
-                                           SideCase{"TwoAllies", {1, false}, {1, false}, true},
-                                           SideCase{"ZoneAndNoTeam", {1, true}, {}, true},
-                                           SideCase{"LayersThatMeet", {0, false, 0b01, 0b10}, {0, false, 0b10, 0b00}, true},
-                                           SideCase{"LayersThatDoNotMeet", {0, false, 0b01, 0b01}, {0, false, 0b10, 0b10}, false},
-                                           SideCase{"TwoPassive", {0, false, ~0u, ~0u, true}, {0, false, ~0u, ~0u, true}, false},
-                                           SideCase{"PassiveAndActive", {0, false, ~0u, ~0u, true}, {}, true}),
-                         [](const ::testing::TestParamInfo<SideCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    SideBroadphase, SidesMeet,
+    ::testing::Values(SideCase{"NoTeams", {}, {}, true}, SideCase{"ZoneAndAlly", {1, true}, {1, false}, false},
+                      SideCase{"AllyAndZone", {1, false}, {1, true}, false},
+                      SideCase{"TwoZonesOfOneTeam", {1, true}, {1, true}, false},
+                      SideCase{"ZoneAndEnemy", {1, true}, {2, false}, true},
+                      SideCase{"ZonesOfTwoTeams", {1, true}, {2, true}, true},
+                      SideCase{"TwoAllies", {1, false}, {1, false}, true}, SideCase{"ZoneAndNoTeam", {1, true}, {}, true},
+                      SideCase{"LayersThatMeet", {0, false, 0b01, 0b10}, {0, false, 0b10, 0b00}, true},
+                      SideCase{"LayersThatDoNotMeet", {0, false, 0b01, 0b01}, {0, false, 0b10, 0b10}, false},
+                      SideCase{"TwoPassive", {0, false, ~0u, ~0u, true}, {0, false, ~0u, ~0u, true}, false},
+                      SideCase{"PassiveAndActive", {0, false, ~0u, ~0u, true}, {}, true}),
+    [](const ::testing::TestParamInfo<SideCase>& param) { return param.param.name; });
 
 TEST_F(BroadphaseFixture, AProxyRemovedMidOverlapTakesItsPairsAndOneAddedFindsThemAtOnce) {
     const int zone = Add({0, 0, 0}, {1, true});
@@ -166,7 +170,8 @@ TEST_F(BroadphaseFixture, ACrowdKeepsExactlyThePairsThatMayMeet) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> place(0.0f, 8.0f);
     std::uniform_real_distribution<float> nudge(-0.3f, 0.3f);
-    const ProxySide kinds[] = {{}, {1, false}, {1, true}, {2, false}, {2, true}, {0, false, ~0u, ~0u, true}, {0, false, 0b10, 0b10}};
+    const ProxySide kinds[] = {
+        {}, {1, false}, {1, true}, {2, false}, {2, true}, {0, false, ~0u, ~0u, true}, {0, false, 0b10, 0b10}};
     std::vector<btVector3> at;
     for (int i = 0; i < 70; ++i) {
         at.emplace_back(place(random), 0.0f, place(random));
@@ -193,7 +198,6 @@ TEST_F(BroadphaseFixture, ACrowdKeepsExactlyThePairsThatMayMeet) {
         }
     }
 }
-
 
 // Proxies over one pair cache, each known by its slot as the physics world numbers them.
 struct PairCacheFixture {

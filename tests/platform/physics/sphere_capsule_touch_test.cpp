@@ -8,7 +8,8 @@
 namespace legion {
 namespace {
 
-bool ExactTouch(const btVector3& centre, btScalar r, const btVector3& origin, const btVector3& axis, btScalar half, btScalar cr) {
+bool ExactTouch(const btVector3& centre, btScalar r, const btVector3& origin, const btVector3& axis, btScalar half,
+                btScalar cr) {
     return !(MeasureSphereCapsule(centre, r, origin, axis, half, cr).depth > btScalar(0));
 }
 

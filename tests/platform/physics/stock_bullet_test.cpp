@@ -109,7 +109,8 @@ Scene TestScene(std::initializer_list<Part> parts) {
             const int anchor = scene.Add(ProxyMotion::Static, Sphere(0.05f), 0.0f, {5.6f, 4.0f, 0.0f});
             const int first = static_cast<int>(scene.bodies.size());
             for (int i = 0; i < 4; ++i) {
-                scene.Add(ProxyMotion::Dynamic, Capsule(0.1f, 0.3f, Axis::X), 0.5f, {6.0f + 0.8f * static_cast<float>(i), 4.0f, 0.0f});
+                scene.Add(ProxyMotion::Dynamic, Capsule(0.1f, 0.3f, Axis::X), 0.5f,
+                          {6.0f + 0.8f * static_cast<float>(i), 4.0f, 0.0f});
             }
             const ConeLimits limits{0.6f, 0.6f, 0.3f};
             JointFrames held;
@@ -146,8 +147,7 @@ std::unique_ptr<btCollisionShape> StockShape(const ScaledShape& s) {
             if (s.axis == Axis::X) return std::make_unique<btCapsuleShapeX>(s.radius, s.halfHeight * 2.0f);
             if (s.axis == Axis::Z) return std::make_unique<btCapsuleShapeZ>(s.radius, s.halfHeight * 2.0f);
             return std::make_unique<btCapsuleShape>(s.radius, s.halfHeight * 2.0f);
-        case ColliderKind::Sphere:
-            break;
+        case ColliderKind::Sphere: break;
     }
     return std::make_unique<btSphereShape>(s.radius);
 }
@@ -220,7 +220,8 @@ struct StockWorld {
 
     void Drive(const Scene& scene, int step) {
         for (const ::legion::Drive& d : scene.drives) {
-            bodies[static_cast<size_t>(d.body)]->setWorldTransform(ToBullet(scene.DrivenPosition(d, step), scene.DrivenRotation(d, step)));
+            bodies[static_cast<size_t>(d.body)]->setWorldTransform(
+                ToBullet(scene.DrivenPosition(d, step), scene.DrivenRotation(d, step)));
         }
     }
 };
@@ -252,8 +253,8 @@ struct OurWorld {
             proxies.push_back(world.CreateProxy(setup, parts));
         }
         for (const Joint& j : scene.joints) {
-            world.CreateConeTwist(proxies[static_cast<size_t>(j.a)], j.b >= 0 ? proxies[static_cast<size_t>(j.b)] : -1, j.frames,
-                                  j.limits, false);
+            world.CreateConeTwist(proxies[static_cast<size_t>(j.a)], j.b >= 0 ? proxies[static_cast<size_t>(j.b)] : -1,
+                                  j.frames, j.limits, false);
         }
     }
 

@@ -25,9 +25,8 @@ struct RenderWorldTest : ::testing::Test {
 
     std::vector<std::string> MeshNames() const {
         std::vector<std::string> names;
-        world.ForEachMesh([&names](const RenderWorld::MeshItem& item) {
-            names.push_back(item.renderer.GetSceneObject().Name());
-        });
+        world.ForEachMesh(
+            [&names](const RenderWorld::MeshItem& item) { names.push_back(item.renderer.GetSceneObject().Name()); });
         std::sort(names.begin(), names.end());
         return names;
     }

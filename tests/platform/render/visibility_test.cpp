@@ -86,13 +86,14 @@ TEST_P(VisibilityEdgeTest, BoundsDecideNotTheCentre) {
 }
 
 // At distance 10 the 540 x 960 view with a 60 degree vertical field reaches 5.77 up and 3.25 sideways.
-INSTANTIATE_TEST_SUITE_P(
-    Frustum, VisibilityEdgeTest,
-    ::testing::Values(EdgeCase{"Ahead", {0, 0, 10}, true}, EdgeCase{"CentreJustOutsideRightEdgeStillOverlaps", {3.6f, 0, 10}, true},
-                      EdgeCase{"WhollyRightOfTheView", {4.5f, 0, 10}, false},
-                      EdgeCase{"AboveTheView", {0, 7, 10}, false}, EdgeCase{"BeyondTheFarPlane", {0, 0, 1200}, false},
-                      EdgeCase{"StraddlingTheNearPlane", {0, 0, 0.2f}, true}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frustum, VisibilityEdgeTest,
+                         ::testing::Values(EdgeCase{"Ahead", {0, 0, 10}, true},
+                                           EdgeCase{"CentreJustOutsideRightEdgeStillOverlaps", {3.6f, 0, 10}, true},
+                                           EdgeCase{"WhollyRightOfTheView", {4.5f, 0, 10}, false},
+                                           EdgeCase{"AboveTheView", {0, 7, 10}, false},
+                                           EdgeCase{"BeyondTheFarPlane", {0, 0, 1200}, false},
+                                           EdgeCase{"StraddlingTheNearPlane", {0, 0, 0.2f}, true}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(VisibilityTest, SwitchingTheRendererOffIsLeavingTheView) {
     Frame();

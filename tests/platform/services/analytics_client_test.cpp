@@ -128,13 +128,16 @@ TEST_F(AnalyticsOutboxTest, ARestartContinuesTheSequenceAndKeepsEveryEventOnce) 
 
 TEST_F(AnalyticsOutboxTest, DamagedLinesAreDroppedWithAWarningAndTheSequenceGoesOn) {
     const fs::path file = folder.Path() / AnalyticsOutbox::fileName;
-    std::ofstream(file, std::ios::binary)
-        << R"({"seq":1,"name":"a","params":{},"time":"t"})" "\n"
-        << "garbage\n"
-        << R"({"seq":1,"name":"again","params":{},"time":"t"})" "\n"
-        << R"({"seq":4,"name":"b","params":{"n":"1"},"time":"t"})" "\n"
-        << R"({"seq":5,"name":"c","params":{"n":2},"time":"t"})" "\n"
-        << R"({"seq":6,"name":"cut off by a power cut)";
+    std::ofstream(file, std::ios::binary) << R"({"seq":1,"name":"a","params":{},"time":"t"})"
+                                             "\n"
+                                          << "garbage\n"
+                                          << R"({"seq":1,"name":"again","params":{},"time":"t"})"
+                                             "\n"
+                                          << R"({"seq":4,"name":"b","params":{"n":"1"},"time":"t"})"
+                                             "\n"
+                                          << R"({"seq":5,"name":"c","params":{"n":2},"time":"t"})"
+                                             "\n"
+                                          << R"({"seq":6,"name":"cut off by a power cut)";
     LogCapture capture;
     {
         AnalyticsClient client(quiet, apiKey, folder.Path());
@@ -142,8 +145,7 @@ TEST_F(AnalyticsOutboxTest, DamagedLinesAreDroppedWithAWarningAndTheSequenceGoes
     }
     ASSERT_EQ(capture.Count(LogLevel::Warning), 1U);
     const std::string& warning = capture.Lines().at(0).text;
-    EXPECT_NE(warning.find("analytics outbox \"" + file.string() + "\" has 4 damaged line(s)"), std::string::npos)
-        << warning;
+    EXPECT_NE(warning.find("analytics outbox \"" + file.string() + "\" has 4 damaged line(s)"), std::string::npos) << warning;
     EXPECT_NE(warning.find("first at line 2: not valid JSON"), std::string::npos) << warning;
     const std::vector<Json> lines = OutboxLines(folder.Path());
     EXPECT_EQ(Sequences(lines), (std::vector<uint64_t>{1, 4, 5}));
@@ -156,10 +158,13 @@ TEST_F(AnalyticsOutboxTest, ASequenceNumberPastTheStoredRangeIsDroppedAndNumbers
     const fs::path file = folder.Path() / AnalyticsOutbox::fileName;
     const std::string huge[] = {"18446744073709551615", std::to_string(AnalyticsOutbox::maxStoredSequence + 1)};
     for (const std::string& number : huge) {
-        std::ofstream(file, std::ios::binary | std::ios::trunc)
-            << R"({"seq":3,"name":"a","params":{},"time":"t"})" "\n"
-            << R"({"seq":)" << number << R"(,"name":"rogue","params":{},"time":"t"})" "\n"
-            << R"({"seq":4,"name":"b","params":{},"time":"t"})" "\n";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << R"({"seq":3,"name":"a","params":{},"time":"t"})"
+                                                                   "\n"
+                                                                << R"({"seq":)" << number
+                                                                << R"(,"name":"rogue","params":{},"time":"t"})"
+                                                                   "\n"
+                                                                << R"({"seq":4,"name":"b","params":{},"time":"t"})"
+                                                                   "\n";
         LogCapture capture;
         {
             AnalyticsClient client(quiet, apiKey, folder.Path());
@@ -187,7 +192,9 @@ TEST_F(AnalyticsOutboxTest, AnOutboxPastItsCapKeepsTheNewestAndCountsWhatItDrops
     {
         std::ofstream out(file, std::ios::binary);
         for (std::size_t i = 1; i <= total; ++i) {
-            out << R"({"seq":)" << i << R"(,"name":"Level_Progression","params":{"Level_Start":"1"},"time":"t"})" "\n";
+            out << R"({"seq":)" << i
+                << R"(,"name":"Level_Progression","params":{"Level_Start":"1"},"time":"t"})"
+                   "\n";
         }
     }
     LogCapture capture;
@@ -206,7 +213,8 @@ TEST_F(AnalyticsOutboxTest, AnOutboxPastItsCapKeepsTheNewestAndCountsWhatItDrops
 // One endless line (no newline at all) is read a block at a time and dropped as damage.
 TEST_F(AnalyticsOutboxTest, AnEndlessLineIsDroppedWithoutBeingHeldWhole) {
     const fs::path file = folder.Path() / AnalyticsOutbox::fileName;
-    std::ofstream(file, std::ios::binary) << R"({"seq":1,"name":"a","params":{},"time":"t"})" "\n"
+    std::ofstream(file, std::ios::binary) << R"({"seq":1,"name":"a","params":{},"time":"t"})"
+                                             "\n"
                                           << std::string(8u << 20, 'x');
     LogCapture capture;
     const AnalyticsOutbox outbox(folder.Path());

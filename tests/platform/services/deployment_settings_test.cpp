@@ -79,8 +79,7 @@ TEST_P(KeyFormTest, IsAcceptedOrRefusedWithOneWarningThatHidesTheValue) {
     const std::string setting = isApiKey ? "analyticsApiKey" : "attributionDevKey";
     const std::string_view form =
         isApiKey ? DeploymentSettings::AnalyticsApiKeyForm() : DeploymentSettings::AttributionDevKeyForm();
-    EXPECT_NE(warning.find(setting + " from environment variable " + c.variable + " is refused"), std::string::npos)
-        << warning;
+    EXPECT_NE(warning.find(setting + " from environment variable " + c.variable + " is refused"), std::string::npos) << warning;
     EXPECT_NE(warning.find("expected " + std::string(form)), std::string::npos) << warning;
     EXPECT_NE(warning.find(c.problem), std::string::npos) << warning;
     EXPECT_NE(warning.find(isApiKey ? "analytics stays off" : "attribution stays off"), std::string::npos) << warning;
@@ -101,8 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"api_lower_case", api, "q7W3E9R5T1Y8U2I6O4P0", "it holds other characters"},
                       KeyCase{"api_symbol", api, "Q7W3E9R5T1-8U2I6O4P0", "it holds other characters"},
                       KeyCase{"api_space", api, "Q7W3E9R5T1 8U2I6O4P0", "it holds other characters"},
-                      KeyCase{"api_empty", api, "", "it is empty"},
-                      KeyCase{"dev_right", dev, goodDevKey, nullptr},
+                      KeyCase{"api_empty", api, "", "it is empty"}, KeyCase{"dev_right", dev, goodDevKey, nullptr},
                       KeyCase{"dev_lower_case_only", dev, "abcdefghijklmnopqrstuv", nullptr},
                       KeyCase{"dev_too_short", dev, goodDevKey.substr(0, 21), "it has 21 characters"},
                       KeyCase{"dev_too_long", dev, goodDevKey + "w", "it has 23 characters"},
@@ -124,32 +122,21 @@ TEST_P(EndpointFormTest, OnlyHttpsOrLoopbackHttp) {
     EXPECT_EQ(DeploymentSettings::IsAnalyticsEndpoint(GetParam().url), GetParam().accepted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Urls, EndpointFormTest,
-                         ::testing::Values(EndpointCase{"https://collect.example.com/v1/events", true},
-                                           EndpointCase{"HTTPS://collect.example.com", true},
-                                           EndpointCase{"https://collect.example.com:8443/e?app=legion", true},
-                                           EndpointCase{"https://10.0.0.7/e", true},
-                                           EndpointCase{"http://127.0.0.1:8080/events", true},
-                                           EndpointCase{"http://localhost/events", true},
-                                           EndpointCase{"http://LocalHost:9000", true},
-                                           EndpointCase{"http://collect.example.com/events", false},
-                                           EndpointCase{"http://127.0.0.2/events", false},
-                                           EndpointCase{"http://127.0.0.1.example.com/", false},
-                                           EndpointCase{"http://localhost.example.com/", false},
-                                           EndpointCase{"http://localhost@collect.example.com/", false},
-                                           EndpointCase{"https://user:secret@collect.example.com/", false},
-                                           EndpointCase{"http://localhost:0/", false},
-                                           EndpointCase{"http://localhost:65536/", false},
-                                           EndpointCase{"https://collect.example.com:/", false},
-                                           EndpointCase{"https:///events", false},
-                                           EndpointCase{"https://", false},
-                                           EndpointCase{" https://collect.example.com", false},
-                                           EndpointCase{"https://collect.example.com/a b", false},
-                                           EndpointCase{"https://[::1]/", false},
-                                           EndpointCase{"ftp://collect.example.com/", false},
-                                           EndpointCase{"file:///etc/passwd", false},
-                                           EndpointCase{"collect.example.com", false},
-                                           EndpointCase{"", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Urls, EndpointFormTest,
+    ::testing::Values(
+        EndpointCase{"https://collect.example.com/v1/events", true}, EndpointCase{"HTTPS://collect.example.com", true},
+        EndpointCase{"https://collect.example.com:8443/e?app=legion", true}, EndpointCase{"https://10.0.0.7/e", true},
+        EndpointCase{"http://127.0.0.1:8080/events", true}, EndpointCase{"http://localhost/events", true},
+        EndpointCase{"http://LocalHost:9000", true}, EndpointCase{"http://collect.example.com/events", false},
+        EndpointCase{"http://127.0.0.2/events", false}, EndpointCase{"http://127.0.0.1.example.com/", false},
+        EndpointCase{"http://localhost.example.com/", false}, EndpointCase{"http://localhost@collect.example.com/", false},
+        EndpointCase{"https://user:secret@collect.example.com/", false}, EndpointCase{"http://localhost:0/", false},
+        EndpointCase{"http://localhost:65536/", false}, EndpointCase{"https://collect.example.com:/", false},
+        EndpointCase{"https:///events", false}, EndpointCase{"https://", false},
+        EndpointCase{" https://collect.example.com", false}, EndpointCase{"https://collect.example.com/a b", false},
+        EndpointCase{"https://[::1]/", false}, EndpointCase{"ftp://collect.example.com/", false},
+        EndpointCase{"file:///etc/passwd", false}, EndpointCase{"collect.example.com", false}, EndpointCase{"", false}));
 
 TEST(DeploymentSettingsTest, RefusedEndpointKeepsEventsLocalAndIsNotShown) {
     LogCapture capture;
@@ -160,7 +147,8 @@ TEST(DeploymentSettingsTest, RefusedEndpointKeepsEventsLocalAndIsNotShown) {
     const std::vector<std::string> warnings = Texts(capture, LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 1U);
     EXPECT_NE(warnings[0].find("analyticsEndpoint from environment variable LEGION_ANALYTICS_ENDPOINT is refused: "
-                               "expected " + std::string(DeploymentSettings::AnalyticsEndpointForm())),
+                               "expected " +
+                               std::string(DeploymentSettings::AnalyticsEndpointForm())),
               std::string::npos)
         << warnings[0];
     EXPECT_NE(warnings[0].find("stay in the local outbox"), std::string::npos) << warnings[0];
@@ -207,15 +195,14 @@ TEST_F(DeploymentFileTest, EnvironmentWinsOverTheFileEvenWhenItsValueIsRefused) 
     const std::string otherApiKey = "ZZZZ9999ZZZZ9999ZZZZ";
     const auto file = Write(R"({"analyticsApiKey": ")" + goodApiKey + R"(", "attributionDevKey": ")" + goodDevKey + R"("})");
     LogCapture capture;
-    const DeploymentSettings settings = DeploymentSettings::Load(
-        file, EnvironmentOf({{DeploymentSettings::analyticsApiKeyVariable, otherApiKey},
-                             {DeploymentSettings::attributionDevKeyVariable, "too-short"}}));
+    const DeploymentSettings settings =
+        DeploymentSettings::Load(file, EnvironmentOf({{DeploymentSettings::analyticsApiKeyVariable, otherApiKey},
+                                                      {DeploymentSettings::attributionDevKeyVariable, "too-short"}}));
     EXPECT_EQ(settings.AnalyticsApiKey(), otherApiKey);
     EXPECT_EQ(settings.AttributionDevKey(), "");
     const std::vector<std::string> warnings = Texts(capture, LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 1U);
-    EXPECT_NE(warnings[0].find("attributionDevKey from environment variable LEGION_ATTRIBUTION_DEV_KEY"),
-              std::string::npos)
+    EXPECT_NE(warnings[0].find("attributionDevKey from environment variable LEGION_ATTRIBUTION_DEV_KEY"), std::string::npos)
         << warnings[0];
 }
 
@@ -226,8 +213,7 @@ TEST_F(DeploymentFileTest, RefusedFileValueNamesTheFile) {
     EXPECT_EQ(settings.AnalyticsApiKey(), "");
     const std::vector<std::string> warnings = Texts(capture, LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 1U);
-    EXPECT_NE(warnings[0].find("analyticsApiKey from deployment file \"" + file.string() + "\" is refused"),
-              std::string::npos)
+    EXPECT_NE(warnings[0].find("analyticsApiKey from deployment file \"" + file.string() + "\" is refused"), std::string::npos)
         << warnings[0];
     EXPECT_FALSE(AnyLineHolds(capture, "lowercase0123456789a"));
 }
@@ -264,8 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileProblemCase{"bad_literal", R"({"analyticsApiKey": Q7W3E9R5T1Y8U2I6O4P0})", "is not valid JSON (at byte"},
         FileProblemCase{"not_an_object", R"(["Q7W3E9R5T1Y8U2I6O4P0"])", "is not a JSON object"},
         FileProblemCase{"number", R"({"analyticsApiKey": 12345})", "analyticsApiKey holds a JSON number, expected a text"},
-        FileProblemCase{"unknown_member", R"({"analyticsKey": "Q7W3E9R5T1Y8U2I6O4P0"})",
-                        "unknown setting \"analyticsKey\""},
+        FileProblemCase{"unknown_member", R"({"analyticsKey": "Q7W3E9R5T1Y8U2I6O4P0"})", "unknown setting \"analyticsKey\""},
         // Numbers beyond every range, anywhere in the file, once ended every start.
         FileProblemCase{"key_out_of_range", R"({"analyticsApiKey": 1e999})", "holds a number out of range"},
         FileProblemCase{"deep_out_of_range", R"({"analyticsApiKey": "Q7W3E9R5T1Y8U2I6O4P0", "x": [{"y": -1e999}]})",
@@ -279,15 +264,12 @@ struct RedactedCase {
 
 class RedactedTest : public ::testing::TestWithParam<RedactedCase> {};
 
-TEST_P(RedactedTest, ShowsAtMostFourCharactersAndTheLength) {
-    EXPECT_EQ(Redacted(GetParam().key), GetParam().shown);
-}
+TEST_P(RedactedTest, ShowsAtMostFourCharactersAndTheLength) { EXPECT_EQ(Redacted(GetParam().key), GetParam().shown); }
 
 INSTANTIATE_TEST_SUITE_P(Keys, RedactedTest,
                          ::testing::Values(RedactedCase{"Q7W3E9R5T1Y8U2I6O4P0", "Q7W3... (20 characters)"},
                                            RedactedCase{"abcdefghi", "abcd... (9 characters)"},
-                                           RedactedCase{"abcdefgh", "(8 characters)"},
-                                           RedactedCase{"abc", "(3 characters)"},
+                                           RedactedCase{"abcdefgh", "(8 characters)"}, RedactedCase{"abc", "(3 characters)"},
                                            RedactedCase{"", "(0 characters)"}));
 
 }  // namespace

@@ -88,24 +88,23 @@ TEST_P(FifoInPlaceTest, IsRefusedAsNotARegularFileAndPlayGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     StoredFiles, FifoInPlaceTest,
-    ::testing::Values(
-        FifoCase{"settings", "settings.json",
-                 [](const fs::path& folder) {
-                     {
-                         SettingsStore store(folder / "settings.json");
-                         if (store.HasKey("Level")) return false;
-                         store.SetInt("Level", 4);
-                     }
-                     return SettingsStore(folder / "settings.json").GetInt("Level") == 4;
-                 }},
-        FifoCase{"outbox", AnalyticsOutbox::fileName,
-                 [](const fs::path& folder) {
-                     AnalyticsClient client({}, apiKey, folder);
-                     client.Send("Level_Progression", {{"Level_Start", "1"}});
-                     return !client.IsOn();  // analytics is off for the run; the FIFO is left alone
-                 }},
-        FifoCase{"attribution_marker", AttributionClient::markerFileName,
-                 [](const fs::path& folder) { return StartAttribution(folder) == "false"; }}),
+    ::testing::Values(FifoCase{"settings", "settings.json",
+                               [](const fs::path& folder) {
+                                   {
+                                       SettingsStore store(folder / "settings.json");
+                                       if (store.HasKey("Level")) return false;
+                                       store.SetInt("Level", 4);
+                                   }
+                                   return SettingsStore(folder / "settings.json").GetInt("Level") == 4;
+                               }},
+                      FifoCase{"outbox", AnalyticsOutbox::fileName,
+                               [](const fs::path& folder) {
+                                   AnalyticsClient client({}, apiKey, folder);
+                                   client.Send("Level_Progression", {{"Level_Start", "1"}});
+                                   return !client.IsOn();  // analytics is off for the run; the FIFO is left alone
+                               }},
+                      FifoCase{"attribution_marker", AttributionClient::markerFileName,
+                               [](const fs::path& folder) { return StartAttribution(folder) == "false"; }}),
     [](const ::testing::TestParamInfo<FifoCase>& param) { return std::string(param.param.label); });
 
 struct LinkCase {
@@ -141,24 +140,25 @@ TEST_P(LinkedTemporaryTest, IsReplacedNeverFollowed) {
 
 INSTANTIATE_TEST_SUITE_P(
     TemporaryFiles, LinkedTemporaryTest,
-    ::testing::Values(
-        LinkCase{"settings", "settings.json",
-                 [](const fs::path& folder) { SettingsStore(folder / "settings.json").SetInt("Level", 3); },
-                 "\"Level\": 3"},
-        LinkCase{"outbox_rewrite", AnalyticsOutbox::fileName,
-                 [](const fs::path& folder) {
-                     // A damaged line makes the opening rewrite the outbox.
-                     std::ofstream(folder / AnalyticsOutbox::fileName)
-                         << "garbage\n" << R"({"seq":7,"name":"a","params":{},"time":"t"})" "\n";
-                     const AnalyticsOutbox outbox(folder);
-                 },
-                 R"("seq":7)"},
-        LinkCase{"delivery_mark", AnalyticsOutbox::deliveredFileName,
-                 [](const fs::path& folder) { AnalyticsOutbox(folder).MarkDelivered(12); }, "12"},
-        LinkCase{"attribution_marker", AttributionClient::markerFileName,
-                 [](const fs::path& folder) { StartAttribution(folder); }, "Z"},
-        LinkCase{"any_replaced_file", "anything",
-                 [](const fs::path& folder) { ReplaceWholeFile(folder / "anything", "new\n"); }, "new"}),
+    ::testing::Values(LinkCase{"settings", "settings.json",
+                               [](const fs::path& folder) { SettingsStore(folder / "settings.json").SetInt("Level", 3); },
+                               "\"Level\": 3"},
+                      LinkCase{"outbox_rewrite", AnalyticsOutbox::fileName,
+                               [](const fs::path& folder) {
+                                   // A damaged line makes the opening rewrite the outbox.
+                                   std::ofstream(folder / AnalyticsOutbox::fileName)
+                                       << "garbage\n"
+                                       << R"({"seq":7,"name":"a","params":{},"time":"t"})"
+                                          "\n";
+                                   const AnalyticsOutbox outbox(folder);
+                               },
+                               R"("seq":7)"},
+                      LinkCase{"delivery_mark", AnalyticsOutbox::deliveredFileName,
+                               [](const fs::path& folder) { AnalyticsOutbox(folder).MarkDelivered(12); }, "12"},
+                      LinkCase{"attribution_marker", AttributionClient::markerFileName,
+                               [](const fs::path& folder) { StartAttribution(folder); }, "Z"},
+                      LinkCase{"any_replaced_file", "anything",
+                               [](const fs::path& folder) { ReplaceWholeFile(folder / "anything", "new\n"); }, "new"}),
     [](const ::testing::TestParamInfo<LinkCase>& param) { return std::string(param.param.label); });
 
 // A link to a folder, or a folder itself, in the temporary's place is no way out either.

@@ -61,8 +61,8 @@ TEST(ServiceKeysTest, NoLogLineOrFileHoldsAKeyWhole) {
     test::LoopbackHttpServer server({500, 200});
     LogCapture capture;
     {
-        const DeploymentSettings refused = DeploymentSettings::Load(
-            deployFile, [](const char* name) -> std::optional<std::string> {
+        const DeploymentSettings refused =
+            DeploymentSettings::Load(deployFile, [](const char* name) -> std::optional<std::string> {
                 if (std::string(name) == DeploymentSettings::attributionDevKeyVariable) return symbolDevKey;
                 return std::nullopt;
             });

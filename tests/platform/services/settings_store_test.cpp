@@ -46,9 +46,7 @@ private:
     fs::path path_;
 };
 
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
+void WriteBytes(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
 std::string ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -238,29 +236,27 @@ const std::string values = R"({"version": 1, "values": {"Coins": 5, "Level": )";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedSettingsTest,
-    testing::Values(
-        DamageCase{"NotJson", "Level = 3", "not valid JSON"},
-        DamageCase{"Empty", "", "empty"},
-        DamageCase{"Truncated", values + "3", "cut off"},
-        DamageCase{"BinaryGarbage", std::string("\x00\xff\x13{\x7f\xfe\"", 7), "not valid JSON"},
-        DamageCase{"TrailingGarbage", values + "3}} }", "not valid JSON"},
-        DamageCase{"InvalidUtf8", values + "\"\xff\xfe\"}}", "not valid JSON"},
-        DamageCase{"DeepNesting", std::string(200000, '['), "not valid JSON"},
-        DamageCase{"TooLarge", values + "3}}" + std::string(2 << 20, ' '), "larger than"},
-        DamageCase{"TopLevelArray", "[1, 2]", "not a JSON object"},
-        DamageCase{"NoVersion", R"({"values": {"Coins": 5}})", "version"},
-        DamageCase{"VersionAsText", R"({"version": "1", "values": {"Coins": 5}})", "version"},
-        DamageCase{"OtherVersion", R"({"version": 2, "values": {"Coins": 5}})", "version 2"},
-        DamageCase{"NoValues", R"({"version": 1, "Coins": 5})", "\"values\""},
-        DamageCase{"ValuesAsArray", R"({"version": 1, "values": ["Coins", 5]})", "\"values\""},
-        DamageCase{"FloatValue", values + "1.5}}", "\"Level\" is a number but not a 32-bit integer", true},
-        DamageCase{"BoolValue", values + "true}}", "boolean", true},
-        DamageCase{"NullValue", values + "null}}", "null", true},
-        DamageCase{"ObjectValue", values + "{\"n\": 3}}}", "object", true},
-        DamageCase{"HugeNumber", values + "123456789012345678901234567890}}", "not a 32-bit integer", true},
-        DamageCase{"AboveInt32", values + "2147483648}}", "32-bit", true},
-        DamageCase{"BelowInt32", values + "-2147483649}}", "32-bit", true},
-        DamageCase{"FloatAboveInt32", values + "1e20}}", "not a 32-bit integer", true}),
+    testing::Values(DamageCase{"NotJson", "Level = 3", "not valid JSON"}, DamageCase{"Empty", "", "empty"},
+                    DamageCase{"Truncated", values + "3", "cut off"},
+                    DamageCase{"BinaryGarbage", std::string("\x00\xff\x13{\x7f\xfe\"", 7), "not valid JSON"},
+                    DamageCase{"TrailingGarbage", values + "3}} }", "not valid JSON"},
+                    DamageCase{"InvalidUtf8", values + "\"\xff\xfe\"}}", "not valid JSON"},
+                    DamageCase{"DeepNesting", std::string(200000, '['), "not valid JSON"},
+                    DamageCase{"TooLarge", values + "3}}" + std::string(2 << 20, ' '), "larger than"},
+                    DamageCase{"TopLevelArray", "[1, 2]", "not a JSON object"},
+                    DamageCase{"NoVersion", R"({"values": {"Coins": 5}})", "version"},
+                    DamageCase{"VersionAsText", R"({"version": "1", "values": {"Coins": 5}})", "version"},
+                    DamageCase{"OtherVersion", R"({"version": 2, "values": {"Coins": 5}})", "version 2"},
+                    DamageCase{"NoValues", R"({"version": 1, "Coins": 5})", "\"values\""},
+                    DamageCase{"ValuesAsArray", R"({"version": 1, "values": ["Coins", 5]})", "\"values\""},
+                    DamageCase{"FloatValue", values + "1.5}}", "\"Level\" is a number but not a 32-bit integer", true},
+                    DamageCase{"BoolValue", values + "true}}", "boolean", true},
+                    DamageCase{"NullValue", values + "null}}", "null", true},
+                    DamageCase{"ObjectValue", values + "{\"n\": 3}}}", "object", true},
+                    DamageCase{"HugeNumber", values + "123456789012345678901234567890}}", "not a 32-bit integer", true},
+                    DamageCase{"AboveInt32", values + "2147483648}}", "32-bit", true},
+                    DamageCase{"BelowInt32", values + "-2147483649}}", "32-bit", true},
+                    DamageCase{"FloatAboveInt32", values + "1e20}}", "not a 32-bit integer", true}),
     [](const testing::TestParamInfo<DamageCase>& param) { return param.param.name; });
 
 // A number without a fraction is an integer however it is spelled: a hand-edited or foreign

@@ -82,12 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
         HitCase{"ChildOverParent", [](HitScene&) {}, kCentre, "front"},
         HitCase{"OutsideTheChildTheBackCatches", [](HitScene&) {}, {270, 600}, "back"},
         HitCase{"OutsideEverything", [](HitScene&) {}, kEdge, "nothing"},
-        HitCase{"HalfFadedGroupsStillCatch",
-                [](HitScene& s) { s.outerGroup.alpha = s.innerGroup.alpha = 0.5f; }, kCentre, "front"},
+        HitCase{"HalfFadedGroupsStillCatch", [](HitScene& s) { s.outerGroup.alpha = s.innerGroup.alpha = 0.5f; }, kCentre,
+                "front"},
         HitCase{"OuterGroupAtZeroLetsThrough", [](HitScene& s) { s.outerGroup.alpha = 0.0f; }, kCentre, "back"},
         HitCase{"InnerGroupAtZeroLetsThrough", [](HitScene& s) { s.innerGroup.alpha = 0.0f; }, kCentre, "back"},
-        HitCase{"GroupNotCatchingLetsThrough", [](HitScene& s) { s.innerGroup.catchesPointer = false; }, kCentre,
-                "back"},
+        HitCase{"GroupNotCatchingLetsThrough", [](HitScene& s) { s.innerGroup.catchesPointer = false; }, kCentre, "back"},
         HitCase{"DisabledGroupIsIgnored",
                 [](HitScene& s) {
                     s.outerGroup.alpha = 0.0f;
@@ -100,8 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         HitCase{"TransparentImageStillCatches", [](HitScene& s) { s.frontImage.SetAlpha(0.0f); }, kCentre, "front"},
         HitCase{"CaptionThatCatches", [](HitScene& s) { s.captionLabel.catchesPointer = true; }, kCentre, "caption"},
         HitCase{"LaterSiblingOnTop", [](HitScene& s) { s.late.SetActive(true); }, kCentre, "late"},
-        HitCase{"InactiveCanvasCatchesNothing", [](HitScene& s) { s.canvasObject.SetActive(false); }, kCentre,
-                "nothing"},
+        HitCase{"InactiveCanvasCatchesNothing", [](HitScene& s) { s.canvasObject.SetActive(false); }, kCentre, "nothing"},
         HitCase{"HigherCanvasOnTop",
                 [](HitScene& s) {
                     SceneObject& top = s.scene.CreateObject("top canvas");
@@ -271,8 +269,8 @@ TEST_F(DispatchTest, WiredCallsRunAfterTheCodeListenersOfTheSameMoment) {
     script.PointerDown(kCentre);
     script.PointerUp();
     Frame();
-    EXPECT_EQ(test::Journal(), (std::vector<std::string>{"code:down", "down:Ping", "code:up", "up:Ping", "code:click",
-                                                         "click:Ping"}));
+    EXPECT_EQ(test::Journal(),
+              (std::vector<std::string>{"code:down", "down:Ping", "code:up", "up:Ping", "code:click", "click:Ping"}));
 }
 
 TEST_F(DispatchTest, AListenerThatDestroysTheButtonLeavesItsWiredCallsUnrun) {

@@ -12,7 +12,8 @@ bool BroadphaseFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphas
     const auto* objectB = static_cast<const btCollisionObject*>(b->m_clientObject);
     const int singleA = objectA->getUserIndex2();
     const int singleB = objectB->getUserIndex2();
-    if (singleA >= 0 && singleB >= 0) return state.filter.MayTouch(static_cast<uint32_t>(singleA), static_cast<uint32_t>(singleB));
+    if (singleA >= 0 && singleB >= 0)
+        return state.filter.MayTouch(static_cast<uint32_t>(singleA), static_cast<uint32_t>(singleB));
     const BulletProxy& pa = state.ProxyOf(objectA);
     const BulletProxy& pb = state.ProxyOf(objectB);
     for (const ShapePart& partA : pa.parts) {

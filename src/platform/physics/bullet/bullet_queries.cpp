@@ -46,7 +46,8 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         collider = c;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal =
+            normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
 
@@ -102,8 +103,7 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     size_t firstNew = out.size();
 };
 
-void Overlap(BulletWorld::State& s, const QueryRule& rule, const glm::vec3& center, float radius,
-             std::vector<uint32_t>& out) {
+void Overlap(BulletWorld::State& s, const QueryRule& rule, const glm::vec3& center, float radius, std::vector<uint32_t>& out) {
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -129,8 +129,8 @@ bool BulletWorld::CastRay(const glm::vec3& from, const glm::vec3& to, uint32_t l
     return true;
 }
 
-bool BulletWorld::CastSphere(const glm::vec3& from, const glm::vec3& to, float radius, uint32_t layerMask,
-                             TriggerHits triggers, RawHit& hit) const {
+bool BulletWorld::CastSphere(const glm::vec3& from, const glm::vec3& to, float radius, uint32_t layerMask, TriggerHits triggers,
+                             RawHit& hit) const {
     state->WakeForQuery(layerMask, triggers);
     state->RefreshBoxes();
     std::vector<uint32_t> atStart;
@@ -150,7 +150,7 @@ bool BulletWorld::CastSphere(const glm::vec3& from, const glm::vec3& to, float r
 }
 
 void BulletWorld::FindSphereOverlaps(const glm::vec3& center, float radius, uint32_t layerMask, TriggerHits triggers,
-                                std::vector<uint32_t>& colliders) const {
+                                     std::vector<uint32_t>& colliders) const {
     state->WakeForQuery(layerMask, triggers);
     state->RefreshBoxes();
     Overlap(*state, QueryRule{*state, layerMask, triggers, {}}, center, radius, colliders);

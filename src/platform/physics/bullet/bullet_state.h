@@ -53,18 +53,18 @@ struct BulletProxy {
     bool trigger = false;
     bool inUse = false;
     bool awakeBeforeStep = false;
-    bool boxStale = false;  // moved since Bullet last fitted its broadphase box
-    bool refitListed = false;  // in State::refitBoxes
+    bool boxStale = false;       // moved since Bullet last fitted its broadphase box
+    bool refitListed = false;    // in State::refitBoxes
     uint8_t kinematicSaves = 0;  // steps whose kinematic save may still change it (State::savingKinematic)
-    bool dormant = false;   // kinematic and out of the Bullet world: nothing can touch it
-    bool followed = true;   // while dormant, its poses still arrive and its velocity is kept
+    bool dormant = false;        // kinematic and out of the Bullet world: nothing can touch it
+    bool followed = true;        // while dormant, its poses still arrive and its velocity is kept
     float mass = 0.0f;
-    int solverIterations = 0;  // the solver's passes over its island; 0 for the world's own
+    int solverIterations = 0;      // the solver's passes over its island; 0 for the world's own
     float restBeforeSleep = 0.0f;  // seconds nearly still before it may sleep; 0 for the world's own
-    int32_t dynamicIndex = -1;  // slot in State::dynamicProxies
-    int32_t dormantIndex = -1;  // slot in State::dormantProxies
-    int32_t placedIndex = -1;   // slot in State::placedProxies
-    std::vector<int32_t> joints;  // that hold it
+    int32_t dynamicIndex = -1;     // slot in State::dynamicProxies
+    int32_t dormantIndex = -1;     // slot in State::dormantProxies
+    int32_t placedIndex = -1;      // slot in State::placedProxies
+    std::vector<int32_t> joints;   // that hold it
     // While dormant, the kinematic velocity of the last step is worked out only when asked for:
     // from this placement to the one at that step, over its time.
     btTransform settleFrom = btTransform::getIdentity();

@@ -35,12 +35,14 @@ bool IsIdentityPlacement(const ShapePart& part) {
 // does without when no solver turns the proxy about its origin (dynamic bodies) and no joint
 // holds it by that origin.
 bool WantsPlaced(const BulletProxy& p, std::span<const ShapePart> parts, bool mayPlace = true) {
-    return mayPlace && parts.size() == 1 && !IsIdentityPlacement(parts[0]) && p.motion != ProxyMotion::Dynamic && p.joints.empty();
+    return mayPlace && parts.size() == 1 && !IsIdentityPlacement(parts[0]) && p.motion != ProxyMotion::Dynamic &&
+           p.joints.empty();
 }
 
 // The same for a dynamic body: it turns about the shape's centre instead.
 bool WantsCentred(const BulletProxy& p, std::span<const ShapePart> parts, bool mayPlace = true) {
-    return mayPlace && parts.size() == 1 && !IsIdentityPlacement(parts[0]) && p.motion == ProxyMotion::Dynamic && p.joints.empty();
+    return mayPlace && parts.size() == 1 && !IsIdentityPlacement(parts[0]) && p.motion == ProxyMotion::Dynamic &&
+           p.joints.empty();
 }
 
 bool NeedsCompound(const BulletProxy& p, std::span<const ShapePart> parts) {
@@ -50,8 +52,7 @@ bool NeedsCompound(const BulletProxy& p, std::span<const ShapePart> parts) {
 
 std::unique_ptr<btCollisionShape> MakeShape(const ScaledShape& shape) {
     switch (shape.kind) {
-        case ColliderKind::Sphere:
-            return std::make_unique<btSphereShape>(shape.radius);
+        case ColliderKind::Sphere: return std::make_unique<btSphereShape>(shape.radius);
         case ColliderKind::Box: {
             auto box = std::make_unique<btBoxShape>(ToBullet(shape.halfExtents));
             const float smallest = std::min({shape.halfExtents.x, shape.halfExtents.y, shape.halfExtents.z});
@@ -190,16 +191,15 @@ BulletWorld::BulletWorld(const PairFilter& filter) : state(std::make_unique<Stat
 BulletWorld::~BulletWorld() = default;
 
 size_t BulletWorld::ProxyCount() const {
-    return static_cast<size_t>(std::count_if(state->proxies.begin(), state->proxies.end(), [](const BulletProxy& p) { return p.inUse; }));
+    return static_cast<size_t>(
+        std::count_if(state->proxies.begin(), state->proxies.end(), [](const BulletProxy& p) { return p.inUse; }));
 }
 
 size_t BulletWorld::DormantCount() const { return state->dormantProxies.size(); }
 
 size_t BulletWorld::TablePairCount() const { return state->dispatcher.Triggers().PairCount(); }
 
-size_t BulletWorld::CandidatePairCount() const {
-    return static_cast<size_t>(state->pairCache.getNumOverlappingPairs());
-}
+size_t BulletWorld::CandidatePairCount() const { return static_cast<size_t>(state->pairCache.getNumOverlappingPairs()); }
 
 void BulletWorld::SetGravity(const glm::vec3& gravity) {
     const btVector3 g = ToBullet(gravity);
@@ -239,8 +239,8 @@ struct PoseState {
 PoseState TakePose(BulletProxy& p) {
     if (p.placed) return {p.pose, p.posePrevious, p.poseLinear, p.poseAngular};
     p.Settle();
-    return {p.ProxyFrom(p.body->getWorldTransform()), p.ProxyFrom(p.body->getInterpolationWorldTransform()),
-            p.LinearVelocity(), p.body->getAngularVelocity()};
+    return {p.ProxyFrom(p.body->getWorldTransform()), p.ProxyFrom(p.body->getInterpolationWorldTransform()), p.LinearVelocity(),
+            p.body->getAngularVelocity()};
 }
 
 void GivePose(BulletProxy& p, const PoseState& state) {
@@ -310,8 +310,8 @@ void ConfigureMotion(BulletProxy& p) {
     } else {
         // Mass zero marks the body static; kinematic ones drop that mark again below.
         body.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
-        flags |= p.motion == ProxyMotion::Kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT
-                                                    : btCollisionObject::CF_STATIC_OBJECT;
+        flags |=
+            p.motion == ProxyMotion::Kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
         body.setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
         body.setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
         p.poseLinear.setZero();
@@ -343,8 +343,7 @@ void AddToWorld(BulletWorld::State& s, int32_t index) {
     ConfigureMotion(p);
     s.world.addRigidBody(p.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     switch (p.motion) {
-        case ProxyMotion::Static:
-            break;  // the world puts static bodies to sleep
+        case ProxyMotion::Static: break;  // the world puts static bodies to sleep
         case ProxyMotion::Kinematic:
             // Triggers and moving colliders must stay awake to be tested against sleeping bodies.
             p.body->forceActivationState(DISABLE_DEACTIVATION);
@@ -788,7 +787,8 @@ JointHandle BulletWorld::CreateConeTwist(int32_t a, int32_t b, const JointFrames
     const btTransform frameA = ToBullet(frames.positionA, frames.rotationA);
     if (b >= 0) {
         btRigidBody& bodyB = *s.proxies[static_cast<size_t>(b)].body;
-        j.constraint = std::make_unique<btConeTwistConstraint>(bodyA, bodyB, frameA, ToBullet(frames.positionB, frames.rotationB));
+        j.constraint =
+            std::make_unique<btConeTwistConstraint>(bodyA, bodyB, frameA, ToBullet(frames.positionB, frames.rotationB));
     } else {
         j.constraint = std::make_unique<btConeTwistConstraint>(bodyA, frameA);
     }

@@ -142,7 +142,7 @@ public:
                     RawHit& hit) const;
     // Appends each collider overlapping the sphere once.
     void FindSphereOverlaps(const glm::vec3& center, float radius, uint32_t layerMask, TriggerHits triggers,
-                       std::vector<uint32_t>& colliders) const;
+                            std::vector<uint32_t>& colliders) const;
 
     size_t ProxyCount() const;
     size_t DormantCount() const;

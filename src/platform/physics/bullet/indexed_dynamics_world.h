@@ -23,8 +23,7 @@ public:
     void addRigidBody(btRigidBody* body) override;
     void addRigidBody(btRigidBody* body, int group, int mask) override;
     void removeRigidBody(btRigidBody* body) override;
-    int stepSimulation(btScalar timeStep, int maxSubSteps = 1,
-                       btScalar fixedTimeStep = btScalar(1) / btScalar(60)) override;
+    int stepSimulation(btScalar timeStep, int maxSubSteps = 1, btScalar fixedTimeStep = btScalar(1) / btScalar(60)) override;
     void setGravity(const btVector3& gravity) override;
 
     // The moving bodies as Bullet's walks meet them: the dynamic ones, in Bullet's order.

@@ -7,9 +7,9 @@ namespace legion {
 
 IslandSolver::IslandSolver(IterationsOf of) : iterationsOf(std::move(of)) {}
 
-btScalar IslandSolver::solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
-                                  int numManifolds, btTypedConstraint** constraints, int numConstraints,
-                                  const btContactSolverInfo& info, btIDebugDraw* debugDrawer, btDispatcher* dispatcher) {
+btScalar IslandSolver::solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
+                                  btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
+                                  btIDebugDraw* debugDrawer, btDispatcher* dispatcher) {
     // The most any body asks for, a body asking nothing of its own counting as the world's.
     int passes = 0;
     for (int i = 0; i < numBodies; ++i) {

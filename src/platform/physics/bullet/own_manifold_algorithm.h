@@ -62,7 +62,8 @@ protected:
         const btCollisionObject* a = first->getCollisionObject();
         const btCollisionObject* b = second->getCollisionObject();
         if (!ownManifold || !a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject()) return false;
-        const bool holds = tested && a->getUpdateRevisionInternal() == revisionFirst && b->getUpdateRevisionInternal() == revisionSecond;
+        const bool holds =
+            tested && a->getUpdateRevisionInternal() == revisionFirst && b->getUpdateRevisionInternal() == revisionSecond;
         revisionFirst = a->getUpdateRevisionInternal();
         revisionSecond = b->getUpdateRevisionInternal();
         tested = true;
@@ -72,8 +73,8 @@ protected:
     btPersistentManifold* manifold = nullptr;
     bool ownManifold = false;
     bool tested = false;
-    bool knowsPoints = false;  // the manifold is our own and no compound's
-    bool holdsPoint = false;   // then: whether it holds the one point MarkTouching keeps
+    bool knowsPoints = false;        // the manifold is our own and no compound's
+    bool holdsPoint = false;         // then: whether it holds the one point MarkTouching keeps
     btScalar breakingThreshold = 0;  // of our own manifold, fixed when Bullet made it
     int revisionFirst = 0;
     int revisionSecond = 0;

@@ -60,8 +60,9 @@ bool PairDispatcher::IsTrigger(const btCollisionObjectWrapper* wrapper) const {
     return collider != kNoCollider && state.filter.IsTrigger(collider);
 }
 
-btCollisionAlgorithm* PairDispatcher::findAlgorithm(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
-                                                    btPersistentManifold* sharedManifold, ebtDispatcherQueryType queryType) {
+btCollisionAlgorithm* PairDispatcher::findAlgorithm(const btCollisionObjectWrapper* body0,
+                                                    const btCollisionObjectWrapper* body1, btPersistentManifold* sharedManifold,
+                                                    ebtDispatcherQueryType queryType) {
     // Queries keep Bullet's own algorithms: they report points.
     if (IsWorldObject(body0) && IsWorldObject(body1) && OverlapOnly(body0->getCollisionShape(), body1->getCollisionShape()) &&
         (IsTrigger(body0) || IsTrigger(body1))) {

@@ -5,8 +5,8 @@
 namespace legion {
 
 SphereCapsuleCollision::SphereCapsuleCollision(btPersistentManifold* shared, const btCollisionAlgorithmConstructionInfo& info,
-                                               const btCollisionObjectWrapper* body0,
-                                               const btCollisionObjectWrapper* body1, bool isSwapped)
+                                               const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                                               bool isSwapped)
     : OwnManifoldAlgorithm(shared, info, isSwapped ? body1 : body0, isSwapped ? body0 : body1),
       swapped(isSwapped),
       trigger(!body0->getCollisionObject()->hasContactResponse() || !body1->getCollisionObject()->hasContactResponse()) {}

@@ -15,7 +15,8 @@ bool HoldsItsCentre(int shapeType) {
 // A box with the other shape's centre inside its core overlaps it; a box further from that
 // centre than the shape reaches is apart from it. A group's zone over a crowd is mostly one or
 // the other, and only the pairs near its faces are left to GJK.
-Verdict AgainstBox(const btBoxShape& box, const btTransform& boxPlace, const btConvexShape& other, const btTransform& otherPlace) {
+Verdict AgainstBox(const btBoxShape& box, const btTransform& boxPlace, const btConvexShape& other,
+                   const btTransform& otherPlace) {
     if (!HoldsItsCentre(other.getShapeType())) return Verdict::Unsure;
     const btVector3 centre = boxPlace.invXform(otherPlace.getOrigin());
     const btVector3 core = box.getHalfExtentsWithoutMargin();
