@@ -57,9 +57,9 @@ function(legion_web_targets)
   legion_warnings(legion_node)
 
   # The unit suite, but for what needs a window, a delivery thread and a loopback server, or the
-  # native executable and the installed layout it finds its assets from.
+  # native executable, the installed layout it finds its assets from, or the offline model importer.
   file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS tests/*.cpp)
-  list(FILTER test_sources EXCLUDE REGEX ".*/(offscreen_smoke_test|analytics_client_test|service_keys_test|loopback_http_server|command_line_test|asset_location_test)\\.cpp$")
+  list(FILTER test_sources EXCLUDE REGEX ".*/(offscreen_smoke_test|analytics_client_test|service_keys_test|loopback_http_server|command_line_test|asset_location_test|gltf_import_test)\\.cpp$")
   add_executable(legion_tests ${test_sources} ${LEGION_ALL_OBJECTS})
   target_include_directories(legion_tests PRIVATE tests)
   target_link_libraries(legion_tests PRIVATE ${LEGION_LINK_LIBS} legion_art GTest::gtest GTest::gmock GTest::gtest_main)
