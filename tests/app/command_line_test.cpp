@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,9 +116,19 @@ TEST(CommandLine, HelpNamesItsPlaceholdersTheEnvironmentTheExitCodesAndTheDataFo
 TEST(CommandLine, VersionGivesTheVersionAndTheCommit) {
     const Outcome run = RunLegion({"--version"});
     EXPECT_EQ(run.code, 0);
-    EXPECT_TRUE(
-        std::regex_match(run.out, std::regex("legion " LEGION_VERSION R"( \(commit ([0-9a-f]{12}(-modified)?|unknown)\)\n)")))
-        << run.out;
+    // "legion V (commit C)" where C is twelve hex digits, perhaps "-modified", or "unknown".
+    const std::string head = "legion " LEGION_VERSION " (commit ";
+    ASSERT_EQ(run.out.rfind(head, 0), 0u) << run.out;
+    ASSERT_GE(run.out.size(), head.size() + 2) << run.out;
+    ASSERT_EQ(run.out.substr(run.out.size() - 2), ")\n") << run.out;
+    std::string commit = run.out.substr(head.size(), run.out.size() - head.size() - 2);
+    if (commit == "unknown") return;
+    const std::string modified = "-modified";
+    if (commit.size() > modified.size() && commit.compare(commit.size() - modified.size(), modified.size(), modified) == 0) {
+        commit.resize(commit.size() - modified.size());
+    }
+    EXPECT_EQ(commit.size(), 12u) << run.out;
+    EXPECT_EQ(commit.find_first_not_of("0123456789abcdef"), std::string::npos) << run.out;
 }
 
 TEST(CommandLine, ARunThatLoadsNothingFails) {
