@@ -13,7 +13,7 @@ namespace legion {
 // Makes its object, with the solid colliders on it and on its descendants without a body of
 // their own, one rigid body. A dynamic body is moved by the simulation and writes its placement
 // back after every step; setting its transform from code moves it there. A kinematic body
-// follows its transform and pushes dynamic bodies out of its way. The centre of mass is the
+// follows its transform and moves dynamic bodies out of its way. The centre of mass is the
 // object's origin. Field changes take effect at the next physics step.
 class PhysicsBody final : public Component {
 public:
@@ -36,7 +36,7 @@ public:
     float restBeforeSleep = 0.0f;
 
     // Kinematic or dynamic, from the next physics step. A setter, not a field: the physics leaves
-    // resting kinematic bodies (every living soldier's bones) unread and must hear of a change.
+    // parked kinematic bodies (every living soldier's bones) unread and must hear of a change.
     bool IsKinematic() const { return kinematic; }
     void SetKinematic(bool value);
 
@@ -47,13 +47,13 @@ public:
     glm::vec3 AngularVelocity() const;
     void SetAngularVelocity(const glm::vec3& velocity);
 
-    // Pushes act on dynamic bodies only. A continuous force lasts through the next step.
+    // Forces act on dynamic bodies only. A continuous force lasts through the next step.
     void AddForce(const glm::vec3& force, ForceKind kind = ForceKind::Continuous);
     // Also turns the body, by the lever from its origin to worldPoint.
     void AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceKind kind = ForceKind::Continuous);
     void AddTorque(const glm::vec3& torque, ForceKind kind = ForceKind::Continuous);
 
-    // True while the simulation rests the body because it has stopped moving.
+    // True while the simulation lets the body sleep because it has stopped moving.
     bool IsSleeping() const;
 
 private:
