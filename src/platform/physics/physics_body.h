@@ -24,13 +24,13 @@ public:
     glm::bvec3 freezePosition{false};  // world axes the body cannot move along
     glm::bvec3 freezeRotation{false};  // world axes the body cannot turn about
     // Passes of the solver over the body's island (the bodies that joints and contacts tie it
-    // to); 0 for the world's own, 10. The island gets the most any of its bodies asks for, so
+    // to); 0 for the simulation's own, 10. The island gets the most any of its bodies asks for, so
     // fewer take effect only where every body asks for as few: enough for bodies that only have
     // to look right, such as a fallen soldier's bones. Clamped to 0 to kMostSolverIterations.
     int solverIterations = 0;
     static constexpr int kMostSolverIterations = 100;
     // Seconds the body must stay nearly still before the simulation may put it to sleep; 0 for
-    // the world's own, 2. Its island sleeps once every body in it has been still for its own
+    // the simulation's own, 2. Its island sleeps once every body in it has been still for its own
     // time: a fallen soldier's bones, which lie still once it has landed, sleep sooner without
     // anything else they touch doing so.
     float restBeforeSleep = 0.0f;

@@ -64,7 +64,7 @@ public:
     bool IsPairIgnored(const Collider& a, const Collider& b) const;
 
     // The team key (see Collider) of a side named by text: one key per distinct text, never 0,
-    // the same for the world's whole life. The empty text is a side like any other.
+    // the same for the system's whole life. The empty text is a side like any other.
     uint32_t TeamKeyOf(const std::string& team);
 
     // The first collider on the layers of layerMask within maxDistance along direction.
