@@ -9,7 +9,8 @@
 // judged on the simulation's own table), the share of footmen that hold a target, the living
 // and the dead of the measured frames, and Bullet's own step beside the trigger bookkeeping as
 // ratios of the same frames. scripts/bench fits the growth of the immortal cost with N and
-// plots it. The benchmark fails when no blow was struck in the measured frames.
+// plots it. The benchmark fails when no blow was struck in the measured frames, and the battle
+// with deaths also when nobody fell.
 //
 //   build/release/footman_battle_bench
 #include <algorithm>
@@ -148,6 +149,11 @@ void Measure(benchmark::State& state, bool immortal) {
         state.SkipWithError("no blow was struck in the measured frames");
         return;
     }
+    // With life 3 the first blows kill within the meeting frames: a battle nobody fell in is broken.
+    if (!immortal && battle.Dead() == 0) {
+        state.SkipWithError("no fighter fell");
+        return;
+    }
     int engaged = 0;
     for (const UnitFootman* f : battle.legion) engaged += f->TargetUnit() ? 1 : 0;
     for (const UnitFootman* f : battle.enemies) engaged += f->TargetUnit() ? 1 : 0;
@@ -166,12 +172,15 @@ void Measure(benchmark::State& state, bool immortal) {
     state.counters["bookkeeping_per_bullet_step_%"] = 100.0 * bookkeepingSeconds / simulateSeconds;
 }
 
+// 50 and 200 are there for the peer comparison's sizes (scripts/bench-peer).
 void FinalBattle(benchmark::State& state) { Measure(state, false); }
 void ImmortalBattle(benchmark::State& state) { Measure(state, true); }
 
 BENCHMARK(FinalBattle)
     ->Arg(25)
+    ->Arg(50)
     ->Arg(100)
+    ->Arg(200)
     ->Arg(400)
     ->Arg(1000)
     ->Arg(5000)
@@ -180,7 +189,9 @@ BENCHMARK(FinalBattle)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(ImmortalBattle)
     ->Arg(25)
+    ->Arg(50)
     ->Arg(100)
+    ->Arg(200)
     ->Arg(400)
     ->Arg(1000)
     ->Arg(5000)
