@@ -172,32 +172,17 @@ void Measure(benchmark::State& state, bool immortal) {
     state.counters["bookkeeping_per_bullet_step_%"] = 100.0 * bookkeepingSeconds / simulateSeconds;
 }
 
-// 50 and 200 are there for the peer comparison's sizes (scripts/bench-peer).
 void FinalBattle(benchmark::State& state) { Measure(state, false); }
 void ImmortalBattle(benchmark::State& state) { Measure(state, true); }
 
-BENCHMARK(FinalBattle)
-    ->Arg(25)
-    ->Arg(50)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(400)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Iterations(60)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(ImmortalBattle)
-    ->Arg(25)
-    ->Arg(50)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(400)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Iterations(60)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// Both battles at the same sizes; 50 and 200 are there for the peer comparison (scripts/bench-peer).
+void BattleSizes(benchmark::internal::Benchmark* battle) {
+    for (const int perSide : {25, 50, 100, 200, 400, 1000, 5000}) battle->Arg(perSide);
+    battle->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(FinalBattle)->Apply(BattleSizes);
+BENCHMARK(ImmortalBattle)->Apply(BattleSizes);
 
 }  // namespace
 }  // namespace legion
