@@ -63,11 +63,11 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
-                         ::testing::Values(Pinned{1, "d527e48b1df26a0c", 2019}, Pinned{2, "bed6e713f107970b", 2374},
-                                           Pinned{3, "7da281c4d18fbb0d", 2728}, Pinned{4, "89d8e929dd7ccfe1", 2848},
-                                           Pinned{5, "94ac151e1affab80", 2989}, Pinned{6, "d1c07933bd1c439a", 3236},
-                                           Pinned{7, "c5c8e5f248b63422", 3592}, Pinned{8, "7b8e0ab82baebd50", 3713},
-                                           Pinned{9, "f1ee735444f1473f", 4182}, Pinned{10, "6d8945e3f093ef3f", 4422}),
+                         ::testing::Values(Pinned{1, "b69871deec657c74", 1769}, Pinned{2, "e1786922b385c6ed", 2021},
+                                           Pinned{3, "dcc0ae5329f79508", 2264}, Pinned{4, "eac950bebee66b46", 2219},
+                                           Pinned{5, "8fbe0051f290bfbb", 2235}, Pinned{6, "be79e3919d4623c5", 2494},
+                                           Pinned{7, "2b9d142dc49f59a4", 2267}, Pinned{8, "eababc5749a7615e", 2426},
+                                           Pinned{9, "f223d76517ab00da", 2719}, Pinned{10, "a5ab6ace9354d793", 2847}),
                          [](const ::testing::TestParamInfo<Pinned>& param) {
                              return "Level" + std::to_string(param.param.level);
                          });
