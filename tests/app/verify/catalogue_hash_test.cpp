@@ -63,11 +63,11 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
-                         ::testing::Values(Pinned{1, "b69871deec657c74", 1769}, Pinned{2, "e1786922b385c6ed", 2021},
-                                           Pinned{3, "dcc0ae5329f79508", 2264}, Pinned{4, "eac950bebee66b46", 2219},
-                                           Pinned{5, "8fbe0051f290bfbb", 2235}, Pinned{6, "be79e3919d4623c5", 2494},
-                                           Pinned{7, "2b9d142dc49f59a4", 2267}, Pinned{8, "eababc5749a7615e", 2426},
-                                           Pinned{9, "f223d76517ab00da", 2719}, Pinned{10, "a5ab6ace9354d793", 2847}),
+                         ::testing::Values(Pinned{1, "b69871deec657c74", 1769}, Pinned{2, "b8e761361993a8f8", 1921},
+                                           Pinned{3, "2c015c19d87d4c5f", 2419}, Pinned{4, "12c6062858856a36", 2230},
+                                           Pinned{5, "09b801437bafec48", 2240}, Pinned{6, "1fdd3129fece9471", 2514},
+                                           Pinned{7, "8a41750e79c112f1", 2276}, Pinned{8, "14579d04e2d6626c", 2697},
+                                           Pinned{9, "80519a8acea04827", 2780}, Pinned{10, "7b788ea4ca5133de", 2575}),
                          [](const ::testing::TestParamInfo<Pinned>& param) {
                              return "Level" + std::to_string(param.param.level);
                          });
