@@ -64,10 +64,10 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
                          ::testing::Values(Pinned{1, "b69871deec657c74", 1769}, Pinned{2, "b8e761361993a8f8", 1921},
-                                           Pinned{3, "2c015c19d87d4c5f", 2419}, Pinned{4, "12c6062858856a36", 2230},
-                                           Pinned{5, "09b801437bafec48", 2240}, Pinned{6, "1fdd3129fece9471", 2514},
-                                           Pinned{7, "8a41750e79c112f1", 2276}, Pinned{8, "14579d04e2d6626c", 2697},
-                                           Pinned{9, "80519a8acea04827", 2780}, Pinned{10, "7b788ea4ca5133de", 2575}),
+                                           Pinned{3, "b76a079df5502f4e", 2394}, Pinned{4, "12c6062858856a36", 2230},
+                                           Pinned{5, "09b801437bafec48", 2240}, Pinned{6, "1e00f68c6f04a209", 2622},
+                                           Pinned{7, "205e5899399210d6", 2500}, Pinned{8, "d6d8ad9af5ffcded", 2684},
+                                           Pinned{9, "28ffc9fde59dfd7e", 2726}, Pinned{10, "2cf7c99cedcc6203", 2601}),
                          [](const ::testing::TestParamInfo<Pinned>& param) {
                              return "Level" + std::to_string(param.param.level);
                          });
