@@ -471,10 +471,12 @@ Json ArcherTemplate(double modelScale) {
                Json::array({Component("CollisionSphere", {{"trigger", true}, {"radius", 14}, {"center", Array(Vec{0, 1, 0})}}),
                             Component("Collider_Assistant", {{"mono", Ref("unit")}}, "detectRelay")}),
                Json::array(), {0, 0, 0}, "Trigger");
+    // Whole numbers for the plain archer, so its file stays as it was.
+    const Json shadowSize = modelScale == 1 ? Json::array({1, 1}) : Json::array({modelScale, modelScale});
     Json shadow = Object("shadow", "Shadow", {0, 0.02, 0},
                          Json::array({Component("SpriteRenderer",
                                                 {{"color", Json::array({0, 0, 0, 0.4})},
-                                                 {"size", modelScale == 1 ? Json::array({1, 1}) : Json::array({modelScale, modelScale})},
+                                                 {"size", shadowSize},
                                                  {"facing", "Ground"},
                                                  {"sprite", "sprites/blob_shadow.sprite.json"}},
                                                 "shadowSprite")}));
