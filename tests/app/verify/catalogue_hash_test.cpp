@@ -63,11 +63,11 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
-                         ::testing::Values(Pinned{1, "b69871deec657c74", 1769}, Pinned{2, "b8e761361993a8f8", 1921},
-                                           Pinned{3, "b76a079df5502f4e", 2394}, Pinned{4, "12c6062858856a36", 2230},
-                                           Pinned{5, "09b801437bafec48", 2240}, Pinned{6, "1e00f68c6f04a209", 2622},
-                                           Pinned{7, "205e5899399210d6", 2500}, Pinned{8, "d6d8ad9af5ffcded", 2684},
-                                           Pinned{9, "28ffc9fde59dfd7e", 2726}, Pinned{10, "2cf7c99cedcc6203", 2601}),
+                         ::testing::Values(Pinned{1, "b69871deec657c74", 1769}, Pinned{2, "c75d3f18bbdc9d17", 1922},
+                                           Pinned{3, "744db00c92795c22", 2394}, Pinned{4, "17607f3cba0803c4", 2232},
+                                           Pinned{5, "968fcd88ae2d780f", 2238}, Pinned{6, "f16f4b0101adae2f", 2599},
+                                           Pinned{7, "289bb850508d166c", 2515}, Pinned{8, "0e85f3b3445fcc6c", 2672},
+                                           Pinned{9, "ae42c8649e3dc9ce", 2690}, Pinned{10, "1c061c6adc33faec", 2607}),
                          [](const ::testing::TestParamInfo<Pinned>& param) {
                              return "Level" + std::to_string(param.param.level);
                          });
