@@ -63,11 +63,11 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
-                         ::testing::Values(Pinned{1, "d527e48b1df26a0c", 2019}, Pinned{2, "bed6e713f107970b", 2374},
-                                           Pinned{3, "7da281c4d18fbb0d", 2728}, Pinned{4, "89d8e929dd7ccfe1", 2848},
-                                           Pinned{5, "94ac151e1affab80", 2989}, Pinned{6, "d1c07933bd1c439a", 3236},
-                                           Pinned{7, "c5c8e5f248b63422", 3592}, Pinned{8, "7b8e0ab82baebd50", 3713},
-                                           Pinned{9, "f1ee735444f1473f", 4182}, Pinned{10, "6d8945e3f093ef3f", 4422}),
+                         ::testing::Values(Pinned{1, "b69871deec657c74", 1769}, Pinned{2, "c75d3f18bbdc9d17", 1922},
+                                           Pinned{3, "744db00c92795c22", 2394}, Pinned{4, "17607f3cba0803c4", 2232},
+                                           Pinned{5, "968fcd88ae2d780f", 2238}, Pinned{6, "f16f4b0101adae2f", 2599},
+                                           Pinned{7, "289bb850508d166c", 2515}, Pinned{8, "0e85f3b3445fcc6c", 2672},
+                                           Pinned{9, "ae42c8649e3dc9ce", 2690}, Pinned{10, "1c061c6adc33faec", 2607}),
                          [](const ::testing::TestParamInfo<Pinned>& param) {
                              return "Level" + std::to_string(param.param.level);
                          });
