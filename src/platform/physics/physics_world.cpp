@@ -329,6 +329,7 @@ size_t PhysicsWorld::FindSphereOverlaps(const glm::vec3& center, float radius, u
 
 void PhysicsWorld::BeforePhysicsStep(float /*dt*/) {
     const auto start = StopwatchClock::now();
+    timings.settingReads = 0;
     Push();
     RestUntouchable();
     // What a body that came back left unread while it rested (its colliders' placement, its

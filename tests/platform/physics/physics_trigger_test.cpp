@@ -64,7 +64,7 @@ std::vector<TriggerCase> Cases() {
              TriggerVisitor(w);
              w.visitorObject.GetTransform().SetPosition({1.6f, 0.0f, 0.0f});
          },
-         {{Nothing, {}}, {[](TriggerWorld& w) { w.zone.radius = 1.2f; }, kBothEnter}}},
+         {{Nothing, {}}, {[](TriggerWorld& w) { w.zone.SetRadius(1.2f); }, kBothEnter}}},
         {"LayersThatDoNotCollide",
          [](TriggerWorld& w) {
              SolidVisitor(w);
@@ -161,8 +161,8 @@ std::vector<TriggerCase> Cases() {
         {"SeveralSpheresOfOneObject",
          [](TriggerWorld& w) {
              TriggerVisitor(w);
-             w.Sphere(w.visitorObject, 0.5f, true).center = {0.0f, 0.3f, 0.0f};
-             w.Sphere(w.visitorObject, 0.5f, true).center = {5.0f, 0.0f, 0.0f};
+             w.Sphere(w.visitorObject, 0.5f, true).SetCenter({0.0f, 0.3f, 0.0f});
+             w.Sphere(w.visitorObject, 0.5f, true).SetCenter({5.0f, 0.0f, 0.0f});
          },
          {{Nothing, {"visitor+zone", "visitor+zone", "zone+visitor", "zone+visitor"}},
           {[](TriggerWorld& w) {
@@ -193,7 +193,8 @@ std::vector<TriggerCase> Cases() {
              w.Body(w.visitorObject, false, false);
          },
          {{Nothing, kBothEnter},
-          {[](TriggerWorld& w) { w.zone.trigger = false; }, {"visitor*zone", "visitor-zone", "zone*visitor", "zone-visitor"}}}},
+          {[](TriggerWorld& w) { w.zone.SetTrigger(false); },
+           {"visitor*zone", "visitor-zone", "zone*visitor", "zone-visitor"}}}},
     };
 }
 
@@ -274,7 +275,7 @@ TEST_F(TriggerDetails, ACollapsedZoneIsOutOfPhysicsAndGrowsBackAsItIsThen) {
     EXPECT_EQ(overlapping({20.0f, 0.0f, 0.0f}), 0);
 
     // Four units off, "far" is touched only by the larger sphere.
-    sphere.radius = 4.0f;
+    sphere.SetRadius(4.0f);
     zone.GetTransform().SetLocalScale(glm::vec3(1.0f));
     Step();
     EXPECT_EQ(TakeJournal(), (Journal{"far+zone", "zone+far"}));
@@ -342,7 +343,7 @@ TEST_F(TriggerDetails, EntriesOfAColliderSwitchedOffByAnEarlierHookAreNotReporte
     SceneObject& finish = Object("finish", {0.0f, 0.0f, 0.0f}, false);
     Sphere(finish, 3.0f, true);
     SceneObject& legion = Object("legion", {0.0f, 0.0f, 0.0f}, false);
-    for (int i = 0; i < 5; ++i) Sphere(legion, 0.5f, true).center = {static_cast<float>(i) - 2.0f, 0.0f, 0.0f};
+    for (int i = 0; i < 5; ++i) Sphere(legion, 0.5f, true).SetCenter({static_cast<float>(i) - 2.0f, 0.0f, 0.0f});
     auto& finishHook = finish.AddComponent<SwitchOffOnEntry>(legion);
     Step(3);
     EXPECT_EQ(finishHook.entries, 1);
