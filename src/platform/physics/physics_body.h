@@ -68,7 +68,7 @@ public:
     bool IsSleeping() const;
 
 private:
-    friend class PhysicsWorld;
+    friend class PhysicsSystem;
     LEGION_REGISTRY_ACCESS(PhysicsBody);
 
     void OnCreated() final;
@@ -87,7 +87,7 @@ private:
     int solverIterations = 0;
     float restBeforeSleep = 0.0f;
     bool kinematic = false;
-    int32_t worldSlot = -1;
+    int32_t physicsSlot = -1;
 };
 
 }  // namespace legion

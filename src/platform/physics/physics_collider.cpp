@@ -6,7 +6,7 @@
 #include "platform/physics/physics_collision_capsule.h"
 #include "platform/physics/physics_collision_sphere.h"
 #include "platform/physics/physics_shape.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_system.h"
 #include "platform/reflect/registration.h"
 #include "platform/core/scene_object.h"
 
@@ -74,7 +74,7 @@ void Collider::SetSkipsOwnTeam(bool skips) {
 }
 
 void Collider::NoteSettingsChanged() {
-    if (worldSlot >= 0) GetEngine().Physics().NoteColliderSettings(static_cast<uint32_t>(worldSlot));
+    if (physicsSlot >= 0) GetEngine().Physics().NoteColliderSettings(static_cast<uint32_t>(physicsSlot));
 }
 
 void Collider::OnCreated() { GetEngine().Physics().AddCollider(*this); }

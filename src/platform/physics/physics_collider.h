@@ -50,7 +50,7 @@ protected:
     void NoteSettingsChanged();
 
 private:
-    friend class PhysicsWorld;
+    friend class PhysicsSystem;
     LEGION_REGISTRY_ACCESS(Collider);
 
     void OnCreated() final;
@@ -63,7 +63,7 @@ private:
     glm::vec3 center{0.0f};
     uint32_t teamKey = 0;
     bool skipsOwnTeam = false;
-    int32_t worldSlot = -1;  // the physics world's record of this collider
+    int32_t physicsSlot = -1;  // the physics world's record of this collider
 };
 
 }  // namespace legion

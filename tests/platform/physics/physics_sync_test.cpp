@@ -44,14 +44,14 @@ TEST_P(BoneBoxLeavingItsBody, StandsWhereTheBoneIsNow) {
     EXPECT_EQ(w.FoundAt({0.0f, 2.0f, 0.0f}), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(PhysicsPush, BoneBoxLeavingItsBody,
+INSTANTIATE_TEST_SUITE_P(PhysicsSync, BoneBoxLeavingItsBody,
                          testing::Values(LeavingItsBody{"TurnedTrigger", [](MovedBone& w) { w.box.SetTrigger(true); }},
                                          LeavingItsBody{"BodyDestroyed", [](MovedBone& w) { w.engine.DestroyNow(w.boneBody); }},
                                          LeavingItsBody{"BodyDisabled", [](MovedBone& w) { w.boneBody.SetEnabled(false); }}),
                          [](const testing::TestParamInfo<LeavingItsBody>& param) { return std::string(param.param.name); });
 
 // A held joint is checked from the physics' own records; a new connected body must still be seen.
-TEST(PhysicsPush, AJointGivenAnotherBodyFollowsThatOne) {
+TEST(PhysicsSync, AJointGivenAnotherBodyFollowsThatOne) {
     test::PhysicsFixture w;
     SceneObject& ball = w.Object("ball", {0.0f, 5.0f, 0.0f}, false);
     SceneObject& first = w.Object("first", {0.0f, 6.0f, 0.0f}, false);
@@ -111,7 +111,7 @@ bool Touches(SettingsWorld& w, float) { return w.Touching(); }
 bool FallerStill(SettingsWorld& w, float before) { return w.FallerHeight() == before; }
 
 INSTANTIATE_TEST_SUITE_P(
-    PhysicsPush, SettingReachesPhysics,
+    PhysicsSync, SettingReachesPhysics,
     testing::Values(SettingChange{"SphereRadius", [](SettingsWorld& w) { w.zone.SetRadius(2.0f); }, Touches},
                     SettingChange{"ColliderCenter",
                                   [](SettingsWorld& w) {
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SettingChange>& param) { return std::string(param.param.name); });
 
 // Turning gravity off or damping the body fully shows in its speed at the next step.
-TEST(PhysicsPush, BodySettingsReachTheNextStep) {
+TEST(PhysicsSync, BodySettingsReachTheNextStep) {
     SettingsWorld w;
     w.Step(5);
     w.fallerBody.SetAffectedByGravity(false);
@@ -150,7 +150,7 @@ TEST(PhysicsPush, BodySettingsReachTheNextStep) {
 }
 
 // A team key that makes the pair skipped takes it apart at the next step, with the exit heard.
-TEST(PhysicsPush, TeamKeySettingsReachTheNextStep) {
+TEST(PhysicsSync, TeamKeySettingsReachTheNextStep) {
     SettingsWorld w;
     w.zone.SetRadius(2.0f);
     w.Step();
@@ -164,7 +164,7 @@ TEST(PhysicsPush, TeamKeySettingsReachTheNextStep) {
 
 // The hand-over reads a component's settings only after a setter or a hook told of a change:
 // moving bodies and colliders every step reads none, one change reads that one component once.
-TEST(PhysicsPush, ReadsOnlyTheSettingsThatChanged) {
+TEST(PhysicsSync, ReadsOnlyTheSettingsThatChanged) {
     SettingsWorld w;
     w.Step();
     EXPECT_EQ(w.Physics().LastStepTimings().settingReads, 5u);  // every new component once
