@@ -63,11 +63,11 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
-                         ::testing::Values(Pinned{1, "d527e48b1df26a0c", 2019}, Pinned{2, "bed6e713f107970b", 2374},
-                                           Pinned{3, "7da281c4d18fbb0d", 2728}, Pinned{4, "89d8e929dd7ccfe1", 2848},
-                                           Pinned{5, "94ac151e1affab80", 2989}, Pinned{6, "d1c07933bd1c439a", 3236},
-                                           Pinned{7, "c5c8e5f248b63422", 3592}, Pinned{8, "7b8e0ab82baebd50", 3713},
-                                           Pinned{9, "f1ee735444f1473f", 4182}, Pinned{10, "6d8945e3f093ef3f", 4422}),
+                         ::testing::Values(Pinned{1, "79221945e898b87f", 2019}, Pinned{2, "7185392a1c758338", 2374},
+                                           Pinned{3, "dc33d6fe1118ba1f", 2728}, Pinned{4, "dc68315973edc9ff", 2848},
+                                           Pinned{5, "0cd0beb15cd228a5", 2989}, Pinned{6, "a45c0e011b5f94c8", 3236},
+                                           Pinned{7, "4aa2db148e45dbfe", 3592}, Pinned{8, "7eb1b7b3b5a3d006", 3713},
+                                           Pinned{9, "6404ba907132bca9", 4182}, Pinned{10, "d3066ead57709bcd", 4422}),
                          [](const ::testing::TestParamInfo<Pinned>& param) {
                              return "Level" + std::to_string(param.param.level);
                          });

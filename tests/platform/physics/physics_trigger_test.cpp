@@ -369,8 +369,9 @@ TEST_F(TriggerDetails, PairsSkippedForTheirTeamAreNeverCandidates) {
     EXPECT_TRUE(Physics().AreTouching(sphere, *crowd.front()));
 }
 
-// A soldier's detect zone over capsules: the pairs where neither side is dynamic are judged on
-// the simulation's own table, the rest by Bullet, and both are heard alike.
+// A soldier's detect zone over capsules: the pairs are judged on the simulation's own table,
+// a dynamic capsule's too, and heard as Bullet's test would have them, a capsule turning dynamic
+// while it touches included.
 TEST_F(TriggerDetails, AZoneOverCapsulesHearsTheSameWhoeverJudgesThePair) {
     SceneObject& zone = Object("zone", {0.0f, 0.0f, 0.0f});
     Sphere(zone, 1.0f, true);
@@ -386,19 +387,19 @@ TEST_F(TriggerDetails, AZoneOverCapsulesHearsTheSameWhoeverJudgesThePair) {
     capsule("dynamic", {0.0f, 0.0f, -1.4f}, false);
     Step();
     EXPECT_EQ(TakeJournal(), (Journal{"dynamic+zone", "edge+zone", "inside+zone", "zone+dynamic", "zone+edge", "zone+inside"}));
-    EXPECT_EQ(Physics().TablePairCount(), 3u);
+    EXPECT_EQ(Physics().TablePairCount(), 4u);  // the dynamic capsule's pair too: the zone is kinematic
 
     inside.GetTransform().SetPosition({3.0f, 0.0f, 0.0f});
     near.GetTransform().SetPosition({-1.45f, 0.0f, 0.0f});
     Step();
     EXPECT_EQ(TakeJournal(), (Journal{"inside-zone", "near+zone", "zone+near", "zone-inside"}));
-    EXPECT_EQ(Physics().TablePairCount(), 2u);
+    EXPECT_EQ(Physics().TablePairCount(), 3u);
 
-    // Turned dynamic, the pair goes over to Bullet while it keeps touching: nothing is heard.
+    // Turned dynamic, the pair is looked at anew while it keeps touching: nothing is heard.
     edge.GetComponent<PhysicsBody>()->SetKinematic(false);
     Step();
     EXPECT_TRUE(TakeJournal().empty());
-    EXPECT_EQ(Physics().TablePairCount(), 1u);
+    EXPECT_EQ(Physics().TablePairCount(), 3u);
     EXPECT_EQ(Physics().TouchingPairCount(), 3u);
 }
 
