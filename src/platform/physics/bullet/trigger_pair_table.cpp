@@ -47,7 +47,8 @@ bool TriggerPairTable::Judges(btBroadphasePair& pair, btCollisionDispatcher& dis
     // would test the pair at every step. The rows are read where Bullet's test would read the
     // poses, before the dispatch, and the solver moves nothing before the next one.
     const bool fits = OneShape(*a) && OneShape(*b) && Capsule(*a) && Sphere(*b) && b->isStaticOrKinematicObject() &&
-                      (a->isKinematicObject() || b->isKinematicObject()) && (!a->hasContactResponse() || !b->hasContactResponse());
+                      (a->isKinematicObject() || b->isKinematicObject()) &&
+                      (!a->hasContactResponse() || !b->hasContactResponse());
     if (!fits) {
         SetWord(pair, word | kRefused);
         return false;

@@ -12,11 +12,11 @@ namespace legion {
 struct BulletProxy;
 
 // Judges the pairs of a trigger sphere that no solver moves and a capsule (a detect or hit zone
-// over soldiers, the final battle's dynamic fighters included), without Bullet's narrow phase: each pair is read from a table of
-// the shapes in such pairs, refreshed once a step, instead of through both collision objects,
-// an algorithm and a contact manifold. A battle's zones hold thousands of these pairs, and every
-// one of those reads was a cache miss of its own. The verdict is the one SphereCapsuleCollision
-// reaches, by the same arithmetic: touching while the surfaces are zero or less apart.
+// over soldiers, the final battle's dynamic fighters included), without Bullet's narrow phase: each pair is read from a table
+// of the shapes in such pairs, refreshed once a step, instead of through both collision objects, an algorithm and a contact
+// manifold. A battle's zones hold thousands of these pairs, and every one of those reads was a cache miss of its own. The
+// verdict is the one SphereCapsuleCollision reaches, by the same arithmetic: touching while the surfaces are zero or less
+// apart.
 //
 // The pair itself says it is judged here, in the word Bullet leaves to its user
 // (m_internalInfo1), with the two table rows it is judged from. Bullet cleans a pair whenever
