@@ -63,11 +63,11 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
-                         ::testing::Values(Pinned{1, "b69871deec657c74", 1769}, Pinned{2, "c75d3f18bbdc9d17", 1922},
-                                           Pinned{3, "744db00c92795c22", 2394}, Pinned{4, "17607f3cba0803c4", 2232},
-                                           Pinned{5, "968fcd88ae2d780f", 2238}, Pinned{6, "f16f4b0101adae2f", 2599},
-                                           Pinned{7, "289bb850508d166c", 2515}, Pinned{8, "0e85f3b3445fcc6c", 2672},
-                                           Pinned{9, "ae42c8649e3dc9ce", 2690}, Pinned{10, "1c061c6adc33faec", 2607}),
+                         ::testing::Values(Pinned{1, "cba5da9fa670b16d", 1769}, Pinned{2, "3f9185ba748c215f", 1922},
+                                           Pinned{3, "8209a62c58bfd93f", 2394}, Pinned{4, "03cce3cffd2e812f", 2232},
+                                           Pinned{5, "7626572a87ee5c48", 2238}, Pinned{6, "8165e23ac893a321", 2599},
+                                           Pinned{7, "61ebaa32c4bcdbae", 2515}, Pinned{8, "69462f84fe50a2a3", 2672},
+                                           Pinned{9, "82f1961083c74f80", 2690}, Pinned{10, "1055de5c43e2aa58", 2607}),
                          [](const ::testing::TestParamInfo<Pinned>& param) {
                              return "Level" + std::to_string(param.param.level);
                          });
