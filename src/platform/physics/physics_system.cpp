@@ -342,7 +342,7 @@ void PhysicsSystem::BeforePhysicsStep(float /*dt*/) {
 // A proxy is made for a collider alone or for a body, so there are never more proxies than
 // collider and body slots.
 void PhysicsSystem::KeepPairRoom() {
-    simulation->KeepRoom(colliders.capacity() + bodies.capacity());
+    simulation->KeepRoom();
     tracker.KeepRoom();
     ReserveAtLeast(enteredContacts, 2 * enteredContacts.size());
 }

@@ -419,9 +419,11 @@ void Unplace(BulletSimulation::State& s, int32_t index) {
 
 }  // namespace
 
-void BulletSimulation::KeepRoom(size_t proxySlots) {
+void BulletSimulation::KeepRoom() {
     State& s = *state;
-    ReserveAtLeast(s.proxies, proxySlots);
+    // The proxies themselves are not reserved ahead: they grow only as one is made, a moment that
+    // may allocate, and a slot is hundreds of bytes (at 5,000 a side a reserve for every
+    // collider and body slot held 120 MB where the proxies in use took 41).
     const size_t slots = s.proxies.capacity();
     for (std::vector<int32_t>* list : {&s.freeProxies, &s.dynamicProxies, &s.outOfWorld, &s.staleBoxes, &s.placedProxies,
                                        &s.refitBoxes, &s.savingKinematic}) {
@@ -447,7 +449,7 @@ int32_t BulletSimulation::CreateProxy(const ProxySetup& setup, std::span<const S
         const size_t before = s.proxies.capacity();
         s.proxies.emplace_back();
         // Only when more proxies live at once than KeepRoom was told of.
-        if (s.proxies.capacity() != before) KeepRoom(s.proxies.capacity());
+        if (s.proxies.capacity() != before) KeepRoom();
     }
     s.parked.resize(s.proxies.size(), 0);
     s.parked[static_cast<size_t>(index)] = 0;

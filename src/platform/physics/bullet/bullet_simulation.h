@@ -84,10 +84,10 @@ public:
 
     void SetGravity(const glm::vec3& gravity);
 
-    // Room for this many proxies in every per-proxy list and the pair lists, taken when a
-    // collider or body is created, so that making a proxy in a steady frame (a collider switched
-    // back on) finds it.
-    void KeepRoom(size_t proxySlots);
+    // Room in every per-proxy list for as many proxies as there is room for, and in the pair
+    // lists, taken when a collider, body or proxy is created, so that making a proxy in a steady
+    // frame (a collider switched back on into a free slot) finds it.
+    void KeepRoom();
     int32_t CreateProxy(const ProxySetup& setup, std::span<const ShapePart> parts);
     void DestroyProxy(int32_t proxy);  // with the joints that hold it
     // New shapes, or the same shapes placed anew.
