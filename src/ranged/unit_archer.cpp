@@ -25,6 +25,7 @@
 #include "platform/physics/physics_world.h"
 #include "ranged/group_shoot_logic.h"
 #include "ranged/projectile.h"
+#include "ranged/projectile_pool.h"
 #include "units/collider_assistant.h"
 
 namespace legion {
@@ -176,12 +177,10 @@ void UnitArcher::FireArrow() {
     }
     const glm::vec3 from = GetTransform().Position();
     const glm::vec3 to = target->GetTransform().Position();
-    SceneObject& copy = arrow->CreateCopy(nullptr);
-    Projectile* projectile = copy.GetComponent<Projectile>();
+    Projectile* projectile = ProjectilePool::Take(GetEngine(), arrow);
     if (!projectile) {
         Log::Error("UnitArcher on \"" + GetSceneObject().Name() + "\": the arrow template \"" + arrow->Path() +
                    "\" has no Projectile on its root");
-        Destroy(copy);
         return;
     }
     projectile->ExcludeID = GroupID();
