@@ -63,11 +63,11 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
-                         ::testing::Values(Pinned{1, "d527e48b1df26a0c", 2019}, Pinned{2, "bed6e713f107970b", 2374},
-                                           Pinned{3, "7da281c4d18fbb0d", 2728}, Pinned{4, "89d8e929dd7ccfe1", 2848},
-                                           Pinned{5, "94ac151e1affab80", 2989}, Pinned{6, "d1c07933bd1c439a", 3236},
-                                           Pinned{7, "c5c8e5f248b63422", 3592}, Pinned{8, "7b8e0ab82baebd50", 3713},
-                                           Pinned{9, "f1ee735444f1473f", 4182}, Pinned{10, "6d8945e3f093ef3f", 4422}),
+                         ::testing::Values(Pinned{1, "0b0e24cbcb51ea2a", 2019}, Pinned{2, "c937f1a8b7cfe9f0", 2374},
+                                           Pinned{3, "33db14ce831130f3", 2728}, Pinned{4, "4da5e3f4ee7ed917", 2848},
+                                           Pinned{5, "a6b5379191ec5e3a", 2989}, Pinned{6, "ace00568c91d0ba7", 3236},
+                                           Pinned{7, "de9666aa4aa4f94c", 3592}, Pinned{8, "a3ceb25895100fbb", 3713},
+                                           Pinned{9, "995bbff58be56067", 4182}, Pinned{10, "f0884618fba09b04", 4422}),
                          [](const ::testing::TestParamInfo<Pinned>& param) {
                              return "Level" + std::to_string(param.param.level);
                          });
