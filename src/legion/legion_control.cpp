@@ -149,6 +149,11 @@ void LegionControl::AddUnit(Unit& unit) {
         auto& sphere = legionCollAssist->GetSceneObject().AddComponent<CollisionSphere>();
         sphere.trigger = true;
         sphere.radius = 2.0f;
+        // What the spheres are for is met by other sides' colliders (hostages, zones, hazards):
+        // the legion's own footmen are left out of their pairs, which grew with the square of a
+        // large legion.
+        sphere.SetTeamKey(GetEngine().Physics().TeamKeyOf(groupID));
+        sphere.SetSkipsOwnTeam(true);
         legionColliders.emplace_back(&sphere);
     }
 }

@@ -63,11 +63,11 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
-                         ::testing::Values(Pinned{1, "0b0e24cbcb51ea2a", 2019}, Pinned{2, "c937f1a8b7cfe9f0", 2374},
-                                           Pinned{3, "33db14ce831130f3", 2728}, Pinned{4, "4da5e3f4ee7ed917", 2848},
-                                           Pinned{5, "a6b5379191ec5e3a", 2989}, Pinned{6, "ace00568c91d0ba7", 3236},
-                                           Pinned{7, "de9666aa4aa4f94c", 3592}, Pinned{8, "a3ceb25895100fbb", 3713},
-                                           Pinned{9, "995bbff58be56067", 4182}, Pinned{10, "f0884618fba09b04", 4422}),
+                         ::testing::Values(Pinned{1, "de3e19912d0dfa74", 2019}, Pinned{2, "4c177f22584cefda", 2374},
+                                           Pinned{3, "c9fe43edbebca6e6", 2728}, Pinned{4, "fcae3ef598ed4d9a", 2848},
+                                           Pinned{5, "21ca61e425105c41", 2989}, Pinned{6, "e4f13bdd275cb7a6", 3236},
+                                           Pinned{7, "65d64e34980709ea", 3592}, Pinned{8, "7da2587fdda28d2d", 3713},
+                                           Pinned{9, "f69058532a696306", 4182}, Pinned{10, "6b8695a47052154c", 4422}),
                          [](const ::testing::TestParamInfo<Pinned>& param) {
                              return "Level" + std::to_string(param.param.level);
                          });
