@@ -7,7 +7,7 @@
 #include "platform/services/audio.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_collider.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_system.h"
 #include "platform/reflect/registration.h"
 #include "platform/core/scene_object.h"
 #include "ranged/unit_archer.h"

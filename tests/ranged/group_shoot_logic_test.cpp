@@ -163,7 +163,7 @@ TEST_P(ZonePairs, OnlyTheLegionAndOtherSidesArePaired) {
     SceneObject& trigger = LegionTrigger();
     trigger.GetTransform().SetPosition({0.0f, 0.0f, 0.0f});
     Frames(3);
-    PhysicsWorld& physics = engine.Physics();
+    PhysicsSystem& physics = engine.Physics();
     const Collider& zone = *keyed.GetSceneObject().GetComponent<CollisionBox>();
     EXPECT_EQ(physics.AreTouching(zone, *members[0]->GetSceneObject().GetComponent<CollisionCapsule>()), c.touchesOwnArcher);
     EXPECT_EQ(physics.AreTouching(zone, *sameSide.GetSceneObject().GetComponent<CollisionBox>()), c.touchesSameSideZone);

@@ -57,7 +57,7 @@ public:
     bool IsSleeping() const;
 
 private:
-    friend class PhysicsWorld;
+    friend class PhysicsSystem;
     LEGION_REGISTRY_ACCESS(PhysicsBody);
 
     void OnCreated() final;
@@ -66,7 +66,7 @@ private:
     void OnDestroyed() final;
 
     bool kinematic = false;
-    int32_t worldSlot = -1;
+    int32_t physicsSlot = -1;
 };
 
 }  // namespace legion

@@ -36,12 +36,12 @@ TEST(EngineTest, AnObjectsNewLayerReachesThePhysicsWhileItsBodyRests) {
     zone.SetLayer(3);
     w.Sphere(zone, 1.0f, true);
     w.Step(10);
-    ASSERT_EQ(w.Physics().LastStepTimings().restingProxies, 1u);
+    ASSERT_EQ(w.Physics().LastStepTimings().parkedProxyCount, 1u);
     EXPECT_TRUE(w.TakeJournal().empty());
 
     bone.SetLayer(3);
     w.Step();
-    EXPECT_EQ(w.Physics().LastStepTimings().restingProxies, 0u);
+    EXPECT_EQ(w.Physics().LastStepTimings().parkedProxyCount, 0u);
     EXPECT_EQ(w.TakeJournal(), std::vector<std::string>{"zone+bone"});
 }
 

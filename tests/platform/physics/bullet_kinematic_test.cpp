@@ -2,7 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/physics/bullet/bullet_world.h"
+#include "platform/physics/bullet/bullet_simulation.h"
 #include "platform/physics/physics_layers.h"
 #include "platform/physics/physics_pair_filter.h"
 
@@ -18,7 +18,7 @@ constexpr float kTurn = 1.5f;   // about y, in radians a second
 struct KinematicWorld {
     PhysicsLayers layers;
     PairFilter filter{layers};
-    BulletWorld world{filter};
+    BulletSimulation world{filter};
     int32_t proxy = -1;
     glm::vec3 position{0.0f};
     float angle = 0.0f;
@@ -88,32 +88,32 @@ TEST(BulletKinematic, AStoppedProxyHasNoVelocityFromTheNextStepAndASetOneLastsOn
     }
 }
 
-// A followed proxy keeps its speed from the way it goes while it rests; an unfollowed one is
+// A tracked proxy keeps its speed from the way it goes while it rests; an untracked one is
 // left alone, whichever it was last told, and however often it was told.
 TEST(BulletDormant, OnlyAFollowedRestingProxyKeepsItsSpeed) {
     KinematicWorld w(false, false);
-    w.world.SetDormant(w.proxy, true, true);
+    w.world.SetParked(w.proxy, true, true);
     w.Move(3, kSpeed, 0.0f);
     EXPECT_NEAR(w.Speed(), kSpeed, 1e-3f);
 
-    w.world.SetDormant(w.proxy, true, false);
-    w.world.SetDormant(w.proxy, true, false);
+    w.world.SetParked(w.proxy, true, false);
+    w.world.SetParked(w.proxy, true, false);
     w.world.SetLinearVelocity(w.proxy, {0.0f, 0.0f, 0.0f});
     w.Move(3, kSpeed, 0.0f);
     EXPECT_EQ(w.Speed(), 0.0f);
 
-    w.world.SetDormant(w.proxy, true, true);
+    w.world.SetParked(w.proxy, true, true);
     w.Move(2, kSpeed, 0.0f);
     EXPECT_NEAR(w.Speed(), kSpeed, 1e-3f);
 
-    // Woken and put to rest again, unfollowed then followed.
-    w.world.SetDormant(w.proxy, false, true);
-    w.world.SetDormant(w.proxy, true, false);
+    // Woken and put to rest again, untracked then tracked.
+    w.world.SetParked(w.proxy, false, true);
+    w.world.SetParked(w.proxy, true, false);
     w.world.SetLinearVelocity(w.proxy, {0.0f, 0.0f, 0.0f});
     w.Move(2, kSpeed, 0.0f);
     EXPECT_EQ(w.Speed(), 0.0f);
-    w.world.SetDormant(w.proxy, false, false);
-    w.world.SetDormant(w.proxy, true, true);
+    w.world.SetParked(w.proxy, false, false);
+    w.world.SetParked(w.proxy, true, true);
     w.Move(2, kSpeed, 0.0f);
     EXPECT_NEAR(w.Speed(), kSpeed, 1e-3f);
 }

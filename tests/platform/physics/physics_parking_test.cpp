@@ -32,10 +32,10 @@ struct RestWorld : test::PhysicsFixture {
     }
 };
 
-TEST(PhysicsRest, AKinematicBodyNothingCanTouchRestsAndQueriesStillFindItWhereItIs) {
+TEST(PhysicsParking, AKinematicBodyNothingCanTouchRestsAndQueriesStillFindItWhereItIs) {
     RestWorld w;
     w.March(10);
-    EXPECT_EQ(w.Physics().LastStepTimings().restingProxies, 1u);
+    EXPECT_EQ(w.Physics().LastStepTimings().parkedProxyCount, 1u);
     const glm::vec3 at = w.bone.GetTransform().Position();
     const uint32_t boneLayer = 1u << 2;
 
@@ -53,23 +53,23 @@ TEST(PhysicsRest, AKinematicBodyNothingCanTouchRestsAndQueriesStillFindItWhereIt
     ASSERT_TRUE(w.Physics().CastRay(at + glm::vec3(0.0f, 5.0f, 0.0f), {0.0f, -1.0f, 0.0f}, 10.0f, 1u << 1, hit));
     EXPECT_EQ(hit.collider->GetSceneObject().Name(), "ground");
     w.March(1);
-    EXPECT_EQ(w.Physics().LastStepTimings().restingProxies, 1u);  // back to rest after the queries
+    EXPECT_EQ(w.Physics().LastStepTimings().parkedProxyCount, 1u);  // back to rest after the queries
 }
 
-TEST(PhysicsRest, ATriggerThatCouldTouchItBringsItBackAtOnce) {
+TEST(PhysicsParking, ATriggerThatCouldTouchItBringsItBackAtOnce) {
     RestWorld w;
     w.March(5);
     SceneObject& zone = w.Object("zone", w.bone.GetTransform().Position(), true);
     zone.SetLayer(1);
     w.Sphere(zone, 1.0f, true);
     w.Step();
-    EXPECT_EQ(w.Physics().LastStepTimings().restingProxies, 0u);
+    EXPECT_EQ(w.Physics().LastStepTimings().parkedProxyCount, 0u);
     EXPECT_EQ(w.TakeJournal(), std::vector<std::string>{"zone+bone"});
 }
 
 // A resting body's own colliders are not read while it rests; switching one off, back on, or
 // removing it counts at the next step all the same.
-TEST(PhysicsRest, AColliderSwitchedOrRemovedWhileItsBodyRestsCountsAtTheNextStep) {
+TEST(PhysicsParking, AColliderSwitchedOrRemovedWhileItsBodyRestsCountsAtTheNextStep) {
     const uint32_t boneLayer = 1u << 2;
     auto seen = [&](RestWorld& w) {
         CastHit hit;
@@ -80,7 +80,7 @@ TEST(PhysicsRest, AColliderSwitchedOrRemovedWhileItsBodyRestsCountsAtTheNextStep
         SCOPED_TRACE(remove ? "removed" : "switched off");
         RestWorld w;
         w.March(5);
-        ASSERT_EQ(w.Physics().LastStepTimings().restingProxies, 1u);
+        ASSERT_EQ(w.Physics().LastStepTimings().parkedProxyCount, 1u);
         CollisionBox& box = *w.bone.GetComponent<CollisionBox>();
         if (remove) {
             w.engine.DestroyNow(box);
@@ -98,12 +98,12 @@ TEST(PhysicsRest, AColliderSwitchedOrRemovedWhileItsBodyRestsCountsAtTheNextStep
 
 // Nor is the resting body itself read; switched off or removed, it lets go of its collider at the
 // next step.
-TEST(PhysicsRest, ABodySwitchedOffOrRemovedWhileItRestsLetsGoOfItsColliderAtTheNextStep) {
+TEST(PhysicsParking, ABodySwitchedOffOrRemovedWhileItRestsLetsGoOfItsColliderAtTheNextStep) {
     for (const bool remove : {false, true}) {
         SCOPED_TRACE(remove ? "removed" : "switched off");
         RestWorld w;
         w.March(5);
-        ASSERT_EQ(w.Physics().LastStepTimings().restingProxies, 1u);
+        ASSERT_EQ(w.Physics().LastStepTimings().parkedProxyCount, 1u);
         const CollisionBox& box = *w.bone.GetComponent<CollisionBox>();
         ASSERT_EQ(box.AttachedBody(), &w.boneBody);
         if (remove) {
@@ -114,19 +114,19 @@ TEST(PhysicsRest, ABodySwitchedOffOrRemovedWhileItRestsLetsGoOfItsColliderAtTheN
         w.March(1);
         EXPECT_EQ(box.AttachedBody(), nullptr);
         // The box stands alone, a plain collider that has not moved yet: nothing rests.
-        EXPECT_EQ(w.Physics().LastStepTimings().restingProxies, 0u);
+        EXPECT_EQ(w.Physics().LastStepTimings().parkedProxyCount, 0u);
     }
 }
 
 // The broadphase files a proxy by its colliders' team when it enters: a key changed while the
 // proxy rests must count when it comes back, and one changed after that at once.
-TEST(PhysicsRest, ATeamKeyChangedWhileRestingCountsWhenTheBodyComesBack) {
+TEST(PhysicsParking, ATeamKeyChangedWhileRestingCountsWhenTheBodyComesBack) {
     RestWorld w;
     w.March(5);
     CollisionBox& box = *w.bone.GetComponent<CollisionBox>();
     box.SetTeamKey(1);
     w.March(1);
-    EXPECT_EQ(w.Physics().LastStepTimings().restingProxies, 1u);
+    EXPECT_EQ(w.Physics().LastStepTimings().parkedProxyCount, 1u);
     const glm::vec3 at = w.bone.GetTransform().Position();
     auto zone = [&](const char* name, float x, uint32_t team) {
         SceneObject& o = w.Object(name, at + glm::vec3(x, 0.0f, 0.0f), true);
@@ -138,16 +138,16 @@ TEST(PhysicsRest, ATeamKeyChangedWhileRestingCountsWhenTheBodyComesBack) {
     zone("ally", 1.1f, 1);
     zone("enemy", -1.1f, 2);
     w.Step();
-    EXPECT_EQ(w.Physics().LastStepTimings().restingProxies, 0u);
+    EXPECT_EQ(w.Physics().LastStepTimings().parkedProxyCount, 0u);
     EXPECT_EQ(w.TakeJournal(), std::vector<std::string>{"enemy+bone"});
     box.SetTeamKey(2);
     w.Step();
     EXPECT_EQ(w.TakeJournal(), (std::vector<std::string>{"ally+bone", "enemy-bone"}));
 }
 
-// A resting body is not followed: it comes back where its transform is then, at rest, however
+// A resting body is not tracked: it comes back where its transform is then, at rest, however
 // far it went meanwhile.
-TEST(PhysicsRest, ARestingBodyTurnedDynamicStartsWhereItIsAtRestAndLands) {
+TEST(PhysicsParking, ARestingBodyTurnedDynamicStartsWhereItIsAtRestAndLands) {
     RestWorld w;
     w.March(10);
     EXPECT_EQ(w.boneBody.Velocity(), glm::vec3(0.0f));
@@ -163,14 +163,14 @@ TEST(PhysicsRest, ARestingBodyTurnedDynamicStartsWhereItIsAtRestAndLands) {
 
 // Brought back while still kinematic, it takes its speed from the steps after, never from the way
 // it went while resting.
-TEST(PhysicsRest, AKinematicBodyBroughtBackMovesAtItsSpeedFromTheNextStep) {
+TEST(PhysicsParking, AKinematicBodyBroughtBackMovesAtItsSpeedFromTheNextStep) {
     RestWorld w;
     w.March(10);
     SceneObject& zone = w.Object("zone", w.bone.GetTransform().Position() + glm::vec3(0.2f, 0.0f, 0.0f), true);
     zone.SetLayer(1);
     w.Sphere(zone, 1.0f, true);
     w.March(1);
-    EXPECT_EQ(w.Physics().LastStepTimings().restingProxies, 0u);
+    EXPECT_EQ(w.Physics().LastStepTimings().parkedProxyCount, 0u);
     EXPECT_NEAR(w.boneBody.Velocity().x, 0.0f, 1e-4f);
     w.March(1);
     EXPECT_NEAR(w.boneBody.Velocity().x, RestWorld::kSpeed, 0.01f);
@@ -178,7 +178,7 @@ TEST(PhysicsRest, AKinematicBodyBroughtBackMovesAtItsSpeedFromTheNextStep) {
 
 // A joint between two resting bodies is left unread while they rest; what changed in it then
 // must hold once they come back: here it was given another body before the ragdoll fell.
-TEST(PhysicsRest, AJointChangedWhileBothBodiesRestHoldsWhenTheyComeBack) {
+TEST(PhysicsParking, AJointChangedWhileBothBodiesRestHoldsWhenTheyComeBack) {
     RestWorld w;
     SceneObject& hand = w.Object("hand", {0.0f, 1.0f, 0.0f}, false);
     SceneObject& other = w.Object("other", {2.0f, 2.0f, 0.0f}, false);
@@ -191,7 +191,7 @@ TEST(PhysicsRest, AJointChangedWhileBothBodiesRestHoldsWhenTheyComeBack) {
     auto& joint = hand.AddComponent<ConeTwistJoint>();
     joint.connectedBody = &w.boneBody;
     w.March(5);
-    EXPECT_EQ(w.Physics().LastStepTimings().restingProxies, 3u);
+    EXPECT_EQ(w.Physics().LastStepTimings().parkedProxyCount, 3u);
 
     joint.connectedBody = &otherBody;
     w.Step();
@@ -205,7 +205,7 @@ TEST(PhysicsRest, AJointChangedWhileBothBodiesRestHoldsWhenTheyComeBack) {
 }
 
 // Switched off or removed while both its bodies rest, a joint holds nothing once they come back.
-TEST(PhysicsRest, AJointSwitchedOffOrRemovedWhileBothBodiesRestHoldsNothingAfter) {
+TEST(PhysicsParking, AJointSwitchedOffOrRemovedWhileBothBodiesRestHoldsNothingAfter) {
     for (const bool remove : {false, true}) {
         SCOPED_TRACE(remove ? "removed" : "switched off");
         RestWorld w;
@@ -216,7 +216,7 @@ TEST(PhysicsRest, AJointSwitchedOffOrRemovedWhileBothBodiesRestHoldsNothingAfter
         auto& joint = hand.AddComponent<ConeTwistJoint>();
         joint.connectedBody = &w.boneBody;
         w.March(5);
-        ASSERT_EQ(w.Physics().LastStepTimings().restingProxies, 2u);
+        ASSERT_EQ(w.Physics().LastStepTimings().parkedProxyCount, 2u);
         if (remove) {
             w.engine.DestroyNow(joint);
         } else {
