@@ -107,13 +107,11 @@ int32_t PhysicsSystem::SlotOf(PhysicsBody& b) {
         bodies.emplace_back();
         untracked.push_back(0);
         bodyNoted.push_back(0);
-        parkedEpoch.push_back(0);
         ReserveAtLeast(freeBodies, bodies.capacity());
         ReserveAtLeast(bodiesToBuild, bodies.capacity());
         ReserveAtLeast(bodiesToSync, bodies.capacity());
     }
     untracked[index] = 0;
-    parkedEpoch[index] = 0;
     NoteBodyChanged(index);
     BodySlot& s = bodies[index];
     s = BodySlot{};
@@ -153,7 +151,7 @@ void PhysicsSystem::AddJoint(ConeTwistJoint& j) {
         index = static_cast<uint32_t>(joints.size());
         joints.emplace_back();
         jointParking.emplace_back();
-        ReserveAtLeast(jointsToSync, joints.capacity());  // the push lists its joints without allocating
+        ReserveAtLeast(jointsToSync, joints.capacity());  // the sync lists its joints without allocating
         ReserveAtLeast(freeJoints, joints.capacity());
     }
     JointSlot& s = joints[index];
@@ -232,7 +230,7 @@ void PhysicsSystem::AddBodyForce(PhysicsBody& b, ForceKind kind, const glm::vec3
         simulation->AddForce(proxy, kind, linear, angular);
         return;
     }
-    // Not simulated yet, or still kinematic there: the next push hands it over.
+    // Not simulated yet, or still kinematic there: the next sync hands it over.
     PendingForce& p = s.pending[static_cast<size_t>(kind)];
     p.linear += linear;
     p.angular += angular;
@@ -331,7 +329,7 @@ void PhysicsSystem::BeforePhysicsStep(float /*dt*/) {
     const auto start = StopwatchClock::now();
     Sync();
     ParkUntouchable();
-    // What a body that came back left unread while it rested (its colliders' placement, its
+    // What a body that came back left unread while it was parked (its colliders' placement, its
     // joints) is read before it steps.
     if (parkBroughtBack) {
         Sync();
@@ -483,7 +481,7 @@ void PhysicsSystem::PullBodies() {
         const PhysicsBody* b = s.body.Get();
         if (!b) continue;
         const Transform& t = b->GetTransform();
-        // Moved by code since the push: the next push puts it there instead.
+        // Moved by code since the sync: the next sync puts it there instead.
         if (t.Version() != s.version) continue;
         pulls.push_back({pose.owner, Depth(t), pose.position, pose.rotation});
         sameDepth = sameDepth && pulls.back().depth == pulls.front().depth;

@@ -64,7 +64,7 @@ public:
     bool IsPairIgnored(const Collider& a, const Collider& b) const;
 
     // The team key (see Collider) of a side named by text: one key per distinct text, never 0,
-    // the same for the world's whole life. The empty text is a side like any other.
+    // the same for the system's whole life. The empty text is a side like any other.
     uint32_t TeamKeyOf(const std::string& team);
 
     // The first collider on the layers of layerMask within maxDistance along direction.
@@ -87,8 +87,8 @@ public:
     // Of those, the trigger pairs judged on the simulation's own table: a sphere zone over
     // capsules that no solver moves (see TriggerPairTable).
     size_t TablePairCount() const;
-    // Called by SceneObject::SetLayer. The colliders of a resting body are not read while it
-    // rests; a layer may make one touchable, so after this every collider is read once.
+    // Called by SceneObject::SetLayer. The colliders of a parked body are not read while it is
+    // parked; a layer may make one touchable, so after this every collider is read once.
     void NoteObjectLayerChanged() { objectLayersChanged = true; }
 
     void BeforePhysicsStep(float dt) override;
@@ -101,7 +101,7 @@ private:
 
     enum class Place : uint8_t { None, Alone, InBody };
 
-    // The fields every push reads for every collider come first, the rest after: a push walks
+    // The fields every sync reads for every collider come first, the rest after: a sync walks
     // thousands of slots, and most of them touch no more than their first cache line.
     struct ColliderSlot {
         Ref<Collider> collider;
@@ -127,13 +127,13 @@ private:
         glm::quat bodyRotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
 
-    // Pushes asked for before the body was in the simulation, by kind.
+    // Forces asked for before the body was in the simulation, by kind.
     struct PendingForce {
         glm::vec3 linear{0.0f};
         glm::vec3 angular{0.0f};
     };
 
-    // As ColliderSlot, what every push reads first.
+    // As ColliderSlot, what every sync reads first.
     struct BodySlot {
         Ref<PhysicsBody> body;
         Handle object;
@@ -177,7 +177,7 @@ private:
         int32_t slotB = -1;
         int32_t handleIndex = -1;
         uint32_t handleGeneration = 0;
-        // With the above, what every push reads of every joint: kept in its first line.
+        // With the above, what every sync reads of every joint: kept in its first line.
         bool used = false;
         bool live = false;
         bool dead = false;
@@ -195,17 +195,17 @@ private:
         glm::vec3 limits{0.0f};
     };
 
-    // Marks of the dense arrays that let a push leave resting slots out unread.
+    // Marks of the dense arrays that let a sync leave parked slots out unread.
     static constexpr int32_t kNotSynced = -2;
     static constexpr int32_t kSyncAlways = -1;
 
-    // What a joint's last push found (jointParking): a joint held between two bodies rests while both
-    // rest with the proxies it was made between (see ParkedHeld). Dense, as colliderParking.
+    // What a joint's last sync found (jointParking): the simulation's handle of a joint held
+    // between two bodies, which is out of the solver while both are parked (see ParkedHeld); the
+    // handle dies with either proxy, so it names the proxies the joint was made between. Dense,
+    // as colliderParking.
     struct JointParking {
-        int32_t slotA = kSyncAlways;  // kNotSynced for a slot without a joint
-        int32_t slotB = kSyncAlways;
-        uint64_t epochA = 0;
-        uint64_t epochB = 0;
+        int32_t index = kSyncAlways;  // kNotSynced for a slot without a joint
+        uint32_t generation = 0;
     };
 
     struct BodyOfObject {
@@ -274,15 +274,16 @@ private:
     void RecountActive(uint32_t collider);
     uint32_t ReachableLayers() const;
     void NoteParkCheckBody(uint32_t index) { parkCheckBodies.push_back(index); }
-    bool IsParked(uint32_t body) const { return parkedEpoch[body] != 0; }
+    // Parked by the last park pass; the simulation keeps the record (BulletSimulation::IsParked).
+    bool IsParked(uint32_t body) const;
     void NoteBuild(uint32_t index) {
         if (bodies[index].listedToBuild) return;
         bodies[index].listedToBuild = true;
         bodiesToBuild.push_back(index);
     }
-    // The collider's slot must be read at the next push, whatever its body does (see colliderParking).
+    // The collider's slot must be read at the next sync, whatever its body does (see colliderParking).
     void NoteColliderChanged(uint32_t index) { colliderParking[index] = kSyncAlways; }
-    // Called by PhysicsBody::SetKinematic: a body resting untracked is read again only when told.
+    // Called by PhysicsBody::SetKinematic: a body parked untracked is read again only when told.
     void NoteBodyChanged(const PhysicsBody& b);
     void NoteBodyChanged(uint32_t index) { bodyNoted[index] = 1; }
     void NoteJointChanged(uint32_t index) { jointParking[index] = JointParking{}; }
@@ -313,32 +314,29 @@ private:
     std::vector<ColliderSlot> colliders;
     std::vector<uint32_t> freeColliders;
     std::vector<uint32_t> retiredColliders;  // free once the next step has forgotten their pairs
-    // By collider slot, what the push needs to know before reading the slot: kNotSynced for a
-    // slot without a collider, kSyncAlways, or the body slot whose rest it shares (it rests while
-    // that body rests untracked; see ParkingOf). Dense, so that a push over thousands of
-    // resting bones' colliders reads a few lines instead of three per collider.
+    // By collider slot, what the sync needs to know before reading the slot: kNotSynced for a
+    // slot without a collider, kSyncAlways, or the body slot whose parking it shares (it is left
+    // unread while that body is parked untracked; see ParkingOf). Dense, so that a sync over
+    // thousands of parked bones' colliders reads a few lines instead of three per collider.
     std::vector<int32_t> colliderParking;
-    std::vector<uint32_t> collidersToSync;  // this push's collider slots, those resting with their body left out
+    std::vector<uint32_t> collidersToSync;  // this sync's collider slots, those parked with their body left out
     std::vector<BodySlot> bodies;
-    // By body slot: resting, and its transform not read since it came to rest. Dense for the
-    // colliders' push, which asks it of every resting bone.
+    // By body slot: parked, and its transform not read since it was parked. Dense for the
+    // colliders' sync, which asks it of every parked bone.
     std::vector<uint8_t> untracked;
-    std::vector<uint8_t> bodyNoted;       // by body slot: its hooks or motion changed since its last push
-    std::vector<uint32_t> bodiesToSync;   // this push's body slots, those resting untracked left out
+    std::vector<uint8_t> bodyNoted;       // by body slot: its hooks or motion changed since its last sync
+    std::vector<uint32_t> bodiesToSync;   // this sync's body slots, those parked untracked left out
     std::vector<uint32_t> bodiesToBuild;  // slots whose proxy or parts may need making (BuildBodies)
     std::vector<uint32_t> freeBodies;
-    // By body slot: the epoch of its proxy while the last ParkUntouchable put it to rest (it is
-    // parked), 0 while it is not. Epochs start at 1.
-    std::vector<uint64_t> parkedEpoch;
     std::vector<JointParking> jointParking;  // by joint slot
     std::vector<JointSlot> joints;
     std::vector<uint32_t> freeJoints;
-    std::vector<uint32_t> jointsToSync;      // this push's joint slots, those between resting bodies left out
+    std::vector<uint32_t> jointsToSync;      // this sync's joint slots, those between parked bodies left out
     std::vector<BodyOfObject> bodyOfObject;  // by object handle index
     uint64_t nextEpoch = 1;
     uint64_t syncedLayersVersion = 0;
     bool resolveAll = false;           // the set of bodies changed: every collider looks for its body again
-    bool objectLayersChanged = false;  // an object's layer was set since the last push
+    bool objectLayersChanged = false;  // an object's layer was set since the last sync
 
     std::unordered_map<std::string, uint32_t> teamKeys;
 
@@ -349,7 +347,7 @@ private:
     std::vector<PullItem> pulls;
     std::vector<ShapePart> partScratch;
     std::vector<uint32_t> hitScratch;
-    std::vector<uint8_t> pinnedScratch;  // by body slot: joined to a dynamic body, as of the last full rest
+    std::vector<uint8_t> pinnedScratch;  // by body slot: joined to a dynamic body, as of the last full park pass
     // What ParkUntouchable last saw, so that it looks again only at what changed (see there).
     std::vector<int8_t> activeLayers;  // by collider slot: the layer it makes reachable, or -1
     uint32_t activeCounts[PhysicsLayers::kCount] = {};
@@ -357,9 +355,9 @@ private:
     std::vector<uint32_t> parkCheckColliders;
     bool parkAll = true;
     bool parkBroughtBack = false;  // the last ParkUntouchable brought a body back
-    uint32_t parkedLayers = 0;     // the layers of resting bodies' colliders (a superset since the last full rest)
+    uint32_t parkedLayers = 0;     // the layers of parked bodies' colliders (a superset since the last full pass)
     uint32_t parkPassReachable = 0;
-    size_t parkPassParked = 0;
+    size_t parkPassOut = 0;  // proxies out of the simulation's world after the last park pass
     StepTimings timings;
 };
 

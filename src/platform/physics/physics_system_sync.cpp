@@ -55,7 +55,7 @@ glm::quat JointBasis(const glm::vec3& twistAxis, const glm::vec3& swingAxis) {
     return glm::normalize(glm::quat_cast(glm::mat3(x, y, glm::cross(x, y))));
 }
 
-// What every push reads of every body and collider slot lies in its first line or two (see
+// What every sync reads of every body and collider slot lies in its first line or two (see
 // BodySlot); the rest only for slots with something to hand over.
 constexpr size_t kSlotFront = 64;
 
@@ -109,15 +109,15 @@ void PhysicsSystem::Sync() {
     SyncColliders();
     resolveAll = false;
     BuildBodies();
-    // Unless something structural changed or a body woke since the last rest, every body that
-    // rested then rests still, and so do the joints between two of them.
-    SyncJoints(!parkAll && simulation->ParkedCount() == parkPassParked);
+    // Unless something structural changed or a body came back since the last park pass, every
+    // body parked then is parked still, and so are the joints between two of them.
+    SyncJoints(!parkAll && simulation->OutOfWorldCount() == parkPassOut);
     if (layersChanged) simulation->RefilterAll();
 }
 
 // ---------------------------------------------------------------------------------- bodies
 
-// A body resting untracked has nothing to hand over until it comes back (ParkBody, a query) or
+// A body parked untracked has nothing to hand over until it comes back (ParkBody, a query) or
 // is told of (NoteBodyChanged: switched, removed, its motion set), so its slot is not read.
 void PhysicsSystem::SyncBodies() {
     bodiesToSync.clear();
@@ -161,9 +161,9 @@ void PhysicsSystem::SyncBodyChanges(uint32_t index, PhysicsBody* b) {
     if (!s.mapped || s.proxy < 0) return;  // a new proxy waits until its colliders are placed
 
     const bool kinematic = b->kinematic;
-    // Nothing can touch a resting kinematic body, so its transform is not read while it rests:
+    // Nothing can touch a parked kinematic body, so its transform is not read while it is parked:
     // it is put where the transform is then once it comes back (ParkBody, TrackParkedFor, or
-    // here when it turns dynamic), at rest. Living soldiers' ragdoll bones rest all their lives.
+    // here when it turns dynamic), at rest. Living soldiers' ragdoll bones stay parked all their lives.
     if (IsParked(index) && kinematic && s.kinematic) {
         untracked[index] = 1;
         return;
@@ -194,7 +194,7 @@ void PhysicsSystem::TrackAgain(uint32_t index, const Transform& t) {
     untracked[index] = 0;
 }
 
-// A query sees every resting body it could meet where its transform is now.
+// A query sees every parked body it could meet where its transform is now.
 void PhysicsSystem::TrackParkedFor(uint32_t layerMask) {
     if ((parkedLayers & layerMask) == 0) return;
     for (uint32_t i = 0; i < bodies.size(); ++i) {
@@ -286,7 +286,6 @@ void PhysicsSystem::DropBodyProxy(uint32_t index) {
         s.proxy = -1;
     }
     untracked[index] = 0;
-    parkedEpoch[index] = 0;
     NoteParkCheckBody(index);
     for (uint32_t part : s.parts) {
         colliders[part].place = Place::None;
@@ -344,7 +343,6 @@ void PhysicsSystem::BuildBodies() {
             setup.rotation = t.Rotation();
             s.proxy = simulation->CreateProxy(setup, partScratch);
             untracked[i] = 0;
-            parkedEpoch[i] = 0;
             s.version = t.Version();
             s.epoch = nextEpoch++;
             s.partsDirty = false;
@@ -377,12 +375,12 @@ void PhysicsSystem::GatherParts(const BodySlot& s) {
 
 // ---------------------------------------------------------------------------------- colliders
 
-// A solid collider on the object of a body that rests untracked (a living soldier's bones): like
+// A solid collider on the object of a body parked untracked (a living soldier's bones): like
 // the body, nothing can touch it, so neither its slot, its component nor its object is read while
-// the body rests. Its fields are read again once the body comes back, and what changed meanwhile
+// the body is parked. Its fields are read again once the body comes back, and what changed meanwhile
 // is handed over then; the layers of objects are announced (NoteObjectLayerChanged), since a layer
 // could make the body touchable, and so are the collider's own switches, removal and ignored pairs
-// (NoteColliderChanged). What a slot shares its rest with is known from its last push.
+// (NoteColliderChanged). What a slot shares its parking with is known from its last sync.
 int32_t PhysicsSystem::ParkingOf(const ColliderSlot& s) const {
     if (!s.used || s.retired) return kNotSynced;
     if (s.place != Place::InBody || s.body < 0 || s.refilter || !s.live || s.dead) return kSyncAlways;
@@ -403,7 +401,7 @@ void PhysicsSystem::SyncColliders() {
         [this](uint32_t k) { PrefetchBytes(&colliders[collidersToSync[k]], kSlotFront); },
         [this](uint32_t k) {
             const ColliderSlot& s = colliders[collidersToSync[k]];
-            // All the collider's push reads of its body's slot lies at its front.
+            // All the collider's sync reads of its body's slot lies at its front.
             if (s.body >= 0) PrefetchBytes(&bodies[static_cast<size_t>(s.body)], kSlotFront);
             Object::PrefetchEntry(s.collider.GetHandle());
         },
@@ -451,7 +449,7 @@ void PhysicsSystem::SyncColliderChanges(uint32_t index, Collider* c) {
     // while the set of bodies stands, there is nothing to look up again.
     const bool onOwnBody =
         s.place == Place::InBody && s.body >= 0 && bodies[static_cast<size_t>(s.body)].object == object.GetHandle();
-    // With its body resting and untracked, it is read again when the body comes back.
+    // With its body parked untracked, it is read again when the body comes back.
     const bool bodyUntracked = onOwnBody && untracked[static_cast<size_t>(s.body)];
     if ((moved && !bodyUntracked) || !(geometry == s.geometry)) {
         const glm::vec3 scale = t.LossyScale();
@@ -612,20 +610,22 @@ void PhysicsSystem::RetireCollider(uint32_t index) {
     retiredColliders.push_back(index);
 }
 
-// Kinematic proxies of solid colliders touch only triggers and dynamic bodies' colliders (see
-// PairFilter::MayTouch). Those with no such collider on a layer theirs meets, and no joint to a
-// dynamic body, leave the simulation's broadphase until that changes: living soldiers' ragdoll
-// bones, moved by the animation every step, are most of the world's proxies.
+// The park pass. Kinematic proxies of solid colliders touch only triggers and dynamic bodies'
+// colliders (see PairFilter::MayTouch). Those with no such collider on a layer theirs meets, and
+// no joint to a dynamic body, are parked: they leave the simulation's world until that changes.
+// Living soldiers' ragdoll bones, moved by the animation every step, are most of its proxies.
+// The simulation keeps the record of what is parked; this pass decides it.
 //
-// The push notes the slots whose inputs it changed; the rest looks again only at those, unless
-// the reachable layers, a joint or a body's motion changed, or the simulation woke a proxy (only
-// the rest puts one to rest, so the count tells). Bodies then colliders, in slot order: the calls
-// that change anything are those of a look at every proxy, in the same order.
+// The sync notes the slots whose inputs it changed; the pass looks again only at those, unless
+// the reachable layers, a joint or a body's motion changed, or the simulation brought a parked
+// proxy back into its world (only the pass takes one out, so the count tells). Bodies then
+// colliders, in slot order: the calls that change anything are those of a look at every proxy,
+// in the same order.
 void PhysicsSystem::ParkUntouchable() {
     parkBroughtBack = false;
     if (activeLayers.size() < colliders.size()) activeLayers.resize(colliders.size(), -1);
     for (uint32_t c : parkCheckColliders) RecountActive(c);
-    if (!parkAll && ReachableLayers() == parkPassReachable && simulation->ParkedCount() == parkPassParked) {
+    if (!parkAll && ReachableLayers() == parkPassReachable && simulation->OutOfWorldCount() == parkPassOut) {
         std::sort(parkCheckBodies.begin(), parkCheckBodies.end());
         parkCheckBodies.erase(std::unique(parkCheckBodies.begin(), parkCheckBodies.end()), parkCheckBodies.end());
         for (uint32_t i : parkCheckBodies) ParkBody(i);
@@ -638,8 +638,8 @@ void PhysicsSystem::ParkUntouchable() {
     parkCheckBodies.clear();
     parkCheckColliders.clear();
     parkAll = false;
-    parkPassParked = simulation->ParkedCount();
-    timings.parkedProxyCount = parkPassParked;
+    parkPassOut = simulation->OutOfWorldCount();
+    timings.parkedProxyCount = parkPassOut;
 }
 
 void PhysicsSystem::ParkAll() {
@@ -664,22 +664,19 @@ void PhysicsSystem::ParkAll() {
 
 void PhysicsSystem::ParkBody(uint32_t index) {
     BodySlot& s = bodies[index];
-    if (!s.used || s.proxy < 0 || !s.kinematic) {
-        parkedEpoch[index] = 0;
-        return;
-    }
+    if (!s.used || s.proxy < 0 || !s.kinematic) return;  // a dynamic proxy is never parked
     bool touchable = index < pinnedScratch.size() && pinnedScratch[index] != 0;
     for (uint32_t part : s.parts) touchable = touchable || ((parkPassReachable >> colliders[part].entry.layer) & 1u) != 0;
     if (touchable && untracked[index]) {
         if (PhysicsBody* b = s.body.Get()) {
             TrackAgain(index, b->GetTransform());
         } else {
-            untracked[index] = 0;  // the next push retires it
+            untracked[index] = 0;  // the next sync retires it
         }
     }
+    const bool wasParked = simulation->IsParked(s.proxy);
     simulation->SetParked(s.proxy, !touchable, false);
-    if (IsParked(index) && touchable) parkBroughtBack = true;
-    parkedEpoch[index] = touchable ? 0 : s.epoch;
+    if (wasParked && touchable) parkBroughtBack = true;
     if (!touchable) {
         for (uint32_t part : s.parts) parkedLayers |= 1u << colliders[part].entry.layer;
     }
@@ -717,15 +714,15 @@ uint32_t PhysicsSystem::ReachableLayers() const {
 
 // ---------------------------------------------------------------------------------- joints
 
-// A held joint between two resting bodies is out of the solver with them: what its fields say
+// A held joint between two parked bodies is out of the solver with them: what its fields say
 // matters only once they come back, and BeforePhysicsStep reads it again then. Decided from
-// jointParking and parkedEpoch alone, neither its slot nor its component is read meanwhile (every
-// living soldier's ragdoll joints, every step).
+// jointParking and the simulation's record of parking alone, neither its slot nor its component
+// is read meanwhile (every living soldier's ragdoll joints, every step).
 void PhysicsSystem::SyncJoints(bool skipParked) {
     jointsToSync.clear();
     for (uint32_t i = 0; i < jointParking.size(); ++i) {
         const JointParking& r = jointParking[i];
-        if (r.slotA == kNotSynced || (skipParked && ParkedHeld(r))) continue;
+        if (r.index == kNotSynced || (skipParked && ParkedHeld(r))) continue;
         jointsToSync.push_back(i);
     }
     SweepSlots<ConeTwistJoint>(
@@ -748,20 +745,24 @@ void PhysicsSystem::SyncJoints(bool skipParked) {
         });
 }
 
-// A held joint between two bodies, as its push left it.
+// A held joint between two bodies, as its sync left it.
 PhysicsSystem::JointParking PhysicsSystem::ParkingOf(const JointSlot& s) const {
     JointParking r;
     if (!s.used) {
-        r.slotA = kNotSynced;
+        r.index = kNotSynced;
     } else if (s.live && !s.dead && s.handleIndex >= 0 && s.slotA >= 0 && s.slotB >= 0) {
-        r = {s.slotA, s.slotB, s.epochA, s.epochB};
+        r = {s.handleIndex, s.handleGeneration};
     }
     return r;
 }
 
+bool PhysicsSystem::IsParked(uint32_t body) const {
+    const int32_t proxy = bodies[body].proxy;
+    return proxy >= 0 && simulation->IsParked(proxy);
+}
+
 bool PhysicsSystem::ParkedHeld(const JointParking& r) const {
-    return r.slotA >= 0 && parkedEpoch[static_cast<size_t>(r.slotA)] == r.epochA &&
-           parkedEpoch[static_cast<size_t>(r.slotB)] == r.epochB;
+    return r.index >= 0 && simulation->AreJointBodiesParked({r.index, r.generation});
 }
 
 void PhysicsSystem::SyncJoint(uint32_t index, ConeTwistJoint* j) {

@@ -63,11 +63,11 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
-                         ::testing::Values(Pinned{1, "de3e19912d0dfa74", 2019}, Pinned{2, "4c177f22584cefda", 2374},
-                                           Pinned{3, "c9fe43edbebca6e6", 2728}, Pinned{4, "fcae3ef598ed4d9a", 2848},
-                                           Pinned{5, "21ca61e425105c41", 2989}, Pinned{6, "e4f13bdd275cb7a6", 3236},
-                                           Pinned{7, "65d64e34980709ea", 3592}, Pinned{8, "7da2587fdda28d2d", 3713},
-                                           Pinned{9, "f69058532a696306", 4182}, Pinned{10, "6b8695a47052154c", 4422}),
+                         ::testing::Values(Pinned{1, "812a642fd597bacb", 1769}, Pinned{2, "644ee2a591eb29e4", 1922},
+                                           Pinned{3, "d7825d9cd533c39b", 2394}, Pinned{4, "bc685ff50c8c3e6d", 2232},
+                                           Pinned{5, "87d2f4d750d59956", 2238}, Pinned{6, "f1f3961ac8994169", 2599},
+                                           Pinned{7, "263bca45707593f6", 2515}, Pinned{8, "6516bd5240f79b28", 2672},
+                                           Pinned{9, "abf8dca2a005fad8", 2690}, Pinned{10, "485618e7b2a56507", 2607}),
                          [](const ::testing::TestParamInfo<Pinned>& param) {
                              return "Level" + std::to_string(param.param.level);
                          });

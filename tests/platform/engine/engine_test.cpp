@@ -24,7 +24,7 @@ TEST(EngineTest, OneEngineLivesAtATime) {
 
 // The physics leaves out of the step a kinematic body that nothing can touch and does not read
 // its colliders' layers again while it rests: only the engine's layer event tells it.
-TEST(EngineTest, AnObjectsNewLayerReachesThePhysicsWhileItsBodyRests) {
+TEST(EngineTest, AnObjectsNewLayerReachesThePhysicsWhileItsBodyIsParked) {
     test::PhysicsFixture w;
     w.Ground().SetLayer(1);
     SceneObject& bone = w.Object("bone", {0.0f, 2.0f, 0.0f}, false);

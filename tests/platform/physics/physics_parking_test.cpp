@@ -10,14 +10,14 @@ namespace {
 
 // A kinematic box on layer 2 that meets only the ground's layer 1, moved along x by code every
 // step as the animation moves a living soldier's bones; nothing dynamic and no trigger exists.
-struct RestWorld : test::PhysicsFixture {
+struct ParkingWorld : test::PhysicsFixture {
     static constexpr float kSpeed = 3.0f;
 
     SceneObject& ground = Ground();
     SceneObject& bone = Object("bone", {0.0f, 2.0f, 0.0f}, false);
     PhysicsBody& boneBody = Body(bone, true);
 
-    RestWorld() {
+    ParkingWorld() {
         ground.SetLayer(1);
         bone.SetLayer(2);
         for (int layer = 0; layer < PhysicsLayers::kCount; ++layer) Physics().Layers().SetCollision(2, layer, layer == 1);
@@ -32,8 +32,8 @@ struct RestWorld : test::PhysicsFixture {
     }
 };
 
-TEST(PhysicsParking, AKinematicBodyNothingCanTouchRestsAndQueriesStillFindItWhereItIs) {
-    RestWorld w;
+TEST(PhysicsParking, AKinematicBodyNothingCanTouchIsParkedAndQueriesStillFindItWhereItIs) {
+    ParkingWorld w;
     w.March(10);
     EXPECT_EQ(w.Physics().LastStepTimings().parkedProxyCount, 1u);
     const glm::vec3 at = w.bone.GetTransform().Position();
@@ -47,17 +47,17 @@ TEST(PhysicsParking, AKinematicBodyNothingCanTouchRestsAndQueriesStillFindItWher
     EXPECT_EQ(hit.collider->GetSceneObject().Name(), "bone");
     std::vector<Ref<Collider>> found;
     EXPECT_EQ(w.Physics().FindSphereOverlaps(at, 0.3f, boneLayer, found), 1u);
-    // Where it was when it came to rest there is nothing.
+    // Where it was when it was parked there is nothing.
     EXPECT_EQ(w.Physics().FindSphereOverlaps({0.0f, 2.0f, 0.0f}, 0.3f, boneLayer, found), 0u);
     // A query that cannot see it looks through it to the ground.
     ASSERT_TRUE(w.Physics().CastRay(at + glm::vec3(0.0f, 5.0f, 0.0f), {0.0f, -1.0f, 0.0f}, 10.0f, 1u << 1, hit));
     EXPECT_EQ(hit.collider->GetSceneObject().Name(), "ground");
     w.March(1);
-    EXPECT_EQ(w.Physics().LastStepTimings().parkedProxyCount, 1u);  // back to rest after the queries
+    EXPECT_EQ(w.Physics().LastStepTimings().parkedProxyCount, 1u);  // parked again after the queries
 }
 
 TEST(PhysicsParking, ATriggerThatCouldTouchItBringsItBackAtOnce) {
-    RestWorld w;
+    ParkingWorld w;
     w.March(5);
     SceneObject& zone = w.Object("zone", w.bone.GetTransform().Position(), true);
     zone.SetLayer(1);
@@ -67,18 +67,18 @@ TEST(PhysicsParking, ATriggerThatCouldTouchItBringsItBackAtOnce) {
     EXPECT_EQ(w.TakeJournal(), std::vector<std::string>{"zone+bone"});
 }
 
-// A resting body's own colliders are not read while it rests; switching one off, back on, or
+// A parked body's own colliders are not read while it is parked; switching one off, back on, or
 // removing it counts at the next step all the same.
-TEST(PhysicsParking, AColliderSwitchedOrRemovedWhileItsBodyRestsCountsAtTheNextStep) {
+TEST(PhysicsParking, AColliderSwitchedOrRemovedWhileItsBodyIsParkedCountsAtTheNextStep) {
     const uint32_t boneLayer = 1u << 2;
-    auto seen = [&](RestWorld& w) {
+    auto seen = [&](ParkingWorld& w) {
         CastHit hit;
         const glm::vec3 at = w.bone.GetTransform().Position();
         return w.Physics().CastRay(at + glm::vec3(0.0f, 5.0f, 0.0f), {0.0f, -1.0f, 0.0f}, 10.0f, boneLayer, hit);
     };
     for (const bool remove : {false, true}) {
         SCOPED_TRACE(remove ? "removed" : "switched off");
-        RestWorld w;
+        ParkingWorld w;
         w.March(5);
         ASSERT_EQ(w.Physics().LastStepTimings().parkedProxyCount, 1u);
         CollisionBox& box = *w.bone.GetComponent<CollisionBox>();
@@ -96,12 +96,12 @@ TEST(PhysicsParking, AColliderSwitchedOrRemovedWhileItsBodyRestsCountsAtTheNextS
     }
 }
 
-// Nor is the resting body itself read; switched off or removed, it lets go of its collider at the
+// Nor is the parked body itself read; switched off or removed, it lets go of its collider at the
 // next step.
-TEST(PhysicsParking, ABodySwitchedOffOrRemovedWhileItRestsLetsGoOfItsColliderAtTheNextStep) {
+TEST(PhysicsParking, ABodySwitchedOffOrRemovedWhileParkedLetsGoOfItsColliderAtTheNextStep) {
     for (const bool remove : {false, true}) {
         SCOPED_TRACE(remove ? "removed" : "switched off");
-        RestWorld w;
+        ParkingWorld w;
         w.March(5);
         ASSERT_EQ(w.Physics().LastStepTimings().parkedProxyCount, 1u);
         const CollisionBox& box = *w.bone.GetComponent<CollisionBox>();
@@ -113,15 +113,15 @@ TEST(PhysicsParking, ABodySwitchedOffOrRemovedWhileItRestsLetsGoOfItsColliderAtT
         }
         w.March(1);
         EXPECT_EQ(box.AttachedBody(), nullptr);
-        // The box stands alone, a plain collider that has not moved yet: nothing rests.
+        // The box stands alone, a plain collider that has not moved yet: nothing is parked.
         EXPECT_EQ(w.Physics().LastStepTimings().parkedProxyCount, 0u);
     }
 }
 
 // The broadphase files a proxy by its colliders' team when it enters: a key changed while the
-// proxy rests must count when it comes back, and one changed after that at once.
-TEST(PhysicsParking, ATeamKeyChangedWhileRestingCountsWhenTheBodyComesBack) {
-    RestWorld w;
+// proxy is parked must count when it comes back, and one changed after that at once.
+TEST(PhysicsParking, ATeamKeyChangedWhileParkedCountsWhenTheBodyComesBack) {
+    ParkingWorld w;
     w.March(5);
     CollisionBox& box = *w.bone.GetComponent<CollisionBox>();
     box.SetTeamKey(1);
@@ -145,16 +145,16 @@ TEST(PhysicsParking, ATeamKeyChangedWhileRestingCountsWhenTheBodyComesBack) {
     EXPECT_EQ(w.TakeJournal(), (std::vector<std::string>{"ally+bone", "enemy-bone"}));
 }
 
-// A resting body is not tracked: it comes back where its transform is then, at rest, however
+// A parked body is not tracked: it comes back where its transform is then, at rest, however
 // far it went meanwhile.
-TEST(PhysicsParking, ARestingBodyTurnedDynamicStartsWhereItIsAtRestAndLands) {
-    RestWorld w;
+TEST(PhysicsParking, AParkedBodyTurnedDynamicStartsWhereItIsAtRestAndLands) {
+    ParkingWorld w;
     w.March(10);
     EXPECT_EQ(w.boneBody.Velocity(), glm::vec3(0.0f));
     w.boneBody.SetKinematic(false);
     w.boneBody.affectedByGravity = false;
     w.Step();
-    EXPECT_NEAR(w.bone.GetTransform().Position().x, 10 * RestWorld::kSpeed * w.kStep, 1e-4f);
+    EXPECT_NEAR(w.bone.GetTransform().Position().x, 10 * ParkingWorld::kSpeed * w.kStep, 1e-4f);
     EXPECT_NEAR(glm::length(w.boneBody.Velocity()), 0.0f, 1e-4f);
     w.boneBody.affectedByGravity = true;
     w.Step(150);
@@ -162,9 +162,9 @@ TEST(PhysicsParking, ARestingBodyTurnedDynamicStartsWhereItIsAtRestAndLands) {
 }
 
 // Brought back while still kinematic, it takes its speed from the steps after, never from the way
-// it went while resting.
+// it went while parked.
 TEST(PhysicsParking, AKinematicBodyBroughtBackMovesAtItsSpeedFromTheNextStep) {
-    RestWorld w;
+    ParkingWorld w;
     w.March(10);
     SceneObject& zone = w.Object("zone", w.bone.GetTransform().Position() + glm::vec3(0.2f, 0.0f, 0.0f), true);
     zone.SetLayer(1);
@@ -173,13 +173,13 @@ TEST(PhysicsParking, AKinematicBodyBroughtBackMovesAtItsSpeedFromTheNextStep) {
     EXPECT_EQ(w.Physics().LastStepTimings().parkedProxyCount, 0u);
     EXPECT_NEAR(w.boneBody.Velocity().x, 0.0f, 1e-4f);
     w.March(1);
-    EXPECT_NEAR(w.boneBody.Velocity().x, RestWorld::kSpeed, 0.01f);
+    EXPECT_NEAR(w.boneBody.Velocity().x, ParkingWorld::kSpeed, 0.01f);
 }
 
-// A joint between two resting bodies is left unread while they rest; what changed in it then
+// A joint between two parked bodies is left unread while they are parked; what changed in it then
 // must hold once they come back: here it was given another body before the ragdoll fell.
-TEST(PhysicsParking, AJointChangedWhileBothBodiesRestHoldsWhenTheyComeBack) {
-    RestWorld w;
+TEST(PhysicsParking, AJointChangedWhileBothBodiesAreParkedHoldsWhenTheyComeBack) {
+    ParkingWorld w;
     SceneObject& hand = w.Object("hand", {0.0f, 1.0f, 0.0f}, false);
     SceneObject& other = w.Object("other", {2.0f, 2.0f, 0.0f}, false);
     PhysicsBody& handBody = w.Body(hand, true);
@@ -204,11 +204,11 @@ TEST(PhysicsParking, AJointChangedWhileBothBodiesRestHoldsWhenTheyComeBack) {
     EXPECT_NEAR(hand.GetTransform().Position().x, 1.5f, 0.1f);  // as far as the other went
 }
 
-// Switched off or removed while both its bodies rest, a joint holds nothing once they come back.
-TEST(PhysicsParking, AJointSwitchedOffOrRemovedWhileBothBodiesRestHoldsNothingAfter) {
+// Switched off or removed while both its bodies are parked, a joint holds nothing once they come back.
+TEST(PhysicsParking, AJointSwitchedOffOrRemovedWhileBothBodiesAreParkedHoldsNothingAfter) {
     for (const bool remove : {false, true}) {
         SCOPED_TRACE(remove ? "removed" : "switched off");
-        RestWorld w;
+        ParkingWorld w;
         SceneObject& hand = w.Object("hand", {0.0f, 1.0f, 0.0f}, false);
         hand.SetLayer(2);
         w.Box(hand, glm::vec3(0.2f));

@@ -117,7 +117,7 @@ void Overlap(BulletSimulation::State& s, const QueryRule& rule, const glm::vec3&
 
 bool BulletSimulation::CastRay(const glm::vec3& from, const glm::vec3& to, uint32_t layerMask, TriggerHits triggers,
                                RawHit& hit) const {
-    state->UnparkForQuery(layerMask, triggers);
+    state->ReturnForQuery(layerMask, triggers);
     state->RefreshBoxes();
     const QueryRule rule{*state, layerMask, triggers, {}};
     RayCallback callback(rule);
@@ -132,7 +132,7 @@ bool BulletSimulation::CastRay(const glm::vec3& from, const glm::vec3& to, uint3
 
 bool BulletSimulation::CastSphere(const glm::vec3& from, const glm::vec3& to, float radius, uint32_t layerMask,
                                   TriggerHits triggers, RawHit& hit) const {
-    state->UnparkForQuery(layerMask, triggers);
+    state->ReturnForQuery(layerMask, triggers);
     state->RefreshBoxes();
     std::vector<uint32_t> atStart;
     Overlap(*state, QueryRule{*state, layerMask, triggers, {}}, from, radius, atStart);
@@ -152,7 +152,7 @@ bool BulletSimulation::CastSphere(const glm::vec3& from, const glm::vec3& to, fl
 
 void BulletSimulation::FindSphereOverlaps(const glm::vec3& center, float radius, uint32_t layerMask, TriggerHits triggers,
                                           std::vector<uint32_t>& colliders) const {
-    state->UnparkForQuery(layerMask, triggers);
+    state->ReturnForQuery(layerMask, triggers);
     state->RefreshBoxes();
     Overlap(*state, QueryRule{*state, layerMask, triggers, {}}, center, radius, colliders);
 }

@@ -136,7 +136,7 @@ void BulletSimulation::State::TellChanges() {
     for (int32_t index : refitBoxes) {
         BulletProxy& p = proxies[static_cast<size_t>(index)];
         p.refitListed = false;
-        if (p.inUse && !p.parked && p.body->getBroadphaseHandle()) places.push_back(p.body->getWorldArrayIndex());
+        if (p.inUse && !p.IsOut() && p.body->getBroadphaseHandle()) places.push_back(p.body->getWorldArrayIndex());
     }
     refitBoxes.clear();
     // The solver moves the dynamic ones; the refit leaves out those asleep, as Bullet's does.
@@ -149,8 +149,8 @@ void BulletSimulation::State::TellChanges() {
             p.kinematicSaves = 0;  // a proxy made again is noted anew
             continue;
         }
-        // A resting one is out of the world, but the pose of a placed one is still settled.
-        if (!p.parked) save.push_back(p.body.get());
+        // One out of the world is left out, but the pose of a placed one is still settled.
+        if (!p.IsOut()) save.push_back(p.body.get());
         if (--p.kinematicSaves > 0) savingKinematic[kept++] = index;
     }
     savingKinematic.resize(kept);
@@ -179,10 +179,10 @@ ProxySide BulletSimulation::State::SideOf(const btCollisionObject& object) const
 
 BulletSimulation::State::~State() {
     for (BulletJoint& j : joints) {
-        if (j.inUse && !j.parked) world.removeConstraint(j.constraint.get());
+        if (j.inUse && !IsOut(j)) world.removeConstraint(j.constraint.get());
     }
     for (BulletProxy& p : proxies) {
-        if (p.inUse && !p.parked) world.removeRigidBody(p.body.get());
+        if (p.inUse && !p.IsOut()) world.removeRigidBody(p.body.get());
     }
 }
 
@@ -195,7 +195,15 @@ size_t BulletSimulation::ProxyCount() const {
         std::count_if(state->proxies.begin(), state->proxies.end(), [](const BulletProxy& p) { return p.inUse; }));
 }
 
-size_t BulletSimulation::ParkedCount() const { return state->parkedProxies.size(); }
+size_t BulletSimulation::OutOfWorldCount() const { return state->outOfWorld.size(); }
+
+bool BulletSimulation::IsParked(int32_t proxy) const { return state->parked[static_cast<size_t>(proxy)] != 0; }
+
+bool BulletSimulation::AreJointBodiesParked(JointHandle handle) const {
+    if (!IsJointAlive(handle)) return false;
+    const BulletJoint& j = state->joints[static_cast<size_t>(handle.index)];
+    return j.proxyB >= 0 && IsParked(j.proxyA) && IsParked(j.proxyB);
+}
 
 size_t BulletSimulation::TablePairCount() const { return state->dispatcher.Triggers().PairCount(); }
 
@@ -367,10 +375,8 @@ void Unlist(std::vector<int32_t>& list, int32_t value) {
 
 void RemoveFromWorld(BulletSimulation::State& s, int32_t index) {
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
-    if (p.parked) {
-        // Whatever comes next (a new motion, new shapes, the end) is decided awake.
-        s.Unpark(index);
-    }
+    // Whatever comes next (a new motion, new shapes, the end) is decided in the world.
+    if (p.IsOut()) s.ReturnToWorld(index);
     s.world.removeRigidBody(p.body.get());
     UnlistAt(s, s.dynamicProxies, &BulletProxy::dynamicIndex, index);
 }
@@ -417,10 +423,11 @@ void BulletSimulation::KeepRoom(size_t proxySlots) {
     State& s = *state;
     ReserveAtLeast(s.proxies, proxySlots);
     const size_t slots = s.proxies.capacity();
-    for (std::vector<int32_t>* list : {&s.freeProxies, &s.dynamicProxies, &s.parkedProxies, &s.staleBoxes, &s.placedProxies,
+    for (std::vector<int32_t>* list : {&s.freeProxies, &s.dynamicProxies, &s.outOfWorld, &s.staleBoxes, &s.placedProxies,
                                        &s.refitBoxes, &s.savingKinematic}) {
         ReserveAtLeast(*list, slots);
     }
+    ReserveAtLeast(s.parked, slots);
     // Told of the changed proxies and every dynamic one, each at most once.
     ReserveAtLeast(s.world.BoxesToRefit(), 2 * slots);
     ReserveAtLeast(s.world.KinematicToSave(), slots);
@@ -442,6 +449,8 @@ int32_t BulletSimulation::CreateProxy(const ProxySetup& setup, std::span<const S
         // Only when more proxies live at once than KeepRoom was told of.
         if (s.proxies.capacity() != before) KeepRoom(s.proxies.capacity());
     }
+    s.parked.resize(s.proxies.size(), 0);
+    s.parked[static_cast<size_t>(index)] = 0;
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
     p.inUse = true;
     p.owner = setup.owner;
@@ -486,6 +495,7 @@ void BulletSimulation::DestroyProxy(int32_t index) {
     p.centred = false;
     p.inUse = false;
     p.boxStale = false;
+    s.parked[static_cast<size_t>(index)] = 0;
     s.freeProxies.push_back(index);
 }
 
@@ -499,13 +509,13 @@ void BulletSimulation::SetParts(int32_t index, std::span<const ShapePart> parts)
                 p.compound->updateChildTransform(static_cast<int>(i), ToBullet(parts[i].offset, parts[i].rotation),
                                                  i + 1 == parts.size());
             }
-            if (!p.parked) s.world.updateSingleAabb(p.body.get());
+            if (!p.IsOut()) s.world.updateSingleAabb(p.body.get());
         }
         if (p.placed || p.centred) {
             const PoseState pose = TakePose(p);
             p.placement = ToBullet(parts[0].offset, parts[0].rotation);
             GivePose(p, pose);
-            if (!p.parked) s.world.updateSingleAabb(p.body.get());
+            if (!p.IsOut()) s.world.updateSingleAabb(p.body.get());
         }
         p.parts.assign(parts.begin(), parts.end());
         s.NoteChanged(index);
@@ -523,6 +533,7 @@ void BulletSimulation::SetMotion(int32_t index, ProxyMotion motion, float mass) 
     RemoveFromWorld(s, index);
     p.motion = motion;
     p.mass = mass;
+    if (motion != ProxyMotion::Kinematic) s.parked[static_cast<size_t>(index)] = 0;  // only kinematic proxies park
     if (p.placed != WantsPlaced(p, p.parts) || p.centred != WantsCentred(p, p.parts)) {
         const std::vector<ShapePart> parts = p.parts;
         Reshape(s, index, parts, true);
@@ -575,8 +586,8 @@ void BulletSimulation::State::RefreshBoxes() {
         BulletProxy& p = proxies[static_cast<size_t>(index)];
         if (!p.inUse || !p.boxStale) continue;
         p.boxStale = false;
-        // A parked proxy has no box; it is fitted anew when it comes back.
-        if (!p.parked) world.updateSingleAabb(p.body.get());
+        // A proxy out of the world has no box; it is fitted anew when it comes back.
+        if (!p.IsOut()) world.updateSingleAabb(p.body.get());
     }
     staleBoxes.clear();
 }
@@ -585,65 +596,60 @@ void BulletSimulation::SetParked(int32_t index, bool parked, bool tracked) {
     State& s = *state;
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
     if (p.motion != ProxyMotion::Kinematic) parked = false;
-    const int counted = p.parked && p.tracked ? 1 : 0;
+    s.parked[static_cast<size_t>(index)] = parked ? 1 : 0;
+    const int counted = p.IsOut() && p.tracked ? 1 : 0;
     p.tracked = tracked;
-    if (p.parked == parked) {
-        s.trackedParked += (p.parked && p.tracked ? 1 : 0) - counted;
+    if (p.IsOut() == parked) {
+        s.trackedOut += (p.IsOut() && p.tracked ? 1 : 0) - counted;
         return;
     }
     if (!parked) {
-        s.trackedParked += (p.tracked ? 1 : 0) - counted;  // Wake uncounts it by the flag as it is now
-        s.Unpark(index);
+        s.trackedOut += (p.tracked ? 1 : 0) - counted;  // ReturnToWorld uncounts it by the flag as it is now
+        s.ReturnToWorld(index);
         return;
     }
     for (int32_t j : p.joints) {
         BulletJoint& joint = s.joints[static_cast<size_t>(j)];
-        if (joint.parked) continue;
+        if (s.IsOut(joint)) continue;  // the other proxy is out already
         s.world.removeConstraint(joint.constraint.get());
-        joint.parked = true;
     }
     s.world.removeRigidBody(p.body.get());
-    p.parked = true;
     p.boxStale = false;
-    ListAt(s, s.parkedProxies, &BulletProxy::parkedIndex, index);
-    if (p.tracked) ++s.trackedParked;
+    ListAt(s, s.outOfWorld, &BulletProxy::outIndex, index);
+    if (p.tracked) ++s.trackedOut;
 }
 
-void BulletSimulation::State::Unpark(int32_t index) {
+void BulletSimulation::State::ReturnToWorld(int32_t index) {
     BulletProxy& p = proxies[static_cast<size_t>(index)];
-    if (!p.parked) return;
+    if (!p.IsOut()) return;
     p.Settle();
-    p.parked = false;
-    if (p.tracked) --trackedParked;
-    UnlistAt(*this, parkedProxies, &BulletProxy::parkedIndex, index);
+    if (p.tracked) --trackedOut;
+    UnlistAt(*this, outOfWorld, &BulletProxy::outIndex, index);
     // Adding fits the broadphase box to the pose it tracked meanwhile.
     world.addRigidBody(p.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     NoteChanged(index);
     for (int32_t j : p.joints) {
         BulletJoint& joint = joints[static_cast<size_t>(j)];
-        const bool otherParked = (joint.proxyA >= 0 && proxies[static_cast<size_t>(joint.proxyA)].parked) ||
-                                 (joint.proxyB >= 0 && proxies[static_cast<size_t>(joint.proxyB)].parked);
-        if (!joint.parked || otherParked) continue;
+        if (IsOut(joint)) continue;  // the other proxy is still out
         world.addConstraint(joint.constraint.get(), !joint.collideConnected);
-        joint.parked = false;
     }
 }
 
-void BulletSimulation::State::UnparkForQuery(uint32_t layerMask, TriggerHits triggers) {
-    for (size_t i = parkedProxies.size(); i-- > 0;) {
-        const int32_t index = parkedProxies[i];
+void BulletSimulation::State::ReturnForQuery(uint32_t layerMask, TriggerHits triggers) {
+    for (size_t i = outOfWorld.size(); i-- > 0;) {
+        const int32_t index = outOfWorld[i];
         const BulletProxy& p = proxies[static_cast<size_t>(index)];
         const bool seen = std::any_of(p.parts.begin(), p.parts.end(), [&](const ShapePart& part) {
             return filter.MatchesQuery(part.collider, layerMask, triggers);
         });
-        if (seen) Unpark(index);
+        if (seen) ReturnToWorld(index);
     }
 }
 
 void BulletSimulation::Refilter(int32_t index) {
     State& s = *state;
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
-    if (p.parked) return;
+    if (p.IsOut()) return;
     s.world.refreshBroadphaseProxy(p.body.get());
     s.NoteChanged(index);
 }
@@ -652,7 +658,7 @@ void BulletSimulation::RefilterAll() {
     State& s = *state;
     for (size_t i = 0; i < s.proxies.size(); ++i) {
         BulletProxy& p = s.proxies[i];
-        if (!p.inUse || p.parked) continue;
+        if (!p.inUse || p.IsOut()) continue;
         s.world.refreshBroadphaseProxy(p.body.get());
         s.NoteChanged(static_cast<int32_t>(i));
     }
@@ -800,8 +806,7 @@ JointHandle BulletSimulation::CreateConeTwist(int32_t a, int32_t b, const JointF
     s.proxies[static_cast<size_t>(a)].joints.push_back(index);
     if (b >= 0) s.proxies[static_cast<size_t>(b)].joints.push_back(index);
     // Bullet's solver must never meet a body outside its world.
-    j.parked = s.proxies[static_cast<size_t>(a)].parked || (b >= 0 && s.proxies[static_cast<size_t>(b)].parked);
-    if (!j.parked) s.world.addConstraint(j.constraint.get(), !collideConnected);
+    if (!s.IsOut(j)) s.world.addConstraint(j.constraint.get(), !collideConnected);
     return {index, j.generation};
 }
 
@@ -817,12 +822,11 @@ void BulletSimulation::DestroyJoint(JointHandle handle) {
     if (!IsJointAlive(handle)) return;
     State& s = *state;
     BulletJoint& j = s.joints[static_cast<size_t>(handle.index)];
-    if (!j.parked) s.world.removeConstraint(j.constraint.get());
+    if (!s.IsOut(j)) s.world.removeConstraint(j.constraint.get());
     Unlist(s.proxies[static_cast<size_t>(j.proxyA)].joints, handle.index);
     if (j.proxyB >= 0) Unlist(s.proxies[static_cast<size_t>(j.proxyB)].joints, handle.index);
     j.constraint.reset();
     j.inUse = false;
-    j.parked = false;
     ++j.generation;
     s.freeJoints.push_back(handle.index);
 }
@@ -849,7 +853,7 @@ void BulletSimulation::Step(float dt) {
     State& s = *state;
     for (int32_t index : s.staleBoxes) {
         BulletProxy& p = s.proxies[static_cast<size_t>(index)];
-        if (p.inUse && p.boxStale && !p.parked && !p.body->isActive()) s.world.updateSingleAabb(p.body.get());
+        if (p.inUse && p.boxStale && !p.IsOut() && !p.body->isActive()) s.world.updateSingleAabb(p.body.get());
         p.boxStale = false;
     }
     s.staleBoxes.clear();
@@ -857,11 +861,11 @@ void BulletSimulation::Step(float dt) {
     // needs for their velocity from the way travelled, so that one that comes back or turns
     // dynamic keeps it.
     if (!btFuzzyZero(dt)) {
-        // Most parked proxies are not tracked (every living soldier's bones): the walk over
+        // Most proxies out of the world are not tracked (every living soldier's bones): the walk over
         // them all is left out when none is.
-        const size_t walked = s.trackedParked > 0 ? s.parkedProxies.size() : 0;
+        const size_t walked = s.trackedOut > 0 ? s.outOfWorld.size() : 0;
         for (size_t k = 0; k < walked; ++k) {
-            BulletProxy& p = s.proxies[static_cast<size_t>(s.parkedProxies[k])];
+            BulletProxy& p = s.proxies[static_cast<size_t>(s.outOfWorld[k])];
             if (!p.tracked) continue;
             p.settleFrom = p.body->getInterpolationWorldTransform();
             p.body->setInterpolationWorldTransform(p.body->getWorldTransform());
