@@ -38,6 +38,7 @@
 #include "platform/input/scripted_input_source.h"
 #include "ranged/group_shoot_logic.h"
 #include "ranged/projectile.h"
+#include "ranged/projectile_pool.h"
 #include "ranged/unit_archer.h"
 #include "units/unit_footman.h"
 #include "units/units_collide_handler.h"
@@ -269,6 +270,12 @@ void Measure(benchmark::State& state, bool marching) {
         for (int pass = 0; pass < kWarmPasses; ++pass) {
             while (level.Front() < level.StationsEnd()) level.engine.Tick(kFrame);
             level.Rewind();
+        }
+        const auto arrow = level.engine.Director().Assets().Load<ObjectTemplate>("prefabs/arrow.prefab.json");
+        if (!ProjectilePool::Instance || !arrow || !ProjectilePool::Instance->AtLimit(*arrow)) {
+            state.SkipWithError(
+                "the warm-up marches left the projectile pool short of its limit: arrows would not come from it");
+            return;
         }
     }
     for (int i = 0; i < 120 && !marching; ++i) level.engine.Tick(kFrame);
