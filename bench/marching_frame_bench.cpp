@@ -81,6 +81,7 @@ constexpr float kStationSpread = 3.0f;   // across, between the outer groups of 
 constexpr float kCorridorEnd = 188.0f;   // the test level's ground and walls end at 190
 constexpr float kLegionSphere = 2.0f;    // the radius of each footman's sphere on the legion
 constexpr int kWarmPasses = 3;           // unmeasured marches through every station first
+constexpr int kMaxWarmPasses = 10;       // and more, up to this, until the projectile pool is full
 // Standing: ten groups in five rows, two across, 5 to 11 units ahead of the halted legion, inside
 // the archers' detection radius of 14.
 constexpr float kRowWidth = 5.0f;
@@ -266,13 +267,15 @@ void Measure(benchmark::State& state, bool marching) {
         level.script.PointerDown({500.0f, 300.0f});
         level.Approach();
         // A fight that has gone on a while: the projectile pool has met its limit, so throws
-        // take from it, and every list has met the sizes of the march.
-        for (int pass = 0; pass < kWarmPasses; ++pass) {
+        // take from it, and every list has met the sizes of the march. A large legion draws
+        // fewer arrows a pass, so it marches on until the pool is full.
+        const auto arrow = level.engine.Director().Assets().Load<ObjectTemplate>("prefabs/arrow.prefab.json");
+        auto poolFull = [&] { return ProjectilePool::Instance && arrow && ProjectilePool::Instance->AtLimit(*arrow); };
+        for (int pass = 0; pass < kMaxWarmPasses && (pass < kWarmPasses || !poolFull()); ++pass) {
             while (level.Front() < level.StationsEnd()) level.engine.Tick(kFrame);
             level.Rewind();
         }
-        const auto arrow = level.engine.Director().Assets().Load<ObjectTemplate>("prefabs/arrow.prefab.json");
-        if (!ProjectilePool::Instance || !arrow || !ProjectilePool::Instance->AtLimit(*arrow)) {
+        if (!poolFull()) {
             state.SkipWithError(
                 "the warm-up marches left the projectile pool short of its limit: arrows would not come from it");
             return;
