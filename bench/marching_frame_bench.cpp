@@ -182,8 +182,8 @@ struct UnderFire {
             lastStation = first + kStationSpacing * static_cast<float>(station);
             SceneObject& group = CreateGroup({x, 0.0f, lastStation});
             if (auto* zone = group.GetComponent<CollisionBox>()) {
-                zone->size = {width, zone->size.y, length};
-                zone->center = {0.0f, zone->center.y, 5.0f - length * 0.5f};
+                zone->SetSize({width, zone->Size().y, length});
+                zone->SetCenter({0.0f, zone->Center().y, 5.0f - length * 0.5f});
             }
         }
     }

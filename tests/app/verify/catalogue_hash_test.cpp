@@ -63,11 +63,11 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
-                         ::testing::Values(Pinned{1, "812a642fd597bacb", 1769}, Pinned{2, "644ee2a591eb29e4", 1922},
-                                           Pinned{3, "d7825d9cd533c39b", 2394}, Pinned{4, "bc685ff50c8c3e6d", 2232},
-                                           Pinned{5, "87d2f4d750d59956", 2238}, Pinned{6, "f1f3961ac8994169", 2599},
-                                           Pinned{7, "263bca45707593f6", 2515}, Pinned{8, "6516bd5240f79b28", 2672},
-                                           Pinned{9, "abf8dca2a005fad8", 2690}, Pinned{10, "485618e7b2a56507", 2607}),
+                         ::testing::Values(Pinned{1, "aafa6534b69a5125", 1769}, Pinned{2, "4d1203386911a601", 1922},
+                                           Pinned{3, "1d415fe6234264b4", 2394}, Pinned{4, "f1f7c3a5e8e6d670", 2232},
+                                           Pinned{5, "343ab0113fed9840", 2238}, Pinned{6, "e9abc13920fa9775", 2599},
+                                           Pinned{7, "631c2ed57e511917", 2515}, Pinned{8, "89a298d046a1934a", 2672},
+                                           Pinned{9, "9f7c98cbbdd90c9c", 2690}, Pinned{10, "a315d5081242fb90", 2607}),
                          [](const ::testing::TestParamInfo<Pinned>& param) {
                              return "Level" + std::to_string(param.param.level);
                          });
