@@ -36,7 +36,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/input/scripted_input_source.h"
 #include "ranged/group_shoot_logic.h"
-#include "ranged/projectile.h"
+#include "units/projectile.h"
 #include "ranged/unit_archer.h"
 #include "units/unit_footman.h"
 

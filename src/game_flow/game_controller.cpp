@@ -88,6 +88,7 @@ Transform* GameController::TrashContainer() const { return trashContainer.Get();
 
 void GameController::OnCreated() {
     Instance = this;
+    SpawnedObjectsOwner::Instance = this;
     Engine& engine = GetEngine();
     engine.GetTime().SetTargetFrameRate(60);
     engine.GetInput().SetMultiTouch(false);
@@ -107,6 +108,7 @@ void GameController::OnDestroyed() {
         }
     }
     if (Instance == this) Instance = nullptr;
+    if (SpawnedObjectsOwner::Instance == this) SpawnedObjectsOwner::Instance = nullptr;
 }
 
 void GameController::OnFirstFrame() {

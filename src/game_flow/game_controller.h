@@ -13,6 +13,7 @@
 #include "platform/core/ref.h"
 #include "platform/reflect/registry_access.h"
 #include "platform/animation/tween_system.h"
+#include "units/spawned_objects.h"
 
 namespace legion {
 
@@ -36,7 +37,7 @@ enum class GamePhase { Loading, StartScreen, Playing, Result, Unloading };
 // The spine of the game: chooses the level from stored progress, loads it over the main scene,
 // starts play on the first press, ends it as won or lost, records progress, fades, unloads and
 // goes on. Also owns the volley warning, its slow-motion tutorial and the perfect badge.
-class GameController : public Component {
+class GameController : public Component, public SpawnedObjectsOwner {
 public:
     static GameController* Instance;
 
@@ -73,7 +74,7 @@ public:
     VirtualCamera* CameraVirtual() const;
 
     // The parent of everything spawned during a level; emptied when the level unloads.
-    Transform* TrashContainer() const;
+    Transform* TrashContainer() const override;
     GamePhase Phase() const { return phase; }
     // The start screen is up and takes the press that starts play: from 0.1 s after the level
     // has loaded, when the legion has been formed, until play starts.

@@ -12,7 +12,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/core/scene_object.h"
 #include "platform/animation/tweens.h"
-#include "ranged/projectile.h"
+#include "units/projectile.h"
 #include "units/unit_footman.h"
 
 namespace legion {
