@@ -79,7 +79,10 @@ LEGION_REGISTER_COMPONENT(LegionControl) {
     type.Method("DisableLegion", &LegionControl::DisableLegion);
 }
 
-void LegionControl::OnCreated() { Instance = this; }
+void LegionControl::OnCreated() {
+    Instance = this;
+    VolleyTarget::Instance = this;
+}
 
 void LegionControl::OnDestroyed() {
     // An unloaded level must not keep hearing the pointer, nor its archers.
@@ -87,6 +90,7 @@ void LegionControl::OnDestroyed() {
     OnEnemyGroupUnavailable();
     OnLegionDie.Clear();
     if (Instance == this) Instance = nullptr;
+    if (VolleyTarget::Instance == this) VolleyTarget::Instance = nullptr;
 }
 
 void LegionControl::OnFirstFrame() {
