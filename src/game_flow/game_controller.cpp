@@ -183,7 +183,16 @@ void GameController::SceneLoaded(Scene& scene, SceneLoadMode /*mode*/) {
     if (UIController* ui = UIController::Instance) ui->FadeOut(0.3f);
 
     LegionControl* legion = LegionControl::Instance;
-    if (!legion) Log::Error("scene '" + scene.Name() + "' has no LegionControl");
+    if (legion) {
+        ListenTo(*legion);
+    } else {
+        Log::Error("scene '" + scene.Name() + "' has no LegionControl");
+    }
+    for (SceneObject* root : scene.RootObjects()) {
+        std::vector<FinalBattleController*> battles;
+        root->GetComponentsInChildren(battles, true);
+        for (FinalBattleController* battle : battles) ListenTo(*battle);
+    }
     // The warning follows the block as it marches: its carrier when it has one.
     if (PositionConstraint* constraint = constraintIndicartor.Get(); constraint && legion) {
         Transform& block = legion->mover ? legion->mover->GetTransform() : legion->GetTransform();
@@ -200,6 +209,17 @@ void GameController::SceneLoaded(Scene& scene, SceneLoadMode /*mode*/) {
         render.fogStart = levelData->fogStart;
         render.fogEnd = levelData->fogEnd;
     }
+}
+
+void GameController::ListenTo(LegionControl& legion) {
+    legion.OnVolleyWarningStart.Add(this, &GameController::ShowIndicator);
+    legion.OnVolleyWarningEnd.Add(this, &GameController::HideIndicator);
+    legion.OnPerfectRelease.Add(this, &GameController::DoPerfect);
+}
+
+void GameController::ListenTo(FinalBattleController& battle) {
+    battle.OnWon.Add([this] { FinishGame("FinalBattleController"); }, this);
+    battle.OnLost.Add([this] { FailGame("FinalBattleController"); }, this);
 }
 
 void GameController::SetUpLegion() {

@@ -20,7 +20,9 @@ namespace legion {
 class BezierPath;
 class Canvas;
 class CanvasGroup;
+class FinalBattleController;
 class Image;
+class LegionControl;
 class LevelData;
 class PositionConstraint;
 class Scene;
@@ -95,6 +97,11 @@ public:
     // The root objects of the level scene being played, for what looks into the level.
     const std::vector<Ref<SceneObject>>& LevelRoots() const { return levelRoots; }
     void AddCoins(int32_t c);
+
+    // Hears what a level's pieces report: the legion's volley warnings and perfect releases, the
+    // battle's outcome. Each level's pieces are heard as the level loads.
+    void ListenTo(LegionControl& legion);
+    void ListenTo(FinalBattleController& battle);
 
     // The volley warning over the legion, its tutorial and the badge of a perfect release.
     void ShowIndicator();

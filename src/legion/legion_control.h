@@ -74,6 +74,12 @@ public:
     Event<> OnLegionDie;
     // A hostage has joined the block.
     Event<UnitFootman&> OnHostageJoined;
+    // The warning over the block: it shows 0.1 s after a volley found the legion marching and
+    // ends 0.9 s after the volley (game time). The game flow shows it.
+    Event<> OnVolleyWarningStart;
+    Event<> OnVolleyWarningEnd;
+    // A release came in the perfect window; the counter-volley follows.
+    Event<> OnPerfectRelease;
 
     void GenerateUnits(int32_t n, SceneObject* parent);
     void AddUnit(Unit& unit);
