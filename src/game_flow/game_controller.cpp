@@ -106,6 +106,7 @@ void GameController::OnDestroyed() {
             input->OnInput.Remove(this, &GameController::OnInput);
             input->OnInputEnd.Remove(this, &GameController::OnInputEnd);
         }
+        if (EndScreen* screen = EndScreen::Instance) screen->OnButtonPressed.Remove(this, &GameController::NextLevel);
     }
     if (Instance == this) Instance = nullptr;
     if (SpawnedObjectsOwner::Instance == this) SpawnedObjectsOwner::Instance = nullptr;
@@ -124,6 +125,7 @@ void GameController::OnFirstFrame() {
     } else {
         Log::Error("GameController: the main scene has no InputControl; the game cannot be played");
     }
+    if (EndScreen* screen = EndScreen::Instance) screen->OnButtonPressed.Add(this, &GameController::NextLevel);
     InitGame();
 }
 

@@ -7,7 +7,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "game_flow/level_stats.h"
+#include "ui/level_stats.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/ref.h"
