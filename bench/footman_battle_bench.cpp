@@ -9,7 +9,8 @@
 // judged on the simulation's own table), the share of footmen that hold a target, the living
 // and the dead of the measured frames, and Bullet's own step beside the trigger bookkeeping as
 // ratios of the same frames. scripts/bench fits the growth of the immortal cost with N and
-// plots it. The benchmark fails when no blow was struck in the measured frames.
+// plots it. The benchmark fails when no blow was struck in the measured frames, and the battle
+// with deaths also when nobody fell.
 //
 //   build/release/footman_battle_bench
 #include <algorithm>
@@ -148,6 +149,11 @@ void Measure(benchmark::State& state, bool immortal) {
         state.SkipWithError("no blow was struck in the measured frames");
         return;
     }
+    // With life 3 the first blows kill within the meeting frames: a battle nobody fell in is broken.
+    if (!immortal && battle.Dead() == 0) {
+        state.SkipWithError("no fighter fell");
+        return;
+    }
     int engaged = 0;
     for (const UnitFootman* f : battle.legion) engaged += f->TargetUnit() ? 1 : 0;
     for (const UnitFootman* f : battle.enemies) engaged += f->TargetUnit() ? 1 : 0;
@@ -169,24 +175,14 @@ void Measure(benchmark::State& state, bool immortal) {
 void FinalBattle(benchmark::State& state) { Measure(state, false); }
 void ImmortalBattle(benchmark::State& state) { Measure(state, true); }
 
-BENCHMARK(FinalBattle)
-    ->Arg(25)
-    ->Arg(100)
-    ->Arg(400)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Iterations(60)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(ImmortalBattle)
-    ->Arg(25)
-    ->Arg(100)
-    ->Arg(400)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Iterations(60)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// Both battles at the same sizes; 50 and 200 are there for the peer comparison (scripts/bench-peer).
+void BattleSizes(benchmark::internal::Benchmark* battle) {
+    for (const int perSide : {25, 50, 100, 200, 400, 1000, 5000}) battle->Arg(perSide);
+    battle->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(FinalBattle)->Apply(BattleSizes);
+BENCHMARK(ImmortalBattle)->Apply(BattleSizes);
 
 }  // namespace
 }  // namespace legion
