@@ -28,7 +28,7 @@
 #include "platform/assets/object_template.h"
 #include "platform/physics/physics_body.h"
 #include "platform/physics/physics_collision_box.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_system.h"
 #include "platform/core/scene.h"
 #include "platform/assets/scene_director.h"
 #include "platform/core/scene_object.h"
@@ -132,7 +132,7 @@ void Measure(benchmark::State& state, bool immortal) {
         state.SetIterationTime(seconds);
         frameSeconds += seconds;
         // A frame without a physics step (they run at 50 a second) still shows the last one's.
-        const PhysicsWorld::StepTimings& step = battle.engine.Physics().LastStepTimings();
+        const PhysicsSystem::StepTimings& step = battle.engine.Physics().LastStepTimings();
         if (step.simulateSeconds != lastSimulate) {
             simulateSeconds += step.simulateSeconds;
             bookkeepingSeconds += step.pairSeconds + step.eventSeconds;

@@ -30,7 +30,7 @@
 #include "platform/core/object_heap.h"
 #include "platform/assets/object_template.h"
 #include "platform/ui/overlay.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_system.h"
 #include "platform/core/scene.h"
 #include "platform/assets/scene_director.h"
 #include "platform/core/scene_object.h"
@@ -190,7 +190,7 @@ void Measure(benchmark::State& state, bool marching) {
     level.engine.SetPhaseTiming(true);
 
     Engine::PhaseTimings sum;
-    PhysicsWorld::StepTimings steps;
+    PhysicsSystem::StepTimings steps;
     double lastSimulate = -1.0;
     uint64_t frames = 0;
     uint64_t steadyFrames = 0;
@@ -226,10 +226,10 @@ void Measure(benchmark::State& state, bool marching) {
         sum.animation += t.animation;
         sum.rest += t.rest;
         // A frame without a physics step (they run at 50 a second) still shows the last one's.
-        const PhysicsWorld::StepTimings& p = level.engine.Physics().LastStepTimings();
+        const PhysicsSystem::StepTimings& p = level.engine.Physics().LastStepTimings();
         if (p.simulateSeconds != lastSimulate) {
             lastSimulate = p.simulateSeconds;
-            steps.pushSeconds += p.pushSeconds;
+            steps.syncSeconds += p.syncSeconds;
             steps.simulateSeconds += p.simulateSeconds;
             steps.pairSeconds += p.pairSeconds + p.eventSeconds;
             steps.pullSeconds += p.pullSeconds;
@@ -255,7 +255,7 @@ void Measure(benchmark::State& state, bool marching) {
     state.counters["rest_us"] = sum.rest / n * 1e6;
     // Inside physics_us: what the engine hands over, Bullet's own step, the trigger and contact
     // bookkeeping with its hooks, and the bodies written back.
-    state.counters["push_us"] = steps.pushSeconds / n * 1e6;
+    state.counters["sync_us"] = steps.syncSeconds / n * 1e6;
     state.counters["bullet_step_us"] = steps.simulateSeconds / n * 1e6;
     state.counters["pairs_and_hooks_us"] = steps.pairSeconds / n * 1e6;
     state.counters["pull_us"] = steps.pullSeconds / n * 1e6;

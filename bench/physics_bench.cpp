@@ -16,7 +16,7 @@
 #include "platform/physics/physics_collision_box.h"
 #include "platform/physics/physics_collision_capsule.h"
 #include "platform/physics/physics_collision_sphere.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_system.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
@@ -59,8 +59,8 @@ struct Totals {
     double touching = 0, changes = 0;
     size_t allocations = 0;
 
-    void Add(const PhysicsWorld::StepTimings& t) {
-        push += t.pushSeconds;
+    void Add(const PhysicsSystem::StepTimings& t) {
+        push += t.syncSeconds;
         simulate += t.simulateSeconds;
         pairs += t.pairSeconds;
         events += t.eventSeconds;
@@ -73,7 +73,7 @@ struct Totals {
         const double steps = static_cast<double>(state.iterations());
         const double ours = push + pairs + events + pull;
         state.counters["bullet_us"] = simulate / steps * 1e6;
-        state.counters["push_us"] = push / steps * 1e6;
+        state.counters["sync_us"] = push / steps * 1e6;
         state.counters["pairs_us"] = pairs / steps * 1e6;
         state.counters["events_us"] = events / steps * 1e6;
         state.counters["pull_us"] = pull / steps * 1e6;
@@ -85,12 +85,12 @@ struct Totals {
     }
 };
 
-void Step(PhysicsWorld& world) {
+void Step(PhysicsSystem& world) {
     world.BeforePhysicsStep(kStep);
     world.PhysicsStep(kStep);
 }
 
-void SetUpLayers(PhysicsWorld& world) {
+void SetUpLayers(PhysicsSystem& world) {
     PhysicsLayers& layers = world.Layers();
     layers.SetLayerName(kActorLayer, "Actor");
     layers.SetLayerName(kZoneLayer, "Zone");
@@ -104,7 +104,7 @@ void BM_BodiesAndZones(benchmark::State& state) {
     const int zoneCount = static_cast<int>(state.range(1));
     Engine engine;
     Scene& scene = engine.CreateScene("Bench");
-    PhysicsWorld& world = engine.Physics();
+    PhysicsSystem& world = engine.Physics();
     SetUpLayers(world);
     Random random(7);
 
@@ -176,7 +176,7 @@ void BM_FinalBattle(benchmark::State& state) {
     const int perSide = static_cast<int>(state.range(0));
     Engine engine;
     Scene& scene = engine.CreateScene("Bench");
-    PhysicsWorld& world = engine.Physics();
+    PhysicsSystem& world = engine.Physics();
     SetUpLayers(world);
 
     std::vector<Transform*> walkers;

@@ -14,7 +14,7 @@
 #include "platform/ui/overlay.h"
 #include "platform/physics/physics_collision_sphere.h"
 #include "platform/physics/physics_layers.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_system.h"
 #include "platform/core/random.h"
 #include "platform/reflect/registration.h"
 #include "platform/core/scene_object.h"

@@ -7,7 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/physics_collider.h"
 #include "platform/physics/physics_layers.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_system.h"
 #include "platform/reflect/registration.h"
 #include "platform/render/renderer.h"
 #include "platform/core/scene_object.h"

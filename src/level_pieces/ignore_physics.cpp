@@ -2,7 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_collider.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_system.h"
 #include "platform/reflect/registration.h"
 
 namespace legion {
@@ -10,7 +10,7 @@ namespace legion {
 LEGION_REGISTER_COMPONENT(IgnorePhysics) { type.Field("collidersToIgnore", &IgnorePhysics::collidersToIgnore); }
 
 void IgnorePhysics::OnCreated() {
-    PhysicsWorld& physics = GetEngine().Physics();
+    PhysicsSystem& physics = GetEngine().Physics();
     for (size_t i = 0; i < collidersToIgnore.size(); ++i) {
         for (size_t j = 0; j < collidersToIgnore.size(); ++j) {
             Collider* a = collidersToIgnore[i].Get();

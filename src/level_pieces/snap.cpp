@@ -8,7 +8,7 @@
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_layers.h"
 #include "platform/physics/physics_types.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_system.h"
 #include "platform/reflect/registration.h"
 #include "platform/core/transform.h"
 
@@ -39,7 +39,7 @@ glm::quat FacingRotation(const glm::vec3& forward) {
 bool Snap::SnapSurface() {
     Transform& transform = GetTransform();
     const glm::vec3 before = transform.LocalEulerAngles();
-    PhysicsWorld& physics = GetEngine().Physics();
+    PhysicsSystem& physics = GetEngine().Physics();
     CastHit hit;
     const glm::vec3 from = transform.Position() + glm::vec3(0.0f, kHeadStart, 0.0f);
     if (!physics.CastRay(from, {0.0f, -1.0f, 0.0f}, kMaxDrop + kHeadStart, physics.Layers().MaskOf(snapLayer), hit)) {

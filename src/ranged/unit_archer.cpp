@@ -22,7 +22,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/animation/tweens.h"
 #include "platform/physics/physics_collider.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_system.h"
 #include "ranged/group_shoot_logic.h"
 #include "units/projectile.h"
 #include "units/collider_assistant.h"

@@ -9,7 +9,7 @@
 #include "platform/assets/object_template.h"
 #include "platform/physics/physics_collider.h"
 #include "platform/physics/physics_layers.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_system.h"
 #include "platform/core/scene_object.h"
 #include "platform/animation/tweens.h"
 #include "units/projectile.h"
@@ -65,7 +65,7 @@ void UnitFootman::PikeAttack() {
 }
 
 void UnitFootman::PikeSweep() {
-    PhysicsWorld& physics = GetEngine().Physics();
+    PhysicsSystem& physics = GetEngine().Physics();
     const uint32_t actors = physics.Layers().MaskOf({"Actor"});
     CastHit hit;
     const Transform& self = GetTransform();

@@ -12,7 +12,7 @@
 #include "platform/animation/path_point.h"
 #include "platform/physics/physics_collider.h"
 #include "platform/physics/physics_layers.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_system.h"
 #include "platform/reflect/registration.h"
 #include "platform/core/scene_object.h"
 #include "units/spawned_objects.h"

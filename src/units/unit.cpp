@@ -7,7 +7,7 @@
 #include "platform/assets/material.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_collider.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_system.h"
 #include "platform/physics/physics_body.h"
 #include "platform/core/random.h"
 #include "platform/reflect/registration.h"

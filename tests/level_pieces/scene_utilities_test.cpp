@@ -200,7 +200,7 @@ TEST(IgnorePhysics, EveryListedPairIsIgnoredAndNothingElse) {
     auto& ignore = rig.scene.CreateObject("Ignore").AddComponent<IgnorePhysics>();
     ignore.collidersToIgnore = {colliders[0], colliders[1], colliders[2]};
     rig.engine.EndBatch();
-    PhysicsWorld& physics = rig.engine.Physics();
+    PhysicsSystem& physics = rig.engine.Physics();
     for (int a = 0; a < 3; ++a) {
         for (int b = 0; b < 3; ++b) {
             if (a != b) {

@@ -11,7 +11,7 @@
 #include "platform/physics/physics_collision_box.h"
 #include "platform/physics/physics_collision_capsule.h"
 #include "platform/physics/physics_collision_sphere.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_system.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "support/physics_journal.h"
@@ -26,7 +26,7 @@ struct PhysicsFixture {
     Engine engine;
     Scene& scene = engine.CreateScene("Test");
 
-    PhysicsWorld& Physics() { return engine.Physics(); }
+    PhysicsSystem& Physics() { return engine.Physics(); }
 
     // One frame of exactly one physics step.
     void Step(int steps = 1) {

@@ -17,7 +17,7 @@
 #include "platform/physics/physics_collision_box.h"
 #include "platform/physics/physics_collision_sphere.h"
 #include "platform/physics/physics_cone_twist_joint.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_system.h"
 #include "platform/core/scene.h"
 #include "platform/assets/scene_director.h"
 #include "platform/core/scene_object.h"

@@ -29,7 +29,7 @@ public:
     ~SceneDirector() override;
 
     AssetLibrary& Assets() { return *assets; }
-    // Gives the physics world the project's layer names and collision matrix. The first scene
+    // Gives the physics system the project's layer names and collision matrix. The first scene
     // load does it; code that builds from templates before any scene load calls it itself.
     void ApplyProjectLayers();
 

@@ -15,7 +15,7 @@
 #include "platform/input/input.h"
 #include "platform/ui/overlay.h"
 #include "platform/render/particle_simulation.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_system.h"
 #include "platform/core/prefetch.h"
 #include "platform/render/render_world.h"
 #include "platform/core/reserve_at_least.h"
@@ -47,7 +47,7 @@ Engine::Engine()
       renderWorld(std::make_unique<RenderWorld>(*cameraRig, *particles)),
       visibility(std::make_unique<VisibilitySystem>(*renderWorld, *cameraRig)),
       animation(std::make_unique<AnimationSystem>()),
-      physics(std::make_unique<PhysicsWorld>()),
+      physics(std::make_unique<PhysicsSystem>()),
       director(std::make_unique<SceneDirector>(*this, physics->Layers())),
       attribution(std::make_unique<AttributionClient>()),
       deployment(std::make_unique<DeploymentSettings>()),
@@ -73,7 +73,7 @@ Engine::Engine()
     AddModule(*cameraRig);
     AddModule(*overlay);
     AddModule(*visibility);
-    PhysicsWorld* simulation = physics.get();
+    PhysicsSystem* simulation = physics.get();
     OnObjectLayerChanged.Add([simulation](SceneObject&) { simulation->NoteObjectLayerChanged(); });
     CameraRig* rig = cameraRig.get();
     overlay->SetWorldToScreen([rig](const glm::vec3& world) { return rig->Main().WorldToScreen(world); });

@@ -27,7 +27,7 @@ class EngineModule;
 class Input;
 class Overlay;
 class ParticleSimulation;
-class PhysicsWorld;
+class PhysicsSystem;
 class RenderWorld;
 class Scene;
 class SceneDirector;
@@ -82,7 +82,7 @@ public:
     RenderWorld& Render() { return *renderWorld; }
     AttributionClient& Attribution() { return *attribution; }
     AnimationSystem& Animation() { return *animation; }
-    PhysicsWorld& Physics() { return *physics; }
+    PhysicsSystem& Physics() { return *physics; }
     SceneDirector& Director() { return *director; }  // scene loads and unloads, assets
 
     // Where the game keeps what outlives a run (the user's data folder unless set), and the
@@ -190,7 +190,7 @@ private:
     std::unique_ptr<RenderWorld> renderWorld;
     std::unique_ptr<VisibilitySystem> visibility;
     std::unique_ptr<AnimationSystem> animation;
-    std::unique_ptr<PhysicsWorld> physics;
+    std::unique_ptr<PhysicsSystem> physics;
     std::unique_ptr<SceneDirector> director;
     std::unique_ptr<AttributionClient> attribution;
     std::unique_ptr<DeploymentSettings> deployment;

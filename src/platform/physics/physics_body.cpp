@@ -3,7 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "platform/engine/engine.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_system.h"
 #include "platform/reflect/registration.h"
 #include "platform/core/transform.h"
 
@@ -24,7 +24,7 @@ LEGION_REGISTER_COMPONENT(PhysicsBody) {
 void PhysicsBody::SetKinematic(bool value) {
     if (value == kinematic) return;
     kinematic = value;
-    if (worldSlot >= 0) GetEngine().Physics().NoteBodyChanged(*this);
+    if (physicsSlot >= 0) GetEngine().Physics().NoteBodyChanged(*this);
 }
 
 glm::vec3 PhysicsBody::Velocity() const { return GetEngine().Physics().BodyVelocity(*this); }
@@ -38,16 +38,16 @@ void PhysicsBody::SetAngularVelocity(const glm::vec3& velocity) {
 }
 
 void PhysicsBody::AddForce(const glm::vec3& force, ForceKind kind) {
-    GetEngine().Physics().AddBodyPush(*this, kind, force, glm::vec3(0.0f));
+    GetEngine().Physics().AddBodyForce(*this, kind, force, glm::vec3(0.0f));
 }
 
 void PhysicsBody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceKind kind) {
     const glm::vec3 lever = worldPoint - GetTransform().Position();
-    GetEngine().Physics().AddBodyPush(*this, kind, force, glm::cross(lever, force));
+    GetEngine().Physics().AddBodyForce(*this, kind, force, glm::cross(lever, force));
 }
 
 void PhysicsBody::AddTorque(const glm::vec3& torque, ForceKind kind) {
-    GetEngine().Physics().AddBodyPush(*this, kind, glm::vec3(0.0f), torque);
+    GetEngine().Physics().AddBodyForce(*this, kind, glm::vec3(0.0f), torque);
 }
 
 bool PhysicsBody::IsSleeping() const { return GetEngine().Physics().IsBodySleeping(*this); }

@@ -6,7 +6,7 @@
 #include "platform/physics/physics_collision_capsule.h"
 #include "platform/physics/physics_collision_sphere.h"
 #include "platform/physics/physics_shape.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_system.h"
 #include "platform/reflect/registration.h"
 #include "platform/core/scene_object.h"
 

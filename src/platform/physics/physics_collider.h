@@ -43,7 +43,7 @@ protected:
     explicit Collider(ColliderKind shapeKind) : kind(shapeKind) {}
 
 private:
-    friend class PhysicsWorld;
+    friend class PhysicsSystem;
 
     void OnCreated() final;
     void OnEnabled() final;
@@ -53,7 +53,7 @@ private:
     ColliderKind kind;
     uint32_t teamKey = 0;
     bool skipsOwnTeam = false;
-    int32_t worldSlot = -1;  // the physics world's record of this collider
+    int32_t physicsSlot = -1;  // the physics system's record of this collider
 };
 
 }  // namespace legion

@@ -2,7 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_body.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_system.h"
 #include "platform/reflect/registration.h"
 
 namespace legion {

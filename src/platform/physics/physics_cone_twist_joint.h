@@ -27,14 +27,14 @@ public:
     bool collideConnected = false;  // whether the two bodies still collide with each other
 
 private:
-    friend class PhysicsWorld;
+    friend class PhysicsSystem;
 
     void OnCreated() final;
     void OnEnabled() final;
     void OnDisabled() final;
     void OnDestroyed() final;
 
-    int32_t worldSlot = -1;
+    int32_t physicsSlot = -1;
 };
 
 }  // namespace legion

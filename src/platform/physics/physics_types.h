@@ -26,7 +26,7 @@ struct ColliderGeometry {
     bool operator==(const ColliderGeometry&) const = default;
 };
 
-// How a push on a body is measured.
+// How a force on a body is measured.
 enum class ForceKind : uint8_t {
     Continuous,      // newtons, acting through the next physics step
     Acceleration,    // as Continuous, whatever the mass

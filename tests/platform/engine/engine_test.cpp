@@ -24,7 +24,7 @@ TEST(EngineTest, OneEngineLivesAtATime) {
 
 // The physics leaves out of the step a kinematic body that nothing can touch and does not read
 // its colliders' layers again while it rests: only the engine's layer event tells it.
-TEST(EngineTest, AnObjectsNewLayerReachesThePhysicsWhileItsBodyRests) {
+TEST(EngineTest, AnObjectsNewLayerReachesThePhysicsWhileItsBodyIsParked) {
     test::PhysicsFixture w;
     w.Ground().SetLayer(1);
     SceneObject& bone = w.Object("bone", {0.0f, 2.0f, 0.0f}, false);
@@ -36,12 +36,12 @@ TEST(EngineTest, AnObjectsNewLayerReachesThePhysicsWhileItsBodyRests) {
     zone.SetLayer(3);
     w.Sphere(zone, 1.0f, true);
     w.Step(10);
-    ASSERT_EQ(w.Physics().LastStepTimings().restingProxies, 1u);
+    ASSERT_EQ(w.Physics().LastStepTimings().parkedProxyCount, 1u);
     EXPECT_TRUE(w.TakeJournal().empty());
 
     bone.SetLayer(3);
     w.Step();
-    EXPECT_EQ(w.Physics().LastStepTimings().restingProxies, 0u);
+    EXPECT_EQ(w.Physics().LastStepTimings().parkedProxyCount, 0u);
     EXPECT_EQ(w.TakeJournal(), std::vector<std::string>{"zone+bone"});
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/physics/bullet/bullet_world.h"
+#include "platform/physics/bullet/bullet_simulation.h"
 #include "platform/physics/physics_layers.h"
 #include "platform/physics/physics_pair_filter.h"
 
@@ -14,7 +14,7 @@ constexpr float kStep = 0.02f;
 TEST(BulletIslands, ABodyRestingOnAnotherWakesWithIt) {
     PhysicsLayers layers;
     PairFilter filter{layers};
-    BulletWorld world{filter};
+    BulletSimulation world{filter};
     auto box = [&](uint32_t collider, ProxyMotion motion, const glm::vec3& position, const glm::vec3& half) {
         // Each its own body, which the filter must know moves to let it touch.
         filter.Set(collider, {.objectKey = collider + 1, .bodyKey = collider + 1, .layer = 0, .inUse = true});
@@ -43,7 +43,7 @@ TEST(BulletIslands, ABodyRestingOnAnotherWakesWithIt) {
     ASSERT_TRUE(world.IsSleeping(lower));
     ASSERT_TRUE(world.IsSleeping(upper));
 
-    world.Push(lower, ForceKind::Impulse, {0.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    world.AddForce(lower, ForceKind::Impulse, {0.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
     world.Step(kStep);
     EXPECT_FALSE(world.IsSleeping(lower));
     EXPECT_FALSE(world.IsSleeping(upper));

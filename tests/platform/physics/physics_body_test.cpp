@@ -117,19 +117,19 @@ TEST_F(Bodies, GravityCanBeSwitchedOffPerBody) {
     EXPECT_LT(a.GetTransform().Position().y, -0.5f);
 }
 
-struct PushCase {
+struct ForceCase {
     std::string name;
     ForceKind kind;
     float atOnce;     // speed right after the push
     float afterStep;  // after one step
 };
 
-void PrintTo(const PushCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ForceCase& c, std::ostream* os) { *os << c.name; }
 
-class Pushes : public ::testing::TestWithParam<PushCase> {};
+class Forces : public ::testing::TestWithParam<ForceCase> {};
 
 // A push of 10 along x on a body of 2 kilograms, floating free, in 0.02 s steps.
-TEST_P(Pushes, ChangeVelocityByTheirKind) {
+TEST_P(Forces, ChangeVelocityByTheirKind) {
     test::PhysicsFixture world;
     SceneObject& o = world.Object("o", {0.0f, 0.0f, 0.0f}, false);
     world.Sphere(o, 0.5f, false);
@@ -144,14 +144,14 @@ TEST_P(Pushes, ChangeVelocityByTheirKind) {
     EXPECT_NEAR(body.Velocity().x, GetParam().afterStep, 1e-4f);  // a force lasts one step only
 }
 
-INSTANTIATE_TEST_SUITE_P(Physics, Pushes,
-                         ::testing::Values(PushCase{"Continuous", ForceKind::Continuous, 0.0f, 0.1f},
-                                           PushCase{"Acceleration", ForceKind::Acceleration, 0.0f, 0.2f},
-                                           PushCase{"Impulse", ForceKind::Impulse, 5.0f, 5.0f},
-                                           PushCase{"VelocityChange", ForceKind::VelocityChange, 10.0f, 10.0f}),
-                         [](const ::testing::TestParamInfo<PushCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Physics, Forces,
+                         ::testing::Values(ForceCase{"Continuous", ForceKind::Continuous, 0.0f, 0.1f},
+                                           ForceCase{"Acceleration", ForceKind::Acceleration, 0.0f, 0.2f},
+                                           ForceCase{"Impulse", ForceKind::Impulse, 5.0f, 5.0f},
+                                           ForceCase{"VelocityChange", ForceKind::VelocityChange, 10.0f, 10.0f}),
+                         [](const ::testing::TestParamInfo<ForceCase>& param) { return param.param.name; });
 
-TEST_F(Bodies, APushOnABodyTurnedDynamicThisFrameIsKept) {
+TEST_F(Bodies, AForceOnABodyTurnedDynamicThisFrameIsKept) {
     // A soldier's death: the ragdoll's hips turn dynamic and are pushed in the same frame.
     SceneObject& hips = Object("hips", {0.0f, 0.0f, 0.0f}, false);
     Sphere(hips, 0.3f, false);
@@ -163,7 +163,7 @@ TEST_F(Bodies, APushOnABodyTurnedDynamicThisFrameIsKept) {
     EXPECT_NEAR(body.Velocity().z, 4.0f, 1e-4f);
 }
 
-TEST_F(Bodies, PushesBeforeTheFirstStepAreKept) {
+TEST_F(Bodies, ForcesBeforeTheFirstStepAreKept) {
     SceneObject& o = Object("o", {0.0f, 0.0f, 0.0f}, false);
     Sphere(o, 0.5f, false);
     PhysicsBody& body = Body(o, false, false);

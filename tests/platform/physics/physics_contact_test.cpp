@@ -103,7 +103,7 @@ TEST_F(ContactEvents, AKinematicBodyTurnedDynamicMeetsTheSolidItOverlaps) {
     EXPECT_EQ(TakeJournal(), (Journal{"crate*wall", "wall*crate"}));
 }
 
-TEST_F(ContactEvents, AKinematicBodyPushesADynamicOneAside) {
+TEST_F(ContactEvents, AKinematicBodyMovesADynamicOneAside) {
     SceneObject& pusher = Object("pusher", {-2.0f, 0.0f, 0.0f});
     Box(pusher, glm::vec3(1.0f));
     Body(pusher, true);

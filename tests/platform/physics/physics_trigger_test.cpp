@@ -403,7 +403,7 @@ TEST_F(TriggerDetails, AZoneOverCapsulesHearsTheSameWhoeverJudgesThePair) {
 
 TEST(TeamKeys, OneKeyPerTextNeverZero) {
     Engine engine;
-    PhysicsWorld& physics = engine.Physics();
+    PhysicsSystem& physics = engine.Physics();
     const uint32_t empty = physics.TeamKeyOf("");
     const uint32_t legion = physics.TeamKeyOf("Legion");
     EXPECT_NE(empty, 0u);

@@ -199,7 +199,7 @@ TEST_F(BroadphaseFixture, ACrowdKeepsExactlyThePairsThatMayMeet) {
     }
 }
 
-// Proxies over one pair cache, each known by its slot as the physics world numbers them.
+// Proxies over one pair cache, each known by its slot as the physics system numbers them.
 struct PairCacheFixture {
     ProxyPairCache pairs;
     SideBroadphase broadphase{pairs, [](const btCollisionObject&) { return ProxySide{}; }};

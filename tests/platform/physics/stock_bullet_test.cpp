@@ -12,7 +12,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/physics/bullet/bullet_convert.h"
-#include "platform/physics/bullet/bullet_world.h"
+#include "platform/physics/bullet/bullet_simulation.h"
 #include "platform/physics/physics_layers.h"
 #include "platform/physics/physics_pair_filter.h"
 
@@ -25,7 +25,7 @@ namespace {
 
 constexpr float kStep = 0.02f;
 constexpr int kSteps = 300;
-constexpr float kBoxMargin = 0.04f;  // the world's margin for boxes, as bullet_world.cpp sets it
+constexpr float kBoxMargin = 0.04f;  // the world's margin for boxes, as bullet_simulation.cpp sets it
 
 struct Body {
     ProxyMotion motion = ProxyMotion::Static;
@@ -231,7 +231,7 @@ struct StockWorld {
 struct OurWorld {
     PhysicsLayers layers;
     PairFilter filter{layers};
-    BulletWorld world{filter};
+    BulletSimulation world{filter};
     std::vector<int32_t> proxies;
 
     explicit OurWorld(const Scene& scene) {

@@ -32,7 +32,7 @@ PairKind KindOf(const PairFilter& filter, uint32_t a, uint32_t b) {
 
 }  // namespace
 
-void BulletWorld::CollectTouching(std::vector<TouchingPair>& out) const {
+void BulletSimulation::CollectTouching(std::vector<TouchingPair>& out) const {
     const State& s = *state;
     const int count = s.dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
@@ -84,7 +84,7 @@ glm::vec3 VelocityBeforeStep(const BulletProxy& p, bool lastStep) {
 
 }  // namespace
 
-void BulletWorld::DescribeContact(uint32_t manifold, uint32_t own, uint32_t other, Contact& out) const {
+void BulletSimulation::DescribeContact(uint32_t manifold, uint32_t own, uint32_t other, Contact& out) const {
     const State& s = *state;
     out.pointCount = 0;
     out.normal = glm::vec3(0.0f);

@@ -10,7 +10,7 @@ namespace {
 
 // What a query asks of the colliders it meets.
 struct QueryRule {
-    const BulletWorld::State& state;
+    const BulletSimulation::State& state;
     uint32_t layerMask;
     TriggerHits triggers;
     std::span<const uint32_t> passOver;  // sorted
@@ -103,7 +103,8 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     size_t firstNew = out.size();
 };
 
-void Overlap(BulletWorld::State& s, const QueryRule& rule, const glm::vec3& center, float radius, std::vector<uint32_t>& out) {
+void Overlap(BulletSimulation::State& s, const QueryRule& rule, const glm::vec3& center, float radius,
+             std::vector<uint32_t>& out) {
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -114,9 +115,9 @@ void Overlap(BulletWorld::State& s, const QueryRule& rule, const glm::vec3& cent
 
 }  // namespace
 
-bool BulletWorld::CastRay(const glm::vec3& from, const glm::vec3& to, uint32_t layerMask, TriggerHits triggers,
-                          RawHit& hit) const {
-    state->WakeForQuery(layerMask, triggers);
+bool BulletSimulation::CastRay(const glm::vec3& from, const glm::vec3& to, uint32_t layerMask, TriggerHits triggers,
+                               RawHit& hit) const {
+    state->ReturnForQuery(layerMask, triggers);
     state->RefreshBoxes();
     const QueryRule rule{*state, layerMask, triggers, {}};
     RayCallback callback(rule);
@@ -129,9 +130,9 @@ bool BulletWorld::CastRay(const glm::vec3& from, const glm::vec3& to, uint32_t l
     return true;
 }
 
-bool BulletWorld::CastSphere(const glm::vec3& from, const glm::vec3& to, float radius, uint32_t layerMask, TriggerHits triggers,
-                             RawHit& hit) const {
-    state->WakeForQuery(layerMask, triggers);
+bool BulletSimulation::CastSphere(const glm::vec3& from, const glm::vec3& to, float radius, uint32_t layerMask,
+                                  TriggerHits triggers, RawHit& hit) const {
+    state->ReturnForQuery(layerMask, triggers);
     state->RefreshBoxes();
     std::vector<uint32_t> atStart;
     Overlap(*state, QueryRule{*state, layerMask, triggers, {}}, from, radius, atStart);
@@ -149,9 +150,9 @@ bool BulletWorld::CastSphere(const glm::vec3& from, const glm::vec3& to, float r
     return true;
 }
 
-void BulletWorld::FindSphereOverlaps(const glm::vec3& center, float radius, uint32_t layerMask, TriggerHits triggers,
-                                     std::vector<uint32_t>& colliders) const {
-    state->WakeForQuery(layerMask, triggers);
+void BulletSimulation::FindSphereOverlaps(const glm::vec3& center, float radius, uint32_t layerMask, TriggerHits triggers,
+                                          std::vector<uint32_t>& colliders) const {
+    state->ReturnForQuery(layerMask, triggers);
     state->RefreshBoxes();
     Overlap(*state, QueryRule{*state, layerMask, triggers, {}}, center, radius, colliders);
 }

@@ -6,7 +6,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
-#include "platform/physics/bullet/bullet_world.h"
+#include "platform/physics/bullet/bullet_simulation.h"
 #include "platform/physics/bullet/indexed_dynamics_world.h"
 #include "platform/physics/bullet/island_solver.h"
 #include "platform/physics/bullet/pair_dispatcher.h"
@@ -56,16 +56,17 @@ struct BulletProxy {
     bool boxStale = false;       // moved since Bullet last fitted its broadphase box
     bool refitListed = false;    // in State::refitBoxes
     uint8_t kinematicSaves = 0;  // steps whose kinematic save may still change it (State::savingKinematic)
-    bool dormant = false;        // kinematic and out of the Bullet world: nothing can touch it
-    bool followed = true;        // while dormant, its poses still arrive and its velocity is kept
+    bool tracked = true;         // while out of the world, its poses still arrive and its velocity is kept
     float mass = 0.0f;
     int solverIterations = 0;      // the solver's passes over its island; 0 for the world's own
     float restBeforeSleep = 0.0f;  // seconds nearly still before it may sleep; 0 for the world's own
     int32_t dynamicIndex = -1;     // slot in State::dynamicProxies
-    int32_t dormantIndex = -1;     // slot in State::dormantProxies
+    int32_t outIndex = -1;         // slot in State::outOfWorld, -1 while in Bullet's world
     int32_t placedIndex = -1;      // slot in State::placedProxies
     std::vector<int32_t> joints;   // that hold it
-    // While dormant, the kinematic velocity of the last step is worked out only when asked for:
+    // Out of Bullet's world with its joints: parked, and not brought back since (see State::parked).
+    bool IsOut() const { return outIndex >= 0; }
+    // While out of the world, the kinematic velocity of the last step is worked out only when asked for:
     // from this placement to the one at that step, over its time.
     btTransform settleFrom = btTransform::getIdentity();
     btScalar settleStep = 0;
@@ -112,21 +113,20 @@ struct BulletJoint {
     int32_t proxyB = -1;
     uint32_t generation = 1;
     bool inUse = false;
-    bool parked = false;  // out of the Bullet world while one of its proxies is dormant
     bool collideConnected = false;
 };
 
 // Keeps pairs the pair filter rejects out of the broadphase, so Bullet never looks at them.
 class BroadphaseFilter final : public btOverlapFilterCallback {
 public:
-    explicit BroadphaseFilter(const BulletWorld::State& owner) : state(owner) {}
+    explicit BroadphaseFilter(const BulletSimulation::State& owner) : state(owner) {}
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 
 private:
-    const BulletWorld::State& state;
+    const BulletSimulation::State& state;
 };
 
-struct BulletWorld::State {
+struct BulletSimulation::State {
     explicit State(const PairFilter& pairFilter);
     ~State();
     State(const State&) = delete;
@@ -137,15 +137,22 @@ struct BulletWorld::State {
     }
     // Fits the broadphase boxes of proxies moved since the last step, for queries in between.
     void RefreshBoxes();
-    // Dormant proxies with a collider that a query on layerMask would see join the world for it.
-    void WakeForQuery(uint32_t layerMask, TriggerHits triggers);
-    void Wake(int32_t index);
+    // Parked proxies with a collider that a query on layerMask would see join the world for it;
+    // they stay parked, and the next park pass takes them out again or lets them go.
+    void ReturnForQuery(uint32_t layerMask, TriggerHits triggers);
+    void ReturnToWorld(int32_t index);
+    // A joint is out of Bullet's world while either of its proxies is: the solver must never meet
+    // a body outside it.
+    bool IsOut(const BulletJoint& joint) const {
+        return (joint.proxyA >= 0 && proxies[static_cast<size_t>(joint.proxyA)].IsOut()) ||
+               (joint.proxyB >= 0 && proxies[static_cast<size_t>(joint.proxyB)].IsOut());
+    }
     // Something about the proxy changed (its pose, shape, broadphase proxy, motion or velocity):
     // the next step refits its box if it is awake, and saves its kinematic state at the next two
     // steps, the second for the standstill after the change.
     void NoteChanged(int32_t index);
     // Hands the world what the coming step may find changed (IndexedDynamicsWorld::TellChanges).
-    void HandOverChanges();
+    void TellChanges();
     // The team side of a proxy entering the broadphase, from its colliders' filter entries.
     ProxySide SideOf(const btCollisionObject& object) const;
 
@@ -163,8 +170,12 @@ struct BulletWorld::State {
     std::vector<BulletProxy> proxies;
     std::vector<int32_t> freeProxies;
     std::vector<int32_t> dynamicProxies;
-    std::vector<int32_t> dormantProxies;
-    int followedDormant = 0;  // of those, the ones followed
+    // By proxy: parked by the physics system (SetParked), the one record of it. A parked proxy is
+    // out of Bullet's world unless a query, a new shape or motion brought it back since; only
+    // kinematic proxies park. Dense, since the system asks it of every body and joint it syncs.
+    std::vector<uint8_t> parked;
+    std::vector<int32_t> outOfWorld;  // proxies out of Bullet's world, each at its outIndex
+    int trackedOut = 0;               // of those, the ones tracked
     std::vector<int32_t> staleBoxes;
     std::vector<int32_t> placedProxies;
     std::vector<int32_t> refitBoxes;

@@ -26,7 +26,7 @@ bool OverlapOnly(const btCollisionShape* a, const btCollisionShape* b) {
 
 }  // namespace
 
-PairDispatcher::PairDispatcher(btCollisionConfiguration* configuration, const BulletWorld::State& owner)
+PairDispatcher::PairDispatcher(btCollisionConfiguration* configuration, const BulletSimulation::State& owner)
     : btCollisionDispatcher(configuration), state(owner), triggers(owner.proxies) {
     setNearCallback(&PairDispatcher::NearCallback);
 }

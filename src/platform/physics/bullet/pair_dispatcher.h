@@ -2,7 +2,7 @@
 
 #include <btBulletCollisionCommon.h>
 
-#include "platform/physics/bullet/bullet_world.h"
+#include "platform/physics/bullet/bullet_simulation.h"
 #include "platform/physics/bullet/trigger_pair_table.h"
 
 namespace legion {
@@ -13,7 +13,7 @@ namespace legion {
 // the trigger table instead (see there).
 class PairDispatcher final : public btCollisionDispatcher {
 public:
-    PairDispatcher(btCollisionConfiguration* configuration, const BulletWorld::State& owner);
+    PairDispatcher(btCollisionConfiguration* configuration, const BulletSimulation::State& owner);
 
     void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
                                    btDispatcher* dispatcher) override;
@@ -27,7 +27,7 @@ private:
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     bool IsTrigger(const btCollisionObjectWrapper* wrapper) const;
 
-    const BulletWorld::State& state;
+    const BulletSimulation::State& state;
     TriggerPairTable triggers;
 };
 

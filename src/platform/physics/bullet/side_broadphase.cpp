@@ -13,7 +13,7 @@ namespace {
 // How far a box may move before it is looked up again: Bullet's own margin for its trees.
 constexpr btScalar kBoxMargin = btScalar(0.05);
 
-// How many steps of its last move a moved box is kept ahead of itself (see setAabb).
+// How many steps of its last move a moved box's fat box stretches ahead of it (see setAabb).
 constexpr btScalar kLookAhead = btScalar(3);
 
 // Per step, the share of a tree's leaves put back in better places (as Bullet does, 1 %).
@@ -141,7 +141,7 @@ void SideBroadphase::destroyProxy(btBroadphaseProxy* base, btDispatcher* dispatc
 void SideBroadphase::setAabb(btBroadphaseProxy* base, const btVector3& aabbMin, const btVector3& aabbMax,
                              btDispatcher* /*dispatcher*/) {
     auto* proxy = static_cast<Proxy*>(base);
-    // A box that left its kept box is kept again stretched the way it went, by kLookAhead steps
+    // A box that left its fat box gets a new one stretched the way it went, by kLookAhead steps
     // of that way: one moving steadily (a marching soldier, 0.16 m a step) is looked up again
     // every few steps instead of at every one, and meets its pairs a little earlier.
     const btVector3 ahead = ((aabbMin + aabbMax) - (proxy->m_aabbMin + proxy->m_aabbMax)) * (btScalar(0.5) * kLookAhead);
@@ -149,7 +149,7 @@ void SideBroadphase::setAabb(btBroadphaseProxy* base, const btVector3& aabbMin, 
     proxy->m_aabbMax = aabbMax;
     btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
     const btDbvtVolume before = proxy->leaf->volume;
-    // Within its kept box a box can meet nothing new: whatever came closer moved, and looked.
+    // Within its fat box a box can meet nothing new: whatever came closer moved, and looked.
     if (!sides[proxy->side]->tree.update(proxy->leaf, volume, ahead, kBoxMargin)) return;
     if (partnerLists) NoteMoved(*proxy);
     FindPairs(*proxy, &before);
@@ -196,7 +196,7 @@ void SideBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
         }
         return;
     }
-    // Only a pair with a kept box changed since the last look can have parted: those are found
+    // Only a pair with a fat box changed since the last look can have parted: those are found
     // from the partners of the moved proxies. The walk over every pair is then done at their
     // places alone, in order, each place looked at again while a removal brings a pair to it,
     // which leaves the pair array as the whole walk does (the solver meets contacts in its order).

@@ -34,8 +34,9 @@ struct ProxySide {
 // trees of the sides it may meet. A soldier's zones over its own ranks, and soldiers passing
 // each other or the ground, then cost nothing in the broadphase, where one tree found every
 // ally under a zone at each move, and every neighbour, for the pair filter to refuse.
-// Otherwise it follows Bullet's tree broadphase: boxes are kept with a margin and looked up
-// again only when they leave it (then only for what the old box did not meet), a new proxy is
+// Otherwise it follows Bullet's tree broadphase: each box is kept in the tree as a fat bounding
+// box, with a margin, and looked up again only when it leaves its fat box (then only for what
+// the old fat box did not meet), a new proxy is
 // looked up at once, and pairs whose boxes have parted are dropped at each step.
 // The side of a proxy is read once, when it enters; a proxy whose colliders changed team,
 // layer or motion comes in again (Bullet's refresh of a proxy), as do all of them when the
@@ -68,7 +69,7 @@ public:
     size_t SideCount() const { return sides.size(); }
 
     // With each proxy's partners known, the step looks for parted pairs only among those of the
-    // proxies whose kept boxes changed since it last looked (see calculateOverlappingPairs). Set
+    // proxies whose fat boxes changed since it last looked (see calculateOverlappingPairs). Set
     // before any proxy moves.
     void ListPartnersWith(ProxyPairCache& cache) { partnerLists = &cache; }
     // A moment that may allocate: room for every proxy slot to move, and for twice the pairs to part.
@@ -91,7 +92,7 @@ private:
 
     btOverlappingPairCache& pairs;
     ProxyPairCache* partnerLists = nullptr;
-    std::vector<Proxy*> movedProxies;  // kept boxes changed since the last look for parted pairs
+    std::vector<Proxy*> movedProxies;  // fat boxes changed since the last look for parted pairs
     std::vector<int> parted;           // places of parted pairs in the pair array
     SideOf sideOf;
     std::vector<std::unique_ptr<Side>> sides;

@@ -19,7 +19,7 @@
 
 namespace legion {
 
-class BulletWorld;
+class BulletSimulation;
 class Collider;
 class Component;
 class ConeTwistJoint;
@@ -34,24 +34,24 @@ struct ShapePart;
 // layers); after it, it reports the pairs of colliders that began or stopped touching to the
 // components of both colliders' objects, then writes dynamic bodies back to their transforms.
 // Queries see the scene as it is at the moment they are asked.
-class PhysicsWorld final : public EngineModule {
+class PhysicsSystem final : public EngineModule {
 public:
     struct StepTimings {
-        double pushSeconds = 0.0;      // changes handed to the simulation
+        double syncSeconds = 0.0;      // changes handed to the simulation
         double simulateSeconds = 0.0;  // Bullet's own step
         double pairSeconds = 0.0;      // touching pairs gathered and compared with the last step's
         double eventSeconds = 0.0;     // trigger and contact hooks, with the time the hooks take
         double pullSeconds = 0.0;      // dynamic bodies written back
         size_t touchingPairs = 0;
-        size_t restingProxies = 0;  // kinematic ones out of the broadphase: nothing can touch them
+        size_t parkedProxyCount = 0;  // kinematic ones out of the broadphase: nothing can touch them
         size_t entered = 0;
         size_t exited = 0;
     };
 
-    PhysicsWorld();
-    ~PhysicsWorld() override;
-    PhysicsWorld(const PhysicsWorld&) = delete;
-    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+    PhysicsSystem();
+    ~PhysicsSystem() override;
+    PhysicsSystem(const PhysicsSystem&) = delete;
+    PhysicsSystem& operator=(const PhysicsSystem&) = delete;
 
     PhysicsLayers& Layers() { return layers; }
     const PhysicsLayers& Layers() const { return layers; }
@@ -64,7 +64,7 @@ public:
     bool IsPairIgnored(const Collider& a, const Collider& b) const;
 
     // The team key (see Collider) of a side named by text: one key per distinct text, never 0,
-    // the same for the world's whole life. The empty text is a side like any other.
+    // the same for the system's whole life. The empty text is a side like any other.
     uint32_t TeamKeyOf(const std::string& team);
 
     // The first collider on the layers of layerMask within maxDistance along direction.
@@ -87,8 +87,8 @@ public:
     // Of those, the trigger pairs judged on the simulation's own table: a sphere zone over
     // capsules that no solver moves (see TriggerPairTable).
     size_t TablePairCount() const;
-    // Called by SceneObject::SetLayer. The colliders of a resting body are not read while it
-    // rests; a layer may make one touchable, so after this every collider is read once.
+    // Called by SceneObject::SetLayer. The colliders of a parked body are not read while it is
+    // parked; a layer may make one touchable, so after this every collider is read once.
     void NoteObjectLayerChanged() { objectLayersChanged = true; }
 
     void BeforePhysicsStep(float dt) override;
@@ -101,7 +101,7 @@ private:
 
     enum class Place : uint8_t { None, Alone, InBody };
 
-    // The fields every push reads for every collider come first, the rest after: a push walks
+    // The fields every sync reads for every collider come first, the rest after: a sync walks
     // thousands of slots, and most of them touch no more than their first cache line.
     struct ColliderSlot {
         Ref<Collider> collider;
@@ -117,7 +117,7 @@ private:
         bool retired = false;       // out of the simulation; the slot waits until no pair names it
         bool moved = false;         // a plain collider that moved: kinematic from then on
         bool refilter = false;      // ignored pairs changed
-        bool poseStale = false;     // position and rotation not read since it last moved (see PushColliderChanges)
+        bool poseStale = false;     // position and rotation not read since it last moved (see SyncColliderChanges)
         glm::vec3 scale{0.0f};      // lossy scale as last read
         ColliderGeometry geometry;  // the fields as last read
         ScaledShape shape;
@@ -127,13 +127,13 @@ private:
         glm::quat bodyRotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
 
-    // Pushes asked for before the body was in the simulation, by kind.
-    struct PendingPush {
+    // Forces asked for before the body was in the simulation, by kind.
+    struct PendingForce {
         glm::vec3 linear{0.0f};
         glm::vec3 angular{0.0f};
     };
 
-    // As ColliderSlot, what every push reads first.
+    // As ColliderSlot, what every sync reads first.
     struct BodySlot {
         Ref<PhysicsBody> body;
         Handle object;
@@ -162,7 +162,7 @@ private:
         glm::bvec3 freezePosition{false};
         glm::bvec3 freezeRotation{false};
         std::vector<uint32_t> parts;  // colliders InBody
-        PendingPush pending[4];
+        PendingForce pending[4];
         glm::vec3 pendingVelocity{0.0f};
         glm::vec3 pendingAngularVelocity{0.0f};
     };
@@ -177,7 +177,7 @@ private:
         int32_t slotB = -1;
         int32_t handleIndex = -1;
         uint32_t handleGeneration = 0;
-        // With the above, what every push reads of every joint: kept in its first line.
+        // With the above, what every sync reads of every joint: kept in its first line.
         bool used = false;
         bool live = false;
         bool dead = false;
@@ -195,17 +195,17 @@ private:
         glm::vec3 limits{0.0f};
     };
 
-    // Marks of the dense arrays that let a push leave resting slots out unread.
-    static constexpr int32_t kNotPushed = -2;
-    static constexpr int32_t kPushAlways = -1;
+    // Marks of the dense arrays that let a sync leave parked slots out unread.
+    static constexpr int32_t kNotSynced = -2;
+    static constexpr int32_t kSyncAlways = -1;
 
-    // What a joint's last push found (jointRest): a joint held between two bodies rests while both
-    // rest with the proxies it was made between (see RestsHeld). Dense, as colliderRest.
-    struct JointRest {
-        int32_t slotA = kPushAlways;  // kNotPushed for a slot without a joint
-        int32_t slotB = kPushAlways;
-        uint64_t epochA = 0;
-        uint64_t epochB = 0;
+    // What a joint's last sync found (jointParking): the simulation's handle of a joint held
+    // between two bodies, which is out of the solver while both are parked (see ParkedHeld); the
+    // handle dies with either proxy, so it names the proxies the joint was made between. Dense,
+    // as colliderParking.
+    struct JointParking {
+        int32_t index = kSyncAlways;  // kNotSynced for a slot without a joint
+        uint32_t generation = 0;
     };
 
     struct BodyOfObject {
@@ -236,57 +236,58 @@ private:
     glm::vec3 BodyAngularVelocity(const PhysicsBody& b) const;
     void SetBodyVelocity(PhysicsBody& b, const glm::vec3& velocity);
     void SetBodyAngularVelocity(PhysicsBody& b, const glm::vec3& velocity);
-    void AddBodyPush(PhysicsBody& b, ForceKind kind, const glm::vec3& linear, const glm::vec3& angular);
+    void AddBodyForce(PhysicsBody& b, ForceKind kind, const glm::vec3& linear, const glm::vec3& angular);
     bool IsBodySleeping(const PhysicsBody& b) const;
     int32_t SimulatedProxy(const PhysicsBody& b) const;  // only while the simulation moves it
 
     uint32_t SlotOf(Collider& c);
     int32_t SlotOf(PhysicsBody& b);
 
-    // Before a step or a query (physics_world_push.cpp).
-    void Push();
-    void PushBodies();
-    void PushBodyChanges(uint32_t index, PhysicsBody* b);
-    void PushColliders();
-    void PushColliderChanges(uint32_t index, Collider* c);
+    // Before a step or a query (physics_system_sync.cpp).
+    void Sync();
+    void SyncBodies();
+    void SyncBodyChanges(uint32_t index, PhysicsBody* b);
+    void SyncColliders();
+    void SyncColliderChanges(uint32_t index, Collider* c);
     bool ReadShapeAndPose(ColliderSlot& s, const Transform& t, const ColliderGeometry& geometry, const glm::vec3& scale);
     void LeavePlace(uint32_t index);
     void EnterPlace(uint32_t index, Place place);
     void BuildBodies();
-    void FollowAgain(uint32_t index, const Transform& t);
-    void FollowRestingFor(uint32_t layerMask);
-    void PushJoints(bool skipResting);
-    JointRest RestOf(const JointSlot& s) const;
-    bool RestsHeld(const JointRest& r) const;
-    int32_t RestOf(const ColliderSlot& s) const;
-    void PushJoint(uint32_t index, ConeTwistJoint* j);
+    void TrackAgain(uint32_t index, const Transform& t);
+    void TrackParkedFor(uint32_t layerMask);
+    void SyncJoints(bool skipParked);
+    JointParking ParkingOf(const JointSlot& s) const;
+    bool ParkedHeld(const JointParking& r) const;
+    int32_t ParkingOf(const ColliderSlot& s) const;
+    void SyncJoint(uint32_t index, ConeTwistJoint* j);
     bool HoldsAsMade(const JointSlot& s, const ConeTwistJoint& j) const;
     void ReleaseJoint(JointSlot& s);
     void RetireCollider(uint32_t index);
     // A collider or body was created, a moment that may allocate: the proxy and pair lists take
     // room for a busier step.
     void KeepPairRoom();
-    void RestUntouchable();
-    void RestAll();
-    void RestBody(uint32_t index);
-    void RestCollider(uint32_t index);
+    void ParkUntouchable();
+    void ParkAll();
+    void ParkBody(uint32_t index);
+    void ParkCollider(uint32_t index);
     int8_t ActiveLayerOf(uint32_t collider) const;
     void RecountActive(uint32_t collider);
     uint32_t ReachableLayers() const;
-    void NoteRestBody(uint32_t index) { restBodies.push_back(index); }
-    bool Dormant(uint32_t body) const { return restEpoch[body] != 0; }
+    void NoteParkCheckBody(uint32_t index) { parkCheckBodies.push_back(index); }
+    // Parked by the last park pass; the simulation keeps the record (BulletSimulation::IsParked).
+    bool IsParked(uint32_t body) const;
     void NoteBuild(uint32_t index) {
         if (bodies[index].listedToBuild) return;
         bodies[index].listedToBuild = true;
         bodiesToBuild.push_back(index);
     }
-    // The collider's slot must be read at the next push, whatever its body does (see colliderRest).
-    void NoteColliderChanged(uint32_t index) { colliderRest[index] = kPushAlways; }
-    // Called by PhysicsBody::SetKinematic: a body resting unfollowed is read again only when told.
+    // The collider's slot must be read at the next sync, whatever its body does (see colliderParking).
+    void NoteColliderChanged(uint32_t index) { colliderParking[index] = kSyncAlways; }
+    // Called by PhysicsBody::SetKinematic: a body parked untracked is read again only when told.
     void NoteBodyChanged(const PhysicsBody& b);
     void NoteBodyChanged(uint32_t index) { bodyNoted[index] = 1; }
-    void NoteJointChanged(uint32_t index) { jointRest[index] = JointRest{}; }
-    void NoteRestCollider(uint32_t index) { restColliders.push_back(index); }
+    void NoteJointChanged(uint32_t index) { jointParking[index] = JointParking{}; }
+    void NoteParkCheckCollider(uint32_t index) { parkCheckColliders.push_back(index); }
     void RetireBody(uint32_t index);
     void DropBodyProxy(uint32_t index);
     void ApplyPending(BodySlot& s);
@@ -298,7 +299,7 @@ private:
     void GatherParts(const BodySlot& s);
     void PlaceInBody(ColliderSlot& s) const;
 
-    // After a step (physics_world.cpp).
+    // After a step (physics_system.cpp).
     void Deliver(bool entered, PairKind kind, uint32_t self, uint32_t other, const Contact* contact);
     bool CanEnter(uint32_t slot) const;
     void RaiseEvents();
@@ -307,38 +308,35 @@ private:
 
     PhysicsLayers layers;
     PairFilter filter;
-    std::unique_ptr<BulletWorld> simulation;
+    std::unique_ptr<BulletSimulation> simulation;
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
 
     std::vector<ColliderSlot> colliders;
     std::vector<uint32_t> freeColliders;
     std::vector<uint32_t> retiredColliders;  // free once the next step has forgotten their pairs
-    // By collider slot, what the push needs to know before reading the slot: kNotPushed for a
-    // slot without a collider, kPushAlways, or the body slot whose rest it shares (it rests while
-    // that body rests unfollowed; see RestOf). Dense, so that a push over thousands of
-    // resting bones' colliders reads a few lines instead of three per collider.
-    std::vector<int32_t> colliderRest;
-    std::vector<uint32_t> collidersToPush;  // this push's collider slots, those resting with their body left out
+    // By collider slot, what the sync needs to know before reading the slot: kNotSynced for a
+    // slot without a collider, kSyncAlways, or the body slot whose parking it shares (it is left
+    // unread while that body is parked untracked; see ParkingOf). Dense, so that a sync over
+    // thousands of parked bones' colliders reads a few lines instead of three per collider.
+    std::vector<int32_t> colliderParking;
+    std::vector<uint32_t> collidersToSync;  // this sync's collider slots, those parked with their body left out
     std::vector<BodySlot> bodies;
-    // By body slot: resting, and its transform not read since it came to rest. Dense for the
-    // colliders' push, which asks it of every resting bone.
-    std::vector<uint8_t> unfollowed;
-    std::vector<uint8_t> bodyNoted;       // by body slot: its hooks or motion changed since its last push
-    std::vector<uint32_t> bodiesToPush;   // this push's body slots, those resting unfollowed left out
+    // By body slot: parked, and its transform not read since it was parked. Dense for the
+    // colliders' sync, which asks it of every parked bone.
+    std::vector<uint8_t> untracked;
+    std::vector<uint8_t> bodyNoted;       // by body slot: its hooks or motion changed since its last sync
+    std::vector<uint32_t> bodiesToSync;   // this sync's body slots, those parked untracked left out
     std::vector<uint32_t> bodiesToBuild;  // slots whose proxy or parts may need making (BuildBodies)
     std::vector<uint32_t> freeBodies;
-    // By body slot: the epoch of its proxy while the last RestUntouchable put it to rest (it is
-    // dormant), 0 while it is not. Epochs start at 1.
-    std::vector<uint64_t> restEpoch;
-    std::vector<JointRest> jointRest;  // by joint slot
+    std::vector<JointParking> jointParking;  // by joint slot
     std::vector<JointSlot> joints;
     std::vector<uint32_t> freeJoints;
-    std::vector<uint32_t> jointsToPush;      // this push's joint slots, those between resting bodies left out
+    std::vector<uint32_t> jointsToSync;      // this sync's joint slots, those between parked bodies left out
     std::vector<BodyOfObject> bodyOfObject;  // by object handle index
     uint64_t nextEpoch = 1;
-    uint64_t pushedLayersVersion = 0;
+    uint64_t syncedLayersVersion = 0;
     bool resolveAll = false;           // the set of bodies changed: every collider looks for its body again
-    bool objectLayersChanged = false;  // an object's layer was set since the last push
+    bool objectLayersChanged = false;  // an object's layer was set since the last sync
 
     std::unordered_map<std::string, uint32_t> teamKeys;
 
@@ -349,17 +347,17 @@ private:
     std::vector<PullItem> pulls;
     std::vector<ShapePart> partScratch;
     std::vector<uint32_t> hitScratch;
-    std::vector<uint8_t> pinnedScratch;  // by body slot: joined to a dynamic body, as of the last full rest
-    // What RestUntouchable last saw, so that it looks again only at what changed (see there).
+    std::vector<uint8_t> pinnedScratch;  // by body slot: joined to a dynamic body, as of the last full park pass
+    // What ParkUntouchable last saw, so that it looks again only at what changed (see there).
     std::vector<int8_t> activeLayers;  // by collider slot: the layer it makes reachable, or -1
     uint32_t activeCounts[PhysicsLayers::kCount] = {};
-    std::vector<uint32_t> restBodies;  // slots to look at again
-    std::vector<uint32_t> restColliders;
-    bool restAll = true;
-    bool restWoke = false;       // the last RestUntouchable brought a body back
-    uint32_t restingLayers = 0;  // the layers of resting bodies' colliders (a superset since the last full rest)
-    uint32_t restedReachable = 0;
-    size_t restedDormant = 0;
+    std::vector<uint32_t> parkCheckBodies;  // slots to look at again
+    std::vector<uint32_t> parkCheckColliders;
+    bool parkAll = true;
+    bool parkBroughtBack = false;  // the last ParkUntouchable brought a body back
+    uint32_t parkedLayers = 0;     // the layers of parked bodies' colliders (a superset since the last full pass)
+    uint32_t parkPassReachable = 0;
+    size_t parkPassOut = 0;  // proxies out of the simulation's world after the last park pass
     StepTimings timings;
 };
 

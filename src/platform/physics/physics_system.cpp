@@ -1,4 +1,4 @@
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_system.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,7 +6,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "platform/physics/bullet/bullet_world.h"
+#include "platform/physics/bullet/bullet_simulation.h"
 #include "platform/core/component.h"
 #include "platform/physics/physics_body.h"
 #include "platform/physics/physics_collider.h"
@@ -44,21 +44,21 @@ Contact Flipped(const Contact& c) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() : filter(layers), simulation(std::make_unique<BulletWorld>(filter)) {
-    pushedLayersVersion = layers.Version();
+PhysicsSystem::PhysicsSystem() : filter(layers), simulation(std::make_unique<BulletSimulation>(filter)) {
+    syncedLayersVersion = layers.Version();
 }
 
-PhysicsWorld::~PhysicsWorld() = default;
+PhysicsSystem::~PhysicsSystem() = default;
 
-void PhysicsWorld::SetGravity(const glm::vec3& value) {
+void PhysicsSystem::SetGravity(const glm::vec3& value) {
     gravity = value;
     simulation->SetGravity(value);
 }
 
 // ---------------------------------------------------------------------------------- registration
 
-uint32_t PhysicsWorld::SlotOf(Collider& c) {
-    if (c.worldSlot >= 0) return static_cast<uint32_t>(c.worldSlot);
+uint32_t PhysicsSystem::SlotOf(Collider& c) {
+    if (c.physicsSlot >= 0) return static_cast<uint32_t>(c.physicsSlot);
     uint32_t index;
     if (!freeColliders.empty()) {
         index = freeColliders.back();
@@ -66,38 +66,38 @@ uint32_t PhysicsWorld::SlotOf(Collider& c) {
     } else {
         index = static_cast<uint32_t>(colliders.size());
         colliders.emplace_back();
-        colliderRest.push_back(kPushAlways);
+        colliderParking.push_back(kSyncAlways);
         ReserveAtLeast(freeColliders, colliders.capacity());
         ReserveAtLeast(retiredColliders, colliders.capacity());
-        ReserveAtLeast(collidersToPush, colliders.capacity());
+        ReserveAtLeast(collidersToSync, colliders.capacity());
     }
     NoteColliderChanged(index);
     ColliderSlot& s = colliders[index];
     s = ColliderSlot{};
     s.collider = Ref<Collider>(&c);
     s.used = true;
-    c.worldSlot = static_cast<int32_t>(index);
+    c.physicsSlot = static_cast<int32_t>(index);
     KeepPairRoom();
     return index;
 }
 
-void PhysicsWorld::AddCollider(Collider& c) { SlotOf(c); }
+void PhysicsSystem::AddCollider(Collider& c) { SlotOf(c); }
 
-void PhysicsWorld::SetColliderLive(Collider& c, bool live) {
+void PhysicsSystem::SetColliderLive(Collider& c, bool live) {
     const uint32_t index = SlotOf(c);
     colliders[index].live = live;
     NoteColliderChanged(index);
 }
 
-void PhysicsWorld::RemoveCollider(Collider& c) {
-    if (c.worldSlot < 0) return;
-    colliders[static_cast<size_t>(c.worldSlot)].dead = true;
-    NoteColliderChanged(static_cast<uint32_t>(c.worldSlot));
-    c.worldSlot = -1;
+void PhysicsSystem::RemoveCollider(Collider& c) {
+    if (c.physicsSlot < 0) return;
+    colliders[static_cast<size_t>(c.physicsSlot)].dead = true;
+    NoteColliderChanged(static_cast<uint32_t>(c.physicsSlot));
+    c.physicsSlot = -1;
 }
 
-int32_t PhysicsWorld::SlotOf(PhysicsBody& b) {
-    if (b.worldSlot >= 0) return b.worldSlot;
+int32_t PhysicsSystem::SlotOf(PhysicsBody& b) {
+    if (b.physicsSlot >= 0) return b.physicsSlot;
     uint32_t index;
     if (!freeBodies.empty()) {
         index = freeBodies.back();
@@ -105,46 +105,44 @@ int32_t PhysicsWorld::SlotOf(PhysicsBody& b) {
     } else {
         index = static_cast<uint32_t>(bodies.size());
         bodies.emplace_back();
-        unfollowed.push_back(0);
+        untracked.push_back(0);
         bodyNoted.push_back(0);
-        restEpoch.push_back(0);
         ReserveAtLeast(freeBodies, bodies.capacity());
         ReserveAtLeast(bodiesToBuild, bodies.capacity());
-        ReserveAtLeast(bodiesToPush, bodies.capacity());
+        ReserveAtLeast(bodiesToSync, bodies.capacity());
     }
-    unfollowed[index] = 0;
-    restEpoch[index] = 0;
+    untracked[index] = 0;
     NoteBodyChanged(index);
     BodySlot& s = bodies[index];
     s = BodySlot{};
     s.body = Ref<PhysicsBody>(&b);
     s.used = true;
-    b.worldSlot = static_cast<int32_t>(index);
+    b.physicsSlot = static_cast<int32_t>(index);
     KeepPairRoom();
-    return b.worldSlot;
+    return b.physicsSlot;
 }
 
-void PhysicsWorld::AddBody(PhysicsBody& b) { SlotOf(b); }
+void PhysicsSystem::AddBody(PhysicsBody& b) { SlotOf(b); }
 
-void PhysicsWorld::SetBodyLive(PhysicsBody& b, bool live) {
+void PhysicsSystem::SetBodyLive(PhysicsBody& b, bool live) {
     const auto index = static_cast<uint32_t>(SlotOf(b));
     bodies[index].live = live;
     NoteBodyChanged(index);
 }
 
-void PhysicsWorld::NoteBodyChanged(const PhysicsBody& b) {
-    if (b.worldSlot >= 0) NoteBodyChanged(static_cast<uint32_t>(b.worldSlot));
+void PhysicsSystem::NoteBodyChanged(const PhysicsBody& b) {
+    if (b.physicsSlot >= 0) NoteBodyChanged(static_cast<uint32_t>(b.physicsSlot));
 }
 
-void PhysicsWorld::RemoveBody(PhysicsBody& b) {
-    if (b.worldSlot < 0) return;
-    bodies[static_cast<size_t>(b.worldSlot)].dead = true;
-    NoteBodyChanged(static_cast<uint32_t>(b.worldSlot));
-    b.worldSlot = -1;
+void PhysicsSystem::RemoveBody(PhysicsBody& b) {
+    if (b.physicsSlot < 0) return;
+    bodies[static_cast<size_t>(b.physicsSlot)].dead = true;
+    NoteBodyChanged(static_cast<uint32_t>(b.physicsSlot));
+    b.physicsSlot = -1;
 }
 
-void PhysicsWorld::AddJoint(ConeTwistJoint& j) {
-    if (j.worldSlot >= 0) return;
+void PhysicsSystem::AddJoint(ConeTwistJoint& j) {
+    if (j.physicsSlot >= 0) return;
     uint32_t index;
     if (!freeJoints.empty()) {
         index = freeJoints.back();
@@ -152,8 +150,8 @@ void PhysicsWorld::AddJoint(ConeTwistJoint& j) {
     } else {
         index = static_cast<uint32_t>(joints.size());
         joints.emplace_back();
-        jointRest.emplace_back();
-        ReserveAtLeast(jointsToPush, joints.capacity());  // the push lists its joints without allocating
+        jointParking.emplace_back();
+        ReserveAtLeast(jointsToSync, joints.capacity());  // the sync lists its joints without allocating
         ReserveAtLeast(freeJoints, joints.capacity());
     }
     JointSlot& s = joints[index];
@@ -161,47 +159,47 @@ void PhysicsWorld::AddJoint(ConeTwistJoint& j) {
     s.joint = Ref<ConeTwistJoint>(&j);
     s.used = true;
     NoteJointChanged(index);
-    j.worldSlot = static_cast<int32_t>(index);
+    j.physicsSlot = static_cast<int32_t>(index);
 }
 
-void PhysicsWorld::SetJointLive(ConeTwistJoint& j, bool live) {
+void PhysicsSystem::SetJointLive(ConeTwistJoint& j, bool live) {
     AddJoint(j);
-    joints[static_cast<size_t>(j.worldSlot)].live = live;
-    NoteJointChanged(static_cast<uint32_t>(j.worldSlot));
+    joints[static_cast<size_t>(j.physicsSlot)].live = live;
+    NoteJointChanged(static_cast<uint32_t>(j.physicsSlot));
 }
 
-void PhysicsWorld::RemoveJoint(ConeTwistJoint& j) {
-    if (j.worldSlot < 0) return;
-    joints[static_cast<size_t>(j.worldSlot)].dead = true;
-    NoteJointChanged(static_cast<uint32_t>(j.worldSlot));
-    j.worldSlot = -1;
+void PhysicsSystem::RemoveJoint(ConeTwistJoint& j) {
+    if (j.physicsSlot < 0) return;
+    joints[static_cast<size_t>(j.physicsSlot)].dead = true;
+    NoteJointChanged(static_cast<uint32_t>(j.physicsSlot));
+    j.physicsSlot = -1;
 }
 
 // ---------------------------------------------------------------------------------- bodies
 
-int32_t PhysicsWorld::SimulatedProxy(const PhysicsBody& b) const {
-    if (b.worldSlot < 0) return -1;
-    const BodySlot& s = bodies[static_cast<size_t>(b.worldSlot)];
+int32_t PhysicsSystem::SimulatedProxy(const PhysicsBody& b) const {
+    if (b.physicsSlot < 0) return -1;
+    const BodySlot& s = bodies[static_cast<size_t>(b.physicsSlot)];
     return s.kinematic ? -1 : s.proxy;
 }
 
-glm::vec3 PhysicsWorld::BodyVelocity(const PhysicsBody& b) const {
-    if (b.worldSlot < 0) return glm::vec3(0.0f);
-    const BodySlot& s = bodies[static_cast<size_t>(b.worldSlot)];
+glm::vec3 PhysicsSystem::BodyVelocity(const PhysicsBody& b) const {
+    if (b.physicsSlot < 0) return glm::vec3(0.0f);
+    const BodySlot& s = bodies[static_cast<size_t>(b.physicsSlot)];
     if (s.setVelocity) return s.pendingVelocity;
-    if (unfollowed[static_cast<size_t>(b.worldSlot)]) return glm::vec3(0.0f);
+    if (untracked[static_cast<size_t>(b.physicsSlot)]) return glm::vec3(0.0f);
     return s.proxy >= 0 ? simulation->LinearVelocity(s.proxy) : glm::vec3(0.0f);
 }
 
-glm::vec3 PhysicsWorld::BodyAngularVelocity(const PhysicsBody& b) const {
-    if (b.worldSlot < 0) return glm::vec3(0.0f);
-    const BodySlot& s = bodies[static_cast<size_t>(b.worldSlot)];
+glm::vec3 PhysicsSystem::BodyAngularVelocity(const PhysicsBody& b) const {
+    if (b.physicsSlot < 0) return glm::vec3(0.0f);
+    const BodySlot& s = bodies[static_cast<size_t>(b.physicsSlot)];
     if (s.setAngularVelocity) return s.pendingAngularVelocity;
-    if (unfollowed[static_cast<size_t>(b.worldSlot)]) return glm::vec3(0.0f);
+    if (untracked[static_cast<size_t>(b.physicsSlot)]) return glm::vec3(0.0f);
     return s.proxy >= 0 ? simulation->AngularVelocity(s.proxy) : glm::vec3(0.0f);
 }
 
-void PhysicsWorld::SetBodyVelocity(PhysicsBody& b, const glm::vec3& velocity) {
+void PhysicsSystem::SetBodyVelocity(PhysicsBody& b, const glm::vec3& velocity) {
     if (b.kinematic) return;
     BodySlot& s = bodies[static_cast<size_t>(SlotOf(b))];
     if (const int32_t proxy = SimulatedProxy(b); proxy >= 0) {
@@ -213,7 +211,7 @@ void PhysicsWorld::SetBodyVelocity(PhysicsBody& b, const glm::vec3& velocity) {
     s.hasPending = true;
 }
 
-void PhysicsWorld::SetBodyAngularVelocity(PhysicsBody& b, const glm::vec3& velocity) {
+void PhysicsSystem::SetBodyAngularVelocity(PhysicsBody& b, const glm::vec3& velocity) {
     if (b.kinematic) return;
     BodySlot& s = bodies[static_cast<size_t>(SlotOf(b))];
     if (const int32_t proxy = SimulatedProxy(b); proxy >= 0) {
@@ -225,28 +223,28 @@ void PhysicsWorld::SetBodyAngularVelocity(PhysicsBody& b, const glm::vec3& veloc
     s.hasPending = true;
 }
 
-void PhysicsWorld::AddBodyPush(PhysicsBody& b, ForceKind kind, const glm::vec3& linear, const glm::vec3& angular) {
+void PhysicsSystem::AddBodyForce(PhysicsBody& b, ForceKind kind, const glm::vec3& linear, const glm::vec3& angular) {
     if (b.kinematic) return;
     BodySlot& s = bodies[static_cast<size_t>(SlotOf(b))];
     if (const int32_t proxy = SimulatedProxy(b); proxy >= 0) {
-        simulation->Push(proxy, kind, linear, angular);
+        simulation->AddForce(proxy, kind, linear, angular);
         return;
     }
-    // Not simulated yet, or still kinematic there: the next push hands it over.
-    PendingPush& p = s.pending[static_cast<size_t>(kind)];
+    // Not simulated yet, or still kinematic there: the next sync hands it over.
+    PendingForce& p = s.pending[static_cast<size_t>(kind)];
     p.linear += linear;
     p.angular += angular;
     s.hasPending = true;
 }
 
-bool PhysicsWorld::IsBodySleeping(const PhysicsBody& b) const {
+bool PhysicsSystem::IsBodySleeping(const PhysicsBody& b) const {
     const int32_t proxy = SimulatedProxy(b);
     return proxy >= 0 && simulation->IsSleeping(proxy);
 }
 
 // ---------------------------------------------------------------------------------- pairs and queries
 
-void PhysicsWorld::SetPairIgnored(Collider& a, Collider& b, bool ignored) {
+void PhysicsSystem::SetPairIgnored(Collider& a, Collider& b, bool ignored) {
     if (&a == &b) return;
     const uint32_t sa = SlotOf(a);
     const uint32_t sb = SlotOf(b);
@@ -258,36 +256,36 @@ void PhysicsWorld::SetPairIgnored(Collider& a, Collider& b, bool ignored) {
     NoteColliderChanged(sb);
 }
 
-bool PhysicsWorld::IsPairIgnored(const Collider& a, const Collider& b) const {
-    if (a.worldSlot < 0 || b.worldSlot < 0) return false;
-    return filter.IsIgnored(static_cast<uint32_t>(a.worldSlot), static_cast<uint32_t>(b.worldSlot));
+bool PhysicsSystem::IsPairIgnored(const Collider& a, const Collider& b) const {
+    if (a.physicsSlot < 0 || b.physicsSlot < 0) return false;
+    return filter.IsIgnored(static_cast<uint32_t>(a.physicsSlot), static_cast<uint32_t>(b.physicsSlot));
 }
 
-uint32_t PhysicsWorld::TeamKeyOf(const std::string& team) {
+uint32_t PhysicsSystem::TeamKeyOf(const std::string& team) {
     const auto next = static_cast<uint32_t>(teamKeys.size() + 1);
     return teamKeys.try_emplace(team, next).first->second;
 }
 
-bool PhysicsWorld::AreTouching(const Collider& a, const Collider& b) const {
-    if (a.worldSlot < 0 || b.worldSlot < 0 || &a == &b) return false;
-    const uint64_t key = PairKey(static_cast<uint32_t>(a.worldSlot), static_cast<uint32_t>(b.worldSlot));
+bool PhysicsSystem::AreTouching(const Collider& a, const Collider& b) const {
+    if (a.physicsSlot < 0 || b.physicsSlot < 0 || &a == &b) return false;
+    const uint64_t key = PairKey(static_cast<uint32_t>(a.physicsSlot), static_cast<uint32_t>(b.physicsSlot));
     const std::vector<TouchingPair>& current = tracker.Current();
     const auto it =
         std::lower_bound(current.begin(), current.end(), key, [](const TouchingPair& p, uint64_t k) { return p.key < k; });
     return it != current.end() && it->key == key;
 }
 
-size_t PhysicsWorld::CandidatePairCount() const { return simulation->CandidatePairCount(); }
+size_t PhysicsSystem::CandidatePairCount() const { return simulation->CandidatePairCount(); }
 
-size_t PhysicsWorld::TablePairCount() const { return simulation->TablePairCount(); }
+size_t PhysicsSystem::TablePairCount() const { return simulation->TablePairCount(); }
 
-bool PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
-                           CastHit& hit, TriggerHits triggers) {
+bool PhysicsSystem::CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
+                            CastHit& hit, TriggerHits triggers) {
     const float length = glm::length(direction);
     if (!(length > 1e-9f) || !(maxDistance > 0.0f)) return false;
     const float reach = std::min(maxDistance, kLongestCast);
-    Push();
-    FollowRestingFor(layerMask);
+    Sync();
+    TrackParkedFor(layerMask);
     RawHit raw;
     if (!simulation->CastRay(origin, origin + direction / length * reach, layerMask, triggers, raw)) return false;
     hit.collider = colliders[raw.collider].collider;
@@ -297,13 +295,13 @@ bool PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, 
     return true;
 }
 
-bool PhysicsWorld::CastSphere(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
-                              uint32_t layerMask, CastHit& hit, TriggerHits triggers) {
+bool PhysicsSystem::CastSphere(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
+                               uint32_t layerMask, CastHit& hit, TriggerHits triggers) {
     const float length = glm::length(direction);
     if (!(length > 1e-9f) || !(maxDistance > 0.0f) || !(radius > 0.0f)) return false;
     const float reach = std::min(maxDistance, kLongestCast);
-    Push();
-    FollowRestingFor(layerMask);
+    Sync();
+    TrackParkedFor(layerMask);
     RawHit raw;
     if (!simulation->CastSphere(origin, origin + direction / length * reach, radius, layerMask, triggers, raw)) return false;
     hit.collider = colliders[raw.collider].collider;
@@ -313,12 +311,12 @@ bool PhysicsWorld::CastSphere(const glm::vec3& origin, float radius, const glm::
     return true;
 }
 
-size_t PhysicsWorld::FindSphereOverlaps(const glm::vec3& center, float radius, uint32_t layerMask,
-                                        std::vector<Ref<Collider>>& out, TriggerHits triggers) {
+size_t PhysicsSystem::FindSphereOverlaps(const glm::vec3& center, float radius, uint32_t layerMask,
+                                         std::vector<Ref<Collider>>& out, TriggerHits triggers) {
     out.clear();
     if (!(radius > 0.0f)) return 0;
-    Push();
-    FollowRestingFor(layerMask);
+    Sync();
+    TrackParkedFor(layerMask);
     hitScratch.clear();
     simulation->FindSphereOverlaps(center, radius, layerMask, triggers, hitScratch);
     for (uint32_t slot : hitScratch) out.push_back(colliders[slot].collider);
@@ -327,28 +325,28 @@ size_t PhysicsWorld::FindSphereOverlaps(const glm::vec3& center, float radius, u
 
 // ---------------------------------------------------------------------------------- stepping
 
-void PhysicsWorld::BeforePhysicsStep(float /*dt*/) {
+void PhysicsSystem::BeforePhysicsStep(float /*dt*/) {
     const auto start = StopwatchClock::now();
-    Push();
-    RestUntouchable();
-    // What a body that came back left unread while it rested (its colliders' placement, its
+    Sync();
+    ParkUntouchable();
+    // What a body that came back left unread while it was parked (its colliders' placement, its
     // joints) is read before it steps.
-    if (restWoke) {
-        Push();
-        if (restAll) RestUntouchable();
+    if (parkBroughtBack) {
+        Sync();
+        if (parkAll) ParkUntouchable();
     }
-    timings.pushSeconds = SecondsSince(start);
+    timings.syncSeconds = SecondsSince(start);
 }
 
 // A proxy is made for a collider alone or for a body, so there are never more proxies than
 // collider and body slots.
-void PhysicsWorld::KeepPairRoom() {
+void PhysicsSystem::KeepPairRoom() {
     simulation->KeepRoom(colliders.capacity() + bodies.capacity());
     tracker.KeepRoom();
     ReserveAtLeast(enteredContacts, 2 * enteredContacts.size());
 }
 
-void PhysicsWorld::PhysicsStep(float dt) {
+void PhysicsSystem::PhysicsStep(float dt) {
     auto start = StopwatchClock::now();
     simulation->Step(dt);
     timings.simulateSeconds = SecondsSince(start);
@@ -388,13 +386,13 @@ void PhysicsWorld::PhysicsStep(float dt) {
     timings.pullSeconds = SecondsSince(start);
 }
 
-bool PhysicsWorld::CanEnter(uint32_t slot) const {
+bool PhysicsSystem::CanEnter(uint32_t slot) const {
     if (slot >= colliders.size()) return false;
     const ColliderSlot& s = colliders[slot];
     return s.used && !s.dead && s.live && s.place != Place::None && s.collider.IsAlive();
 }
 
-void PhysicsWorld::RaiseEvents() {
+void PhysicsSystem::RaiseEvents() {
     for (const PairChange& e : tracker.Exited()) {
         const uint32_t a = PairFirst(e.key);
         const uint32_t b = PairSecond(e.key);
@@ -422,7 +420,7 @@ void PhysicsWorld::RaiseEvents() {
     tracker.Compact();
 }
 
-glm::vec3 PhysicsWorld::ColliderVelocity(uint32_t slot) const {
+glm::vec3 PhysicsSystem::ColliderVelocity(uint32_t slot) const {
     const ColliderSlot& s = colliders[slot];
     if (s.place == Place::Alone && s.proxy >= 0) return simulation->LinearVelocity(s.proxy);
     if (s.place == Place::InBody && s.body >= 0 && bodies[static_cast<size_t>(s.body)].proxy >= 0) {
@@ -431,7 +429,7 @@ glm::vec3 PhysicsWorld::ColliderVelocity(uint32_t slot) const {
     return glm::vec3(0.0f);
 }
 
-void PhysicsWorld::Deliver(bool entered, PairKind kind, uint32_t self, uint32_t other, const Contact* contact) {
+void PhysicsSystem::Deliver(bool entered, PairKind kind, uint32_t self, uint32_t other, const Contact* contact) {
     if (colliders[self].dead || colliders[other].dead) return;
     Collider* own = colliders[self].collider.Get();
     if (!own || !colliders[other].collider.IsAlive()) return;
@@ -468,7 +466,7 @@ void PhysicsWorld::Deliver(bool entered, PairKind kind, uint32_t self, uint32_t 
     listeners.resize(first);
 }
 
-void PhysicsWorld::PullBodies() {
+void PhysicsSystem::PullBodies() {
     moved.clear();
     simulation->CollectMovedBodies(moved);
     pulls.clear();
@@ -480,7 +478,7 @@ void PhysicsWorld::PullBodies() {
         const PhysicsBody* b = s.body.Get();
         if (!b) continue;
         const Transform& t = b->GetTransform();
-        // Moved by code since the push: the next push puts it there instead.
+        // Moved by code since the sync: the next sync puts it there instead.
         if (t.Version() != s.version) continue;
         pulls.push_back({pose.owner, Depth(t), pose.position, pose.rotation});
         sameDepth = sameDepth && pulls.back().depth == pulls.front().depth;

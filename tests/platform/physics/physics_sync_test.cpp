@@ -44,14 +44,14 @@ TEST_P(BoneBoxLeavingItsBody, StandsWhereTheBoneIsNow) {
     EXPECT_EQ(w.FoundAt({0.0f, 2.0f, 0.0f}), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(PhysicsPush, BoneBoxLeavingItsBody,
+INSTANTIATE_TEST_SUITE_P(PhysicsSync, BoneBoxLeavingItsBody,
                          testing::Values(LeavingItsBody{"TurnedTrigger", [](MovedBone& w) { w.box.trigger = true; }},
                                          LeavingItsBody{"BodyDestroyed", [](MovedBone& w) { w.engine.DestroyNow(w.boneBody); }},
                                          LeavingItsBody{"BodyDisabled", [](MovedBone& w) { w.boneBody.SetEnabled(false); }}),
                          [](const testing::TestParamInfo<LeavingItsBody>& param) { return std::string(param.param.name); });
 
 // A held joint is checked from the physics' own records; a new connected body must still be seen.
-TEST(PhysicsPush, AJointGivenAnotherBodyFollowsThatOne) {
+TEST(PhysicsSync, AJointGivenAnotherBodyFollowsThatOne) {
     test::PhysicsFixture w;
     SceneObject& ball = w.Object("ball", {0.0f, 5.0f, 0.0f}, false);
     SceneObject& first = w.Object("first", {0.0f, 6.0f, 0.0f}, false);

@@ -1,4 +1,4 @@
-#include "platform/physics/bullet/bullet_world.h"
+#include "platform/physics/bullet/bullet_simulation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,7 +84,7 @@ bool SameShapes(const BulletProxy& p, std::span<const ShapePart> parts) {
 
 // ---------------------------------------------------------------------------------- state
 
-BulletWorld::State::State(const PairFilter& pairFilter)
+BulletSimulation::State::State(const PairFilter& pairFilter)
     : filter(pairFilter),
       dispatcher(&configuration, *this),
       broadphase(pairCache, [this](const btCollisionObject& object) { return SideOf(object); }),
@@ -121,7 +121,7 @@ BulletWorld::State::State(const PairFilter& pairFilter)
     world.TellChanges();
 }
 
-void BulletWorld::State::NoteChanged(int32_t index) {
+void BulletSimulation::State::NoteChanged(int32_t index) {
     BulletProxy& p = proxies[static_cast<size_t>(index)];
     if (!p.refitListed) {
         p.refitListed = true;
@@ -131,12 +131,12 @@ void BulletWorld::State::NoteChanged(int32_t index) {
     p.kinematicSaves = 2;
 }
 
-void BulletWorld::State::HandOverChanges() {
+void BulletSimulation::State::TellChanges() {
     std::vector<int>& places = world.BoxesToRefit();
     for (int32_t index : refitBoxes) {
         BulletProxy& p = proxies[static_cast<size_t>(index)];
         p.refitListed = false;
-        if (p.inUse && !p.dormant && p.body->getBroadphaseHandle()) places.push_back(p.body->getWorldArrayIndex());
+        if (p.inUse && !p.IsOut() && p.body->getBroadphaseHandle()) places.push_back(p.body->getWorldArrayIndex());
     }
     refitBoxes.clear();
     // The solver moves the dynamic ones; the refit leaves out those asleep, as Bullet's does.
@@ -149,14 +149,14 @@ void BulletWorld::State::HandOverChanges() {
             p.kinematicSaves = 0;  // a proxy made again is noted anew
             continue;
         }
-        // A resting one is out of the world, but the pose of a placed one is still settled.
-        if (!p.dormant) save.push_back(p.body.get());
+        // One out of the world is left out, but the pose of a placed one is still settled.
+        if (!p.IsOut()) save.push_back(p.body.get());
         if (--p.kinematicSaves > 0) savingKinematic[kept++] = index;
     }
     savingKinematic.resize(kept);
 }
 
-ProxySide BulletWorld::State::SideOf(const btCollisionObject& object) const {
+ProxySide BulletSimulation::State::SideOf(const btCollisionObject& object) const {
     ProxySide side{0, true, 0, 0, true};
     if (object.getUserIndex() < 0) return {};
     bool oneTeam = true;
@@ -177,31 +177,39 @@ ProxySide BulletWorld::State::SideOf(const btCollisionObject& object) const {
     return side;
 }
 
-BulletWorld::State::~State() {
+BulletSimulation::State::~State() {
     for (BulletJoint& j : joints) {
-        if (j.inUse && !j.parked) world.removeConstraint(j.constraint.get());
+        if (j.inUse && !IsOut(j)) world.removeConstraint(j.constraint.get());
     }
     for (BulletProxy& p : proxies) {
-        if (p.inUse && !p.dormant) world.removeRigidBody(p.body.get());
+        if (p.inUse && !p.IsOut()) world.removeRigidBody(p.body.get());
     }
 }
 
-BulletWorld::BulletWorld(const PairFilter& filter) : state(std::make_unique<State>(filter)) {}
+BulletSimulation::BulletSimulation(const PairFilter& filter) : state(std::make_unique<State>(filter)) {}
 
-BulletWorld::~BulletWorld() = default;
+BulletSimulation::~BulletSimulation() = default;
 
-size_t BulletWorld::ProxyCount() const {
+size_t BulletSimulation::ProxyCount() const {
     return static_cast<size_t>(
         std::count_if(state->proxies.begin(), state->proxies.end(), [](const BulletProxy& p) { return p.inUse; }));
 }
 
-size_t BulletWorld::DormantCount() const { return state->dormantProxies.size(); }
+size_t BulletSimulation::OutOfWorldCount() const { return state->outOfWorld.size(); }
 
-size_t BulletWorld::TablePairCount() const { return state->dispatcher.Triggers().PairCount(); }
+bool BulletSimulation::IsParked(int32_t proxy) const { return state->parked[static_cast<size_t>(proxy)] != 0; }
 
-size_t BulletWorld::CandidatePairCount() const { return static_cast<size_t>(state->pairCache.getNumOverlappingPairs()); }
+bool BulletSimulation::AreJointBodiesParked(JointHandle handle) const {
+    if (!IsJointAlive(handle)) return false;
+    const BulletJoint& j = state->joints[static_cast<size_t>(handle.index)];
+    return j.proxyB >= 0 && IsParked(j.proxyA) && IsParked(j.proxyB);
+}
 
-void BulletWorld::SetGravity(const glm::vec3& gravity) {
+size_t BulletSimulation::TablePairCount() const { return state->dispatcher.Triggers().PairCount(); }
+
+size_t BulletSimulation::CandidatePairCount() const { return static_cast<size_t>(state->pairCache.getNumOverlappingPairs()); }
+
+void BulletSimulation::SetGravity(const glm::vec3& gravity) {
     const btVector3 g = ToBullet(gravity);
     state->world.setGravity(g);
     // The world only updates awake bodies; sleeping ones wake to fall the new way.
@@ -323,12 +331,12 @@ void ConfigureMotion(BulletProxy& p) {
 
 // Lists of proxies in which each proxy keeps its place (the member named): one joins at the end and
 // leaves with the last one filling its place, as a search would have left the list.
-void ListAt(BulletWorld::State& s, std::vector<int32_t>& list, int32_t BulletProxy::*place, int32_t index) {
+void ListAt(BulletSimulation::State& s, std::vector<int32_t>& list, int32_t BulletProxy::*place, int32_t index) {
     s.proxies[static_cast<size_t>(index)].*place = static_cast<int32_t>(list.size());
     list.push_back(index);
 }
 
-void UnlistAt(BulletWorld::State& s, std::vector<int32_t>& list, int32_t BulletProxy::*place, int32_t index) {
+void UnlistAt(BulletSimulation::State& s, std::vector<int32_t>& list, int32_t BulletProxy::*place, int32_t index) {
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
     if (p.*place < 0) return;
     const int32_t moved = list.back();
@@ -338,7 +346,7 @@ void UnlistAt(BulletWorld::State& s, std::vector<int32_t>& list, int32_t BulletP
     p.*place = -1;
 }
 
-void AddToWorld(BulletWorld::State& s, int32_t index) {
+void AddToWorld(BulletSimulation::State& s, int32_t index) {
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
     ConfigureMotion(p);
     s.world.addRigidBody(p.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
@@ -365,18 +373,16 @@ void Unlist(std::vector<int32_t>& list, int32_t value) {
     list.pop_back();
 }
 
-void RemoveFromWorld(BulletWorld::State& s, int32_t index) {
+void RemoveFromWorld(BulletSimulation::State& s, int32_t index) {
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
-    if (p.dormant) {
-        // Whatever comes next (a new motion, new shapes, the end) is decided awake.
-        s.Wake(index);
-    }
+    // Whatever comes next (a new motion, new shapes, the end) is decided in the world.
+    if (p.IsOut()) s.ReturnToWorld(index);
     s.world.removeRigidBody(p.body.get());
     UnlistAt(s, s.dynamicProxies, &BulletProxy::dynamicIndex, index);
 }
 
 // Kept by place, as a search of the list at each new zone walked every soldier's capsule.
-void ListPlaced(BulletWorld::State& s, int32_t index) {
+void ListPlaced(BulletSimulation::State& s, int32_t index) {
     const BulletProxy& p = s.proxies[static_cast<size_t>(index)];
     if (p.placed == (p.placedIndex >= 0)) return;
     if (p.placed) {
@@ -387,7 +393,7 @@ void ListPlaced(BulletWorld::State& s, int32_t index) {
 }
 
 // New shapes for a proxy out of the world, keeping its pose and velocity.
-void Reshape(BulletWorld::State& s, int32_t index, std::span<const ShapePart> parts, bool mayPlace) {
+void Reshape(BulletSimulation::State& s, int32_t index, std::span<const ShapePart> parts, bool mayPlace) {
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
     const bool wasPlaced = p.placed || p.centred;
     const PoseState pose = TakePose(p);
@@ -402,7 +408,7 @@ void Reshape(BulletWorld::State& s, int32_t index, std::span<const ShapePart> pa
 }
 
 // Before a joint holds the proxy by its origin.
-void Unplace(BulletWorld::State& s, int32_t index) {
+void Unplace(BulletSimulation::State& s, int32_t index) {
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
     if (!p.placed && !p.centred) return;
     RemoveFromWorld(s, index);
@@ -413,14 +419,15 @@ void Unplace(BulletWorld::State& s, int32_t index) {
 
 }  // namespace
 
-void BulletWorld::KeepRoom(size_t proxySlots) {
+void BulletSimulation::KeepRoom(size_t proxySlots) {
     State& s = *state;
     ReserveAtLeast(s.proxies, proxySlots);
     const size_t slots = s.proxies.capacity();
-    for (std::vector<int32_t>* list : {&s.freeProxies, &s.dynamicProxies, &s.dormantProxies, &s.staleBoxes, &s.placedProxies,
+    for (std::vector<int32_t>* list : {&s.freeProxies, &s.dynamicProxies, &s.outOfWorld, &s.staleBoxes, &s.placedProxies,
                                        &s.refitBoxes, &s.savingKinematic}) {
         ReserveAtLeast(*list, slots);
     }
+    ReserveAtLeast(s.parked, slots);
     // Told of the changed proxies and every dynamic one, each at most once.
     ReserveAtLeast(s.world.BoxesToRefit(), 2 * slots);
     ReserveAtLeast(s.world.KinematicToSave(), slots);
@@ -429,7 +436,7 @@ void BulletWorld::KeepRoom(size_t proxySlots) {
     s.dispatcher.Triggers().KeepRoom(slots);
 }
 
-int32_t BulletWorld::CreateProxy(const ProxySetup& setup, std::span<const ShapePart> parts) {
+int32_t BulletSimulation::CreateProxy(const ProxySetup& setup, std::span<const ShapePart> parts) {
     State& s = *state;
     int32_t index;
     if (!s.freeProxies.empty()) {
@@ -442,6 +449,8 @@ int32_t BulletWorld::CreateProxy(const ProxySetup& setup, std::span<const ShapeP
         // Only when more proxies live at once than KeepRoom was told of.
         if (s.proxies.capacity() != before) KeepRoom(s.proxies.capacity());
     }
+    s.parked.resize(s.proxies.size(), 0);
+    s.parked[static_cast<size_t>(index)] = 0;
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
     p.inUse = true;
     p.owner = setup.owner;
@@ -469,7 +478,7 @@ int32_t BulletWorld::CreateProxy(const ProxySetup& setup, std::span<const ShapeP
     return index;
 }
 
-void BulletWorld::DestroyProxy(int32_t index) {
+void BulletSimulation::DestroyProxy(int32_t index) {
     State& s = *state;
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
     while (!p.joints.empty()) {
@@ -486,10 +495,11 @@ void BulletWorld::DestroyProxy(int32_t index) {
     p.centred = false;
     p.inUse = false;
     p.boxStale = false;
+    s.parked[static_cast<size_t>(index)] = 0;
     s.freeProxies.push_back(index);
 }
 
-void BulletWorld::SetParts(int32_t index, std::span<const ShapePart> parts) {
+void BulletSimulation::SetParts(int32_t index, std::span<const ShapePart> parts) {
     State& s = *state;
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
     if (SameShapes(p, parts) && NeedsCompound(p, parts) == (p.compound != nullptr) && WantsPlaced(p, parts) == p.placed &&
@@ -499,13 +509,13 @@ void BulletWorld::SetParts(int32_t index, std::span<const ShapePart> parts) {
                 p.compound->updateChildTransform(static_cast<int>(i), ToBullet(parts[i].offset, parts[i].rotation),
                                                  i + 1 == parts.size());
             }
-            if (!p.dormant) s.world.updateSingleAabb(p.body.get());
+            if (!p.IsOut()) s.world.updateSingleAabb(p.body.get());
         }
         if (p.placed || p.centred) {
             const PoseState pose = TakePose(p);
             p.placement = ToBullet(parts[0].offset, parts[0].rotation);
             GivePose(p, pose);
-            if (!p.dormant) s.world.updateSingleAabb(p.body.get());
+            if (!p.IsOut()) s.world.updateSingleAabb(p.body.get());
         }
         p.parts.assign(parts.begin(), parts.end());
         s.NoteChanged(index);
@@ -516,13 +526,14 @@ void BulletWorld::SetParts(int32_t index, std::span<const ShapePart> parts) {
     AddToWorld(s, index);
 }
 
-void BulletWorld::SetMotion(int32_t index, ProxyMotion motion, float mass) {
+void BulletSimulation::SetMotion(int32_t index, ProxyMotion motion, float mass) {
     State& s = *state;
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
     if (p.motion == motion && p.mass == mass) return;
     RemoveFromWorld(s, index);
     p.motion = motion;
     p.mass = mass;
+    if (motion != ProxyMotion::Kinematic) s.parked[static_cast<size_t>(index)] = 0;  // only kinematic proxies park
     if (p.placed != WantsPlaced(p, p.parts) || p.centred != WantsCentred(p, p.parts)) {
         const std::vector<ShapePart> parts = p.parts;
         Reshape(s, index, parts, true);
@@ -530,7 +541,7 @@ void BulletWorld::SetMotion(int32_t index, ProxyMotion motion, float mass) {
     AddToWorld(s, index);
 }
 
-void BulletWorld::SetPose(int32_t index, const glm::vec3& position, const glm::quat& rotation) {
+void BulletSimulation::SetPose(int32_t index, const glm::vec3& position, const glm::quat& rotation) {
     State& s = *state;
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
     const btTransform pose = ToBullet(position, rotation);
@@ -552,7 +563,7 @@ void BulletWorld::SetPose(int32_t index, const glm::vec3& position, const glm::q
     s.NoteChanged(index);
 }
 
-void BulletWorld::PlaceAt(int32_t index, const glm::vec3& position, const glm::quat& rotation) {
+void BulletSimulation::PlaceAt(int32_t index, const glm::vec3& position, const glm::quat& rotation) {
     SetPose(index, position, rotation);
     // The way travelled starts here.
     BulletProxy& p = state->proxies[static_cast<size_t>(index)];
@@ -570,89 +581,84 @@ void BulletWorld::PlaceAt(int32_t index, const glm::vec3& position, const glm::q
     p.velocityStale = false;
 }
 
-void BulletWorld::State::RefreshBoxes() {
+void BulletSimulation::State::RefreshBoxes() {
     for (int32_t index : staleBoxes) {
         BulletProxy& p = proxies[static_cast<size_t>(index)];
         if (!p.inUse || !p.boxStale) continue;
         p.boxStale = false;
-        // A dormant proxy has no box; it is fitted anew when it comes back.
-        if (!p.dormant) world.updateSingleAabb(p.body.get());
+        // A proxy out of the world has no box; it is fitted anew when it comes back.
+        if (!p.IsOut()) world.updateSingleAabb(p.body.get());
     }
     staleBoxes.clear();
 }
 
-void BulletWorld::SetDormant(int32_t index, bool dormant, bool followed) {
+void BulletSimulation::SetParked(int32_t index, bool parked, bool tracked) {
     State& s = *state;
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
-    if (p.motion != ProxyMotion::Kinematic) dormant = false;
-    const int counted = p.dormant && p.followed ? 1 : 0;
-    p.followed = followed;
-    if (p.dormant == dormant) {
-        s.followedDormant += (p.dormant && p.followed ? 1 : 0) - counted;
+    if (p.motion != ProxyMotion::Kinematic) parked = false;
+    s.parked[static_cast<size_t>(index)] = parked ? 1 : 0;
+    const int counted = p.IsOut() && p.tracked ? 1 : 0;
+    p.tracked = tracked;
+    if (p.IsOut() == parked) {
+        s.trackedOut += (p.IsOut() && p.tracked ? 1 : 0) - counted;
         return;
     }
-    if (!dormant) {
-        s.followedDormant += (p.followed ? 1 : 0) - counted;  // Wake uncounts it by the flag as it is now
-        s.Wake(index);
+    if (!parked) {
+        s.trackedOut += (p.tracked ? 1 : 0) - counted;  // ReturnToWorld uncounts it by the flag as it is now
+        s.ReturnToWorld(index);
         return;
     }
     for (int32_t j : p.joints) {
         BulletJoint& joint = s.joints[static_cast<size_t>(j)];
-        if (joint.parked) continue;
+        if (s.IsOut(joint)) continue;  // the other proxy is out already
         s.world.removeConstraint(joint.constraint.get());
-        joint.parked = true;
     }
     s.world.removeRigidBody(p.body.get());
-    p.dormant = true;
     p.boxStale = false;
-    ListAt(s, s.dormantProxies, &BulletProxy::dormantIndex, index);
-    if (p.followed) ++s.followedDormant;
+    ListAt(s, s.outOfWorld, &BulletProxy::outIndex, index);
+    if (p.tracked) ++s.trackedOut;
 }
 
-void BulletWorld::State::Wake(int32_t index) {
+void BulletSimulation::State::ReturnToWorld(int32_t index) {
     BulletProxy& p = proxies[static_cast<size_t>(index)];
-    if (!p.dormant) return;
+    if (!p.IsOut()) return;
     p.Settle();
-    p.dormant = false;
-    if (p.followed) --followedDormant;
-    UnlistAt(*this, dormantProxies, &BulletProxy::dormantIndex, index);
-    // Adding fits the broadphase box to the pose it followed meanwhile.
+    if (p.tracked) --trackedOut;
+    UnlistAt(*this, outOfWorld, &BulletProxy::outIndex, index);
+    // Adding fits the broadphase box to the pose it tracked meanwhile.
     world.addRigidBody(p.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     NoteChanged(index);
     for (int32_t j : p.joints) {
         BulletJoint& joint = joints[static_cast<size_t>(j)];
-        const bool otherDormant = (joint.proxyA >= 0 && proxies[static_cast<size_t>(joint.proxyA)].dormant) ||
-                                  (joint.proxyB >= 0 && proxies[static_cast<size_t>(joint.proxyB)].dormant);
-        if (!joint.parked || otherDormant) continue;
+        if (IsOut(joint)) continue;  // the other proxy is still out
         world.addConstraint(joint.constraint.get(), !joint.collideConnected);
-        joint.parked = false;
     }
 }
 
-void BulletWorld::State::WakeForQuery(uint32_t layerMask, TriggerHits triggers) {
-    for (size_t i = dormantProxies.size(); i-- > 0;) {
-        const int32_t index = dormantProxies[i];
+void BulletSimulation::State::ReturnForQuery(uint32_t layerMask, TriggerHits triggers) {
+    for (size_t i = outOfWorld.size(); i-- > 0;) {
+        const int32_t index = outOfWorld[i];
         const BulletProxy& p = proxies[static_cast<size_t>(index)];
         const bool seen = std::any_of(p.parts.begin(), p.parts.end(), [&](const ShapePart& part) {
             return filter.MatchesQuery(part.collider, layerMask, triggers);
         });
-        if (seen) Wake(index);
+        if (seen) ReturnToWorld(index);
     }
 }
 
-void BulletWorld::Refilter(int32_t index) {
+void BulletSimulation::Refilter(int32_t index) {
     State& s = *state;
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
-    if (p.dormant) return;
+    if (p.IsOut()) return;
     s.world.refreshBroadphaseProxy(p.body.get());
     s.NoteChanged(index);
 }
 
-void BulletWorld::RefilterAll() {
+void BulletSimulation::RefilterAll() {
     State& s = *state;
     for (size_t i = 0; i < s.proxies.size(); ++i) {
         BulletProxy& p = s.proxies[i];
-        if (!p.inUse || p.dormant) continue;
+        if (!p.inUse || p.IsOut()) continue;
         s.world.refreshBroadphaseProxy(p.body.get());
         s.NoteChanged(static_cast<int32_t>(i));
     }
@@ -660,7 +666,7 @@ void BulletWorld::RefilterAll() {
 
 // ---------------------------------------------------------------------------------- dynamics
 
-void BulletWorld::SetLocks(int32_t index, const glm::bvec3& position, const glm::bvec3& rotation) {
+void BulletSimulation::SetLocks(int32_t index, const glm::bvec3& position, const glm::bvec3& rotation) {
     btRigidBody& body = *state->proxies[static_cast<size_t>(index)].body;
     auto factor = [](const glm::bvec3& frozen) {
         return btVector3(frozen.x ? 0.0f : 1.0f, frozen.y ? 0.0f : 1.0f, frozen.z ? 0.0f : 1.0f);
@@ -671,7 +677,7 @@ void BulletWorld::SetLocks(int32_t index, const glm::bvec3& position, const glm:
     body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
 }
 
-void BulletWorld::SetGravityEnabled(int32_t index, bool enabled) {
+void BulletSimulation::SetGravityEnabled(int32_t index, bool enabled) {
     btRigidBody& body = *state->proxies[static_cast<size_t>(index)].body;
     int flags = body.getFlags();
     if (enabled) {
@@ -685,27 +691,27 @@ void BulletWorld::SetGravityEnabled(int32_t index, bool enabled) {
     body.activate(true);
 }
 
-void BulletWorld::SetDamping(int32_t index, float linear, float angular) {
+void BulletSimulation::SetDamping(int32_t index, float linear, float angular) {
     state->proxies[static_cast<size_t>(index)].body->setDamping(linear, angular);
 }
 
-void BulletWorld::SetSolverIterations(int32_t index, int iterations) {
+void BulletSimulation::SetSolverIterations(int32_t index, int iterations) {
     state->proxies[static_cast<size_t>(index)].solverIterations = iterations;
 }
 
-void BulletWorld::SetRestBeforeSleep(int32_t index, float seconds) {
+void BulletSimulation::SetRestBeforeSleep(int32_t index, float seconds) {
     state->proxies[static_cast<size_t>(index)].restBeforeSleep = seconds;
 }
 
-glm::vec3 BulletWorld::LinearVelocity(int32_t index) const {
+glm::vec3 BulletSimulation::LinearVelocity(int32_t index) const {
     return ToGlm(state->proxies[static_cast<size_t>(index)].LinearVelocity());
 }
 
-glm::vec3 BulletWorld::AngularVelocity(int32_t index) const {
+glm::vec3 BulletSimulation::AngularVelocity(int32_t index) const {
     return ToGlm(state->proxies[static_cast<size_t>(index)].AngularVelocity());
 }
 
-void BulletWorld::SetLinearVelocity(int32_t index, const glm::vec3& velocity) {
+void BulletSimulation::SetLinearVelocity(int32_t index, const glm::vec3& velocity) {
     BulletProxy& p = state->proxies[static_cast<size_t>(index)];
     p.Settle();
     btRigidBody& body = *p.body;
@@ -715,7 +721,7 @@ void BulletWorld::SetLinearVelocity(int32_t index, const glm::vec3& velocity) {
     state->NoteChanged(index);
 }
 
-void BulletWorld::SetAngularVelocity(int32_t index, const glm::vec3& velocity) {
+void BulletSimulation::SetAngularVelocity(int32_t index, const glm::vec3& velocity) {
     BulletProxy& p = state->proxies[static_cast<size_t>(index)];
     p.Settle();
     btRigidBody& body = *p.body;
@@ -728,7 +734,7 @@ void BulletWorld::SetAngularVelocity(int32_t index, const glm::vec3& velocity) {
     state->NoteChanged(index);
 }
 
-void BulletWorld::Push(int32_t index, ForceKind kind, const glm::vec3& linear, const glm::vec3& angular) {
+void BulletSimulation::AddForce(int32_t index, ForceKind kind, const glm::vec3& linear, const glm::vec3& angular) {
     BulletProxy& p = state->proxies[static_cast<size_t>(index)];
     if (p.motion != ProxyMotion::Dynamic) return;
     btRigidBody& body = *p.body;
@@ -762,14 +768,14 @@ void BulletWorld::Push(int32_t index, ForceKind kind, const glm::vec3& linear, c
     body.activate(true);
 }
 
-bool BulletWorld::IsSleeping(int32_t index) const {
+bool BulletSimulation::IsSleeping(int32_t index) const {
     return state->proxies[static_cast<size_t>(index)].body->getActivationState() == ISLAND_SLEEPING;
 }
 
 // ---------------------------------------------------------------------------------- joints
 
-JointHandle BulletWorld::CreateConeTwist(int32_t a, int32_t b, const JointFrames& frames, const ConeLimits& limits,
-                                         bool collideConnected) {
+JointHandle BulletSimulation::CreateConeTwist(int32_t a, int32_t b, const JointFrames& frames, const ConeLimits& limits,
+                                              bool collideConnected) {
     State& s = *state;
     int32_t index;
     if (!s.freeJoints.empty()) {
@@ -800,12 +806,11 @@ JointHandle BulletWorld::CreateConeTwist(int32_t a, int32_t b, const JointFrames
     s.proxies[static_cast<size_t>(a)].joints.push_back(index);
     if (b >= 0) s.proxies[static_cast<size_t>(b)].joints.push_back(index);
     // Bullet's solver must never meet a body outside its world.
-    j.parked = s.proxies[static_cast<size_t>(a)].dormant || (b >= 0 && s.proxies[static_cast<size_t>(b)].dormant);
-    if (!j.parked) s.world.addConstraint(j.constraint.get(), !collideConnected);
+    if (!s.IsOut(j)) s.world.addConstraint(j.constraint.get(), !collideConnected);
     return {index, j.generation};
 }
 
-void BulletWorld::SetConeLimits(JointHandle handle, const ConeLimits& limits) {
+void BulletSimulation::SetConeLimits(JointHandle handle, const ConeLimits& limits) {
     if (!IsJointAlive(handle)) return;
     btConeTwistConstraint& c = *state->joints[static_cast<size_t>(handle.index)].constraint;
     c.setLimit(limits.swingAboutZ, limits.swingAboutY, limits.twist);
@@ -813,21 +818,20 @@ void BulletWorld::SetConeLimits(JointHandle handle, const ConeLimits& limits) {
     c.getRigidBodyB().activate(true);
 }
 
-void BulletWorld::DestroyJoint(JointHandle handle) {
+void BulletSimulation::DestroyJoint(JointHandle handle) {
     if (!IsJointAlive(handle)) return;
     State& s = *state;
     BulletJoint& j = s.joints[static_cast<size_t>(handle.index)];
-    if (!j.parked) s.world.removeConstraint(j.constraint.get());
+    if (!s.IsOut(j)) s.world.removeConstraint(j.constraint.get());
     Unlist(s.proxies[static_cast<size_t>(j.proxyA)].joints, handle.index);
     if (j.proxyB >= 0) Unlist(s.proxies[static_cast<size_t>(j.proxyB)].joints, handle.index);
     j.constraint.reset();
     j.inUse = false;
-    j.parked = false;
     ++j.generation;
     s.freeJoints.push_back(handle.index);
 }
 
-bool BulletWorld::IsJointAlive(JointHandle handle) const {
+bool BulletSimulation::IsJointAlive(JointHandle handle) const {
     if (handle.index < 0 || static_cast<size_t>(handle.index) >= state->joints.size()) return false;
     const BulletJoint& j = state->joints[static_cast<size_t>(handle.index)];
     return j.inUse && j.generation == handle.generation;
@@ -845,11 +849,11 @@ void SettlePlacedPose(BulletProxy& p, float dt) {
 
 }  // namespace
 
-void BulletWorld::Step(float dt) {
+void BulletSimulation::Step(float dt) {
     State& s = *state;
     for (int32_t index : s.staleBoxes) {
         BulletProxy& p = s.proxies[static_cast<size_t>(index)];
-        if (p.inUse && p.boxStale && !p.dormant && !p.body->isActive()) s.world.updateSingleAabb(p.body.get());
+        if (p.inUse && p.boxStale && !p.IsOut() && !p.body->isActive()) s.world.updateSingleAabb(p.body.get());
         p.boxStale = false;
     }
     s.staleBoxes.clear();
@@ -857,19 +861,19 @@ void BulletWorld::Step(float dt) {
     // needs for their velocity from the way travelled, so that one that comes back or turns
     // dynamic keeps it.
     if (!btFuzzyZero(dt)) {
-        // Most dormant proxies are not followed (every living soldier's bones): the walk over
+        // Most proxies out of the world are not tracked (every living soldier's bones): the walk over
         // them all is left out when none is.
-        const size_t walked = s.followedDormant > 0 ? s.dormantProxies.size() : 0;
+        const size_t walked = s.trackedOut > 0 ? s.outOfWorld.size() : 0;
         for (size_t k = 0; k < walked; ++k) {
-            BulletProxy& p = s.proxies[static_cast<size_t>(s.dormantProxies[k])];
-            if (!p.followed) continue;
+            BulletProxy& p = s.proxies[static_cast<size_t>(s.outOfWorld[k])];
+            if (!p.tracked) continue;
             p.settleFrom = p.body->getInterpolationWorldTransform();
             p.body->setInterpolationWorldTransform(p.body->getWorldTransform());
             p.settleStep = dt;
             p.velocityStale = true;
         }
         // As the world does for the body, for the pose of a proxy whose shape sits off it; as
-        // with the body's own (HandOverChanges), a step as long as the last leaves out the
+        // with the body's own (TellChanges), a step as long as the last leaves out the
         // proxies that stood still since the step after their last change.
         if (dt == s.world.LastStepLength()) {
             for (int32_t index : s.savingKinematic) {
@@ -897,12 +901,12 @@ void BulletWorld::Step(float dt) {
         p.velocityBeforeStep = p.body->getLinearVelocity();
     }
     // A step of no length runs neither the refit nor the saves: what was noted waits for the next.
-    if (!btFuzzyZero(dt)) s.HandOverChanges();
+    if (!btFuzzyZero(dt)) s.TellChanges();
     // No substeps: the engine already steps by its fixed time.
     s.world.stepSimulation(dt, 0);
 }
 
-void BulletWorld::CollectMovedBodies(std::vector<BodyPose>& out) const {
+void BulletSimulation::CollectMovedBodies(std::vector<BodyPose>& out) const {
     const State& s = *state;
     for (int32_t index : s.dynamicProxies) {
         const BulletProxy& p = s.proxies[static_cast<size_t>(index)];

@@ -75,12 +75,12 @@ struct ConeLimits {
 // The simulation, on Bullet. A proxy is one rigid body built from the shapes of one or more
 // colliders; the world names proxies, colliders and owners by plain indices and maps them to
 // components itself. The pair filter decides which colliders may touch.
-class BulletWorld {
+class BulletSimulation {
 public:
-    explicit BulletWorld(const PairFilter& filter);
-    ~BulletWorld();
-    BulletWorld(const BulletWorld&) = delete;
-    BulletWorld& operator=(const BulletWorld&) = delete;
+    explicit BulletSimulation(const PairFilter& filter);
+    ~BulletSimulation();
+    BulletSimulation(const BulletSimulation&) = delete;
+    BulletSimulation& operator=(const BulletSimulation&) = delete;
 
     void SetGravity(const glm::vec3& gravity);
 
@@ -97,12 +97,17 @@ public:
     void SetPose(int32_t proxy, const glm::vec3& position, const glm::quat& rotation);
     // Puts the proxy there with no way travelled: at rest, whatever it was moving at.
     void PlaceAt(int32_t proxy, const glm::vec3& position, const glm::quat& rotation);
-    // A dormant proxy leaves the Bullet world with its joints but keeps following its pose and
-    // keeping its velocity, so that it comes back as it would have been. Only kinematic proxies
-    // rest; any change of motion or shape, and any query that could see it, brings it back.
-    // One that is not followed gets no poses while it rests and comes back through PlaceAt, so
-    // the step keeps nothing for its velocity.
-    void SetDormant(int32_t proxy, bool dormant, bool followed = true);
+    // Parking is the physics system's word that nothing can touch the proxy: it leaves Bullet's
+    // world with its joints. A tracked one keeps getting its poses and keeping its velocity, so
+    // that it comes back as it would have been; an untracked one gets no poses while parked and
+    // comes back through PlaceAt, so the step keeps nothing for its velocity. Only kinematic
+    // proxies park. A query that could see a parked proxy, and a change of its motion or shape,
+    // bring it back into the world; it stays parked (a turn to another motion excepted) until
+    // the system says again, so the system reads its word back here rather than keeping it.
+    void SetParked(int32_t proxy, bool parked, bool tracked = true);
+    bool IsParked(int32_t proxy) const;
+    // Whether the joint holds two proxies that are both parked (and so is out of the solver).
+    bool AreJointBodiesParked(JointHandle joint) const;
     // Asks the pair filter again about every pair the proxy is in.
     void Refilter(int32_t proxy);
     void RefilterAll();
@@ -118,7 +123,7 @@ public:
     glm::vec3 AngularVelocity(int32_t proxy) const;
     void SetLinearVelocity(int32_t proxy, const glm::vec3& velocity);
     void SetAngularVelocity(int32_t proxy, const glm::vec3& velocity);
-    void Push(int32_t proxy, ForceKind kind, const glm::vec3& linear, const glm::vec3& angular);
+    void AddForce(int32_t proxy, ForceKind kind, const glm::vec3& linear, const glm::vec3& angular);
     bool IsSleeping(int32_t proxy) const;
 
     // b < 0 holds a to the world.
@@ -145,7 +150,8 @@ public:
                             std::vector<uint32_t>& colliders) const;
 
     size_t ProxyCount() const;
-    size_t DormantCount() const;
+    // Parked proxies not brought back since: the count rises only when the system parks one.
+    size_t OutOfWorldCount() const;
     size_t CandidatePairCount() const;
     size_t TablePairCount() const;
 

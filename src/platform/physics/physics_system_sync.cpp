@@ -1,4 +1,4 @@
-// The side of PhysicsWorld that hands the simulation what changed since the last step.
+// The side of PhysicsSystem that hands the simulation what changed since the last step.
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
 
-#include "platform/physics/bullet/bullet_world.h"
+#include "platform/physics/bullet/bullet_simulation.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_body.h"
 #include "platform/physics/physics_collider.h"
@@ -16,7 +16,7 @@
 #include "platform/physics/physics_collision_capsule.h"
 #include "platform/physics/physics_collision_sphere.h"
 #include "platform/physics/physics_cone_twist_joint.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_system.h"
 #include "platform/core/prefetch.h"
 #include "platform/core/scene_object.h"
 
@@ -55,7 +55,7 @@ glm::quat JointBasis(const glm::vec3& twistAxis, const glm::vec3& swingAxis) {
     return glm::normalize(glm::quat_cast(glm::mat3(x, y, glm::cross(x, y))));
 }
 
-// What every push reads of every body and collider slot lies in its first line or two (see
+// What every sync reads of every body and collider slot lies in its first line or two (see
 // BodySlot); the rest only for slots with something to hand over.
 constexpr size_t kSlotFront = 64;
 
@@ -100,35 +100,35 @@ ConeLimits LimitsOf(const glm::vec3& degrees) {
 
 }  // namespace
 
-void PhysicsWorld::Push() {
+void PhysicsSystem::Sync() {
     const uint64_t layersVersion = layers.Version();
-    const bool layersChanged = layersVersion != pushedLayersVersion;
-    pushedLayersVersion = layersVersion;
-    if (layersChanged) restAll = true;
-    PushBodies();
-    PushColliders();
+    const bool layersChanged = layersVersion != syncedLayersVersion;
+    syncedLayersVersion = layersVersion;
+    if (layersChanged) parkAll = true;
+    SyncBodies();
+    SyncColliders();
     resolveAll = false;
     BuildBodies();
-    // Unless something structural changed or a body woke since the last rest, every body that
-    // rested then rests still, and so do the joints between two of them.
-    PushJoints(!restAll && simulation->DormantCount() == restedDormant);
+    // Unless something structural changed or a body came back since the last park pass, every
+    // body parked then is parked still, and so are the joints between two of them.
+    SyncJoints(!parkAll && simulation->OutOfWorldCount() == parkPassOut);
     if (layersChanged) simulation->RefilterAll();
 }
 
 // ---------------------------------------------------------------------------------- bodies
 
-// A body resting unfollowed has nothing to hand over until it comes back (RestBody, a query) or
+// A body parked untracked has nothing to hand over until it comes back (ParkBody, a query) or
 // is told of (NoteBodyChanged: switched, removed, its motion set), so its slot is not read.
-void PhysicsWorld::PushBodies() {
-    bodiesToPush.clear();
+void PhysicsSystem::SyncBodies() {
+    bodiesToSync.clear();
     for (uint32_t i = 0; i < bodies.size(); ++i) {
-        if (!unfollowed[i] || bodyNoted[i]) bodiesToPush.push_back(i);
+        if (!untracked[i] || bodyNoted[i]) bodiesToSync.push_back(i);
     }
     SweepSlots<PhysicsBody>(
-        static_cast<uint32_t>(bodiesToPush.size()), [this](uint32_t k) { PrefetchBytes(&bodies[bodiesToPush[k]], kSlotFront); },
-        [this](uint32_t k) { Object::PrefetchEntry(bodies[bodiesToPush[k]].body.GetHandle()); },
+        static_cast<uint32_t>(bodiesToSync.size()), [this](uint32_t k) { PrefetchBytes(&bodies[bodiesToSync[k]], kSlotFront); },
+        [this](uint32_t k) { Object::PrefetchEntry(bodies[bodiesToSync[k]].body.GetHandle()); },
         [this](uint32_t k) {
-            const BodySlot& s = bodies[bodiesToPush[k]];
+            const BodySlot& s = bodies[bodiesToSync[k]];
             PhysicsBody* b = s.used ? s.body.Get() : nullptr;
             if (b) {
                 PrefetchBytes(&s, sizeof(BodySlot));
@@ -137,16 +137,16 @@ void PhysicsWorld::PushBodies() {
             return b;
         },
         [this](uint32_t k, const PhysicsBody& b) {
-            if (!Dormant(bodiesToPush[k])) PrefetchBytes(&b.GetTransform(), sizeof(Transform));
+            if (!IsParked(bodiesToSync[k])) PrefetchBytes(&b.GetTransform(), sizeof(Transform));
         },
         [this](uint32_t k, PhysicsBody* b) {
-            const uint32_t i = bodiesToPush[k];
+            const uint32_t i = bodiesToSync[k];
             bodyNoted[i] = 0;
-            if (bodies[i].used) PushBodyChanges(i, b);
+            if (bodies[i].used) SyncBodyChanges(i, b);
         });
 }
 
-void PhysicsWorld::PushBodyChanges(uint32_t index, PhysicsBody* b) {
+void PhysicsSystem::SyncBodyChanges(uint32_t index, PhysicsBody* b) {
     BodySlot& s = bodies[index];
     if (!b || s.dead) {
         RetireBody(index);
@@ -161,16 +161,16 @@ void PhysicsWorld::PushBodyChanges(uint32_t index, PhysicsBody* b) {
     if (!s.mapped || s.proxy < 0) return;  // a new proxy waits until its colliders are placed
 
     const bool kinematic = b->kinematic;
-    // Nothing can touch a resting kinematic body, so its transform is not read while it rests:
-    // it is put where the transform is then once it comes back (RestBody, FollowRestingFor, or
-    // here when it turns dynamic), at rest. Living soldiers' ragdoll bones rest all their lives.
-    if (Dormant(index) && kinematic && s.kinematic) {
-        unfollowed[index] = 1;
+    // Nothing can touch a parked kinematic body, so its transform is not read while it is parked:
+    // it is put where the transform is then once it comes back (ParkBody, TrackParkedFor, or
+    // here when it turns dynamic), at rest. Living soldiers' ragdoll bones stay parked all their lives.
+    if (IsParked(index) && kinematic && s.kinematic) {
+        untracked[index] = 1;
         return;
     }
     const float mass = UsableMass(b->mass);
     if (kinematic != s.kinematic || (!kinematic && mass != s.mass)) {
-        if (kinematic != s.kinematic) restAll = true;
+        if (kinematic != s.kinematic) parkAll = true;
         s.kinematic = kinematic;
         s.mass = mass;
         filter.SetBodyDynamic(index + 1, !kinematic);
@@ -178,8 +178,8 @@ void PhysicsWorld::PushBodyChanges(uint32_t index, PhysicsBody* b) {
     }
     ApplyBodySettings(s, *b, false);
     Transform& t = b->GetSceneObject().GetTransform();
-    if (unfollowed[index]) {
-        FollowAgain(index, t);
+    if (untracked[index]) {
+        TrackAgain(index, t);
     } else if (t.Version() != s.version) {
         simulation->SetPose(s.proxy, t.Position(), t.Rotation());
         s.version = t.Version();
@@ -187,27 +187,27 @@ void PhysicsWorld::PushBodyChanges(uint32_t index, PhysicsBody* b) {
     if (s.hasPending && !s.kinematic) ApplyPending(s);
 }
 
-void PhysicsWorld::FollowAgain(uint32_t index, const Transform& t) {
+void PhysicsSystem::TrackAgain(uint32_t index, const Transform& t) {
     BodySlot& s = bodies[index];
     simulation->PlaceAt(s.proxy, t.Position(), t.Rotation());
     s.version = t.Version();
-    unfollowed[index] = 0;
+    untracked[index] = 0;
 }
 
-// A query sees every resting body it could meet where its transform is now.
-void PhysicsWorld::FollowRestingFor(uint32_t layerMask) {
-    if ((restingLayers & layerMask) == 0) return;
+// A query sees every parked body it could meet where its transform is now.
+void PhysicsSystem::TrackParkedFor(uint32_t layerMask) {
+    if ((parkedLayers & layerMask) == 0) return;
     for (uint32_t i = 0; i < bodies.size(); ++i) {
-        if (!unfollowed[i]) continue;
+        if (!untracked[i]) continue;
         const BodySlot& s = bodies[i];
         const bool seen = std::any_of(s.parts.begin(), s.parts.end(),
                                       [&](uint32_t part) { return ((layerMask >> colliders[part].entry.layer) & 1u) != 0; });
         if (!seen) continue;
-        if (PhysicsBody* b = s.body.Get()) FollowAgain(i, b->GetTransform());
+        if (PhysicsBody* b = s.body.Get()) TrackAgain(i, b->GetTransform());
     }
 }
 
-void PhysicsWorld::ApplyBodySettings(BodySlot& s, const PhysicsBody& b, bool force) {
+void PhysicsSystem::ApplyBodySettings(BodySlot& s, const PhysicsBody& b, bool force) {
     if (force || b.freezePosition != s.freezePosition || b.freezeRotation != s.freezeRotation) {
         s.freezePosition = b.freezePosition;
         s.freezeRotation = b.freezeRotation;
@@ -236,22 +236,22 @@ void PhysicsWorld::ApplyBodySettings(BodySlot& s, const PhysicsBody& b, bool for
     }
 }
 
-void PhysicsWorld::ApplyPending(BodySlot& s) {
+void PhysicsSystem::ApplyPending(BodySlot& s) {
     if (s.setVelocity) simulation->SetLinearVelocity(s.proxy, s.pendingVelocity);
     if (s.setAngularVelocity) simulation->SetAngularVelocity(s.proxy, s.pendingAngularVelocity);
     for (int kind = 0; kind < 4; ++kind) {
-        PendingPush& p = s.pending[kind];
+        PendingForce& p = s.pending[kind];
         if (p.linear != glm::vec3(0.0f) || p.angular != glm::vec3(0.0f)) {
-            simulation->Push(s.proxy, static_cast<ForceKind>(kind), p.linear, p.angular);
+            simulation->AddForce(s.proxy, static_cast<ForceKind>(kind), p.linear, p.angular);
         }
-        p = PendingPush{};
+        p = PendingForce{};
     }
     s.setVelocity = false;
     s.setAngularVelocity = false;
     s.hasPending = false;
 }
 
-void PhysicsWorld::MapBody(uint32_t index, const SceneObject& object) {
+void PhysicsSystem::MapBody(uint32_t index, const SceneObject& object) {
     BodySlot& s = bodies[index];
     const Handle h = object.GetHandle();
     if (h.index >= bodyOfObject.size()) bodyOfObject.resize(h.index + 1);
@@ -270,7 +270,7 @@ void PhysicsWorld::MapBody(uint32_t index, const SceneObject& object) {
     NoteBuild(index);
 }
 
-void PhysicsWorld::UnmapBody(uint32_t index) {
+void PhysicsSystem::UnmapBody(uint32_t index) {
     BodySlot& s = bodies[index];
     if (!s.mapped) return;
     BodyOfObject& entry = bodyOfObject[s.object.index];
@@ -279,33 +279,32 @@ void PhysicsWorld::UnmapBody(uint32_t index) {
     resolveAll = true;
 }
 
-void PhysicsWorld::DropBodyProxy(uint32_t index) {
+void PhysicsSystem::DropBodyProxy(uint32_t index) {
     BodySlot& s = bodies[index];
     if (s.proxy >= 0) {
         simulation->DestroyProxy(s.proxy);
         s.proxy = -1;
     }
-    unfollowed[index] = 0;
-    restEpoch[index] = 0;
-    NoteRestBody(index);
+    untracked[index] = 0;
+    NoteParkCheckBody(index);
     for (uint32_t part : s.parts) {
         colliders[part].place = Place::None;
         colliders[part].body = -1;
-        NoteRestCollider(part);
+        NoteParkCheckCollider(part);
         NoteColliderChanged(part);
     }
     s.parts.clear();
     s.partsDirty = false;
 }
 
-void PhysicsWorld::RetireBody(uint32_t index) {
+void PhysicsSystem::RetireBody(uint32_t index) {
     DropBodyProxy(index);
     UnmapBody(index);
     bodies[index] = BodySlot{};
     freeBodies.push_back(index);
 }
 
-int32_t PhysicsWorld::ResolveBody(const SceneObject& object) const {
+int32_t PhysicsSystem::ResolveBody(const SceneObject& object) const {
     for (const SceneObject* o = &object; o; o = o->Parent()) {
         const Handle h = o->GetHandle();
         if (h.index < bodyOfObject.size()) {
@@ -317,7 +316,7 @@ int32_t PhysicsWorld::ResolveBody(const SceneObject& object) const {
 }
 
 // Only the slots noted since the last build (mapped, parts or filter changed), in slot order.
-void PhysicsWorld::BuildBodies() {
+void PhysicsSystem::BuildBodies() {
     std::sort(bodiesToBuild.begin(), bodiesToBuild.end());
     bodiesToBuild.erase(std::unique(bodiesToBuild.begin(), bodiesToBuild.end()), bodiesToBuild.end());
     for (const uint32_t i : bodiesToBuild) {
@@ -330,10 +329,10 @@ void PhysicsWorld::BuildBodies() {
         if (s.proxy < 0) {
             GatherParts(s);
             const Transform& t = b->GetTransform();
-            if (b->kinematic != s.kinematic) restAll = true;
+            if (b->kinematic != s.kinematic) parkAll = true;
             s.kinematic = b->kinematic;
-            NoteRestBody(i);
-            for (uint32_t part : s.parts) NoteRestCollider(part);
+            NoteParkCheckBody(i);
+            for (uint32_t part : s.parts) NoteParkCheckCollider(part);
             s.mass = UsableMass(b->mass);
             filter.SetBodyDynamic(i + 1, !s.kinematic);
             ProxySetup setup;
@@ -343,8 +342,7 @@ void PhysicsWorld::BuildBodies() {
             setup.position = t.Position();
             setup.rotation = t.Rotation();
             s.proxy = simulation->CreateProxy(setup, partScratch);
-            unfollowed[i] = 0;
-            restEpoch[i] = 0;
+            untracked[i] = 0;
             s.version = t.Version();
             s.epoch = nextEpoch++;
             s.partsDirty = false;
@@ -357,7 +355,7 @@ void PhysicsWorld::BuildBodies() {
             GatherParts(s);
             simulation->SetParts(s.proxy, partScratch);
             s.partsDirty = false;
-            NoteRestBody(i);
+            NoteParkCheckBody(i);
         }
         if (s.refilter) {
             simulation->Refilter(s.proxy);
@@ -367,7 +365,7 @@ void PhysicsWorld::BuildBodies() {
     bodiesToBuild.clear();
 }
 
-void PhysicsWorld::GatherParts(const BodySlot& s) {
+void PhysicsSystem::GatherParts(const BodySlot& s) {
     partScratch.clear();
     for (uint32_t part : s.parts) {
         const ColliderSlot& c = colliders[part];
@@ -377,38 +375,38 @@ void PhysicsWorld::GatherParts(const BodySlot& s) {
 
 // ---------------------------------------------------------------------------------- colliders
 
-// A solid collider on the object of a body that rests unfollowed (a living soldier's bones): like
+// A solid collider on the object of a body parked untracked (a living soldier's bones): like
 // the body, nothing can touch it, so neither its slot, its component nor its object is read while
-// the body rests. Its fields are read again once the body comes back, and what changed meanwhile
+// the body is parked. Its fields are read again once the body comes back, and what changed meanwhile
 // is handed over then; the layers of objects are announced (NoteObjectLayerChanged), since a layer
 // could make the body touchable, and so are the collider's own switches, removal and ignored pairs
-// (NoteColliderChanged). What a slot shares its rest with is known from its last push.
-int32_t PhysicsWorld::RestOf(const ColliderSlot& s) const {
-    if (!s.used || s.retired) return kNotPushed;
-    if (s.place != Place::InBody || s.body < 0 || s.refilter || !s.live || s.dead) return kPushAlways;
-    return bodies[static_cast<size_t>(s.body)].object.index == s.entry.objectKey ? s.body : kPushAlways;
+// (NoteColliderChanged). What a slot shares its parking with is known from its last sync.
+int32_t PhysicsSystem::ParkingOf(const ColliderSlot& s) const {
+    if (!s.used || s.retired) return kNotSynced;
+    if (s.place != Place::InBody || s.body < 0 || s.refilter || !s.live || s.dead) return kSyncAlways;
+    return bodies[static_cast<size_t>(s.body)].object.index == s.entry.objectKey ? s.body : kSyncAlways;
 }
 
-void PhysicsWorld::PushColliders() {
-    const bool skipResting = !resolveAll && !objectLayersChanged;
+void PhysicsSystem::SyncColliders() {
+    const bool skipParked = !resolveAll && !objectLayersChanged;
     objectLayersChanged = false;
-    collidersToPush.clear();
-    for (uint32_t i = 0; i < colliderRest.size(); ++i) {
-        const int32_t rest = colliderRest[i];
-        if (rest == kNotPushed || (skipResting && rest >= 0 && unfollowed[static_cast<size_t>(rest)])) continue;
-        collidersToPush.push_back(i);
+    collidersToSync.clear();
+    for (uint32_t i = 0; i < colliderParking.size(); ++i) {
+        const int32_t parking = colliderParking[i];
+        if (parking == kNotSynced || (skipParked && parking >= 0 && untracked[static_cast<size_t>(parking)])) continue;
+        collidersToSync.push_back(i);
     }
     SweepSlots<Collider>(
-        static_cast<uint32_t>(collidersToPush.size()),
-        [this](uint32_t k) { PrefetchBytes(&colliders[collidersToPush[k]], kSlotFront); },
+        static_cast<uint32_t>(collidersToSync.size()),
+        [this](uint32_t k) { PrefetchBytes(&colliders[collidersToSync[k]], kSlotFront); },
         [this](uint32_t k) {
-            const ColliderSlot& s = colliders[collidersToPush[k]];
-            // All the collider's push reads of its body's slot lies at its front.
+            const ColliderSlot& s = colliders[collidersToSync[k]];
+            // All the collider's sync reads of its body's slot lies at its front.
             if (s.body >= 0) PrefetchBytes(&bodies[static_cast<size_t>(s.body)], kSlotFront);
             Object::PrefetchEntry(s.collider.GetHandle());
         },
         [this](uint32_t k) {
-            const ColliderSlot& s = colliders[collidersToPush[k]];
+            const ColliderSlot& s = colliders[collidersToSync[k]];
             Collider* c = s.collider.Get();
             if (c) {
                 PrefetchBytes(&s, sizeof(ColliderSlot));
@@ -423,13 +421,13 @@ void PhysicsWorld::PushColliders() {
             object.GetTransform().PrefetchPose();
         },
         [this](uint32_t k, Collider* c) {
-            const uint32_t i = collidersToPush[k];
-            PushColliderChanges(i, c);
-            colliderRest[i] = RestOf(colliders[i]);
+            const uint32_t i = collidersToSync[k];
+            SyncColliderChanges(i, c);
+            colliderParking[i] = ParkingOf(colliders[i]);
         });
 }
 
-void PhysicsWorld::PushColliderChanges(uint32_t index, Collider* c) {
+void PhysicsSystem::SyncColliderChanges(uint32_t index, Collider* c) {
     ColliderSlot& s = colliders[index];
     if (!c || s.dead) {
         RetireCollider(index);
@@ -451,9 +449,9 @@ void PhysicsWorld::PushColliderChanges(uint32_t index, Collider* c) {
     // while the set of bodies stands, there is nothing to look up again.
     const bool onOwnBody =
         s.place == Place::InBody && s.body >= 0 && bodies[static_cast<size_t>(s.body)].object == object.GetHandle();
-    // With its body resting and unfollowed, it is read again when the body comes back.
-    const bool bodyUnfollowed = onOwnBody && unfollowed[static_cast<size_t>(s.body)];
-    if ((moved && !bodyUnfollowed) || !(geometry == s.geometry)) {
+    // With its body parked untracked, it is read again when the body comes back.
+    const bool bodyUntracked = onOwnBody && untracked[static_cast<size_t>(s.body)];
+    if ((moved && !bodyUntracked) || !(geometry == s.geometry)) {
         const glm::vec3 scale = t.LossyScale();
         placementKept = geometry == s.geometry && scale == s.scale;
         // A solid collider on its body's own object keeps its shape and its place in the body
@@ -496,15 +494,15 @@ void PhysicsWorld::PushColliderChanges(uint32_t index, Collider* c) {
         s.entry = entry;
         filter.Set(index, entry);
         s.refilter = true;
-        NoteRestCollider(index);
-        if (s.place == Place::InBody) NoteRestBody(static_cast<uint32_t>(s.body));
+        NoteParkCheckCollider(index);
+        if (s.place == Place::InBody) NoteParkCheckBody(static_cast<uint32_t>(s.body));
     }
     if (s.place == Place::Alone) {
         if (poseChanged) {
             if (!s.entry.trigger && !s.moved) {
                 s.moved = true;
                 simulation->SetMotion(s.proxy, ProxyMotion::Kinematic, 0.0f);
-                NoteRestCollider(index);
+                NoteParkCheckCollider(index);
             }
             simulation->SetPose(s.proxy, s.position, s.rotation);
         }
@@ -535,8 +533,8 @@ void PhysicsWorld::PushColliderChanges(uint32_t index, Collider* c) {
 
 // The shape and world pose from the fields and the transform as they are now; true when the
 // shape differs from the one last read.
-bool PhysicsWorld::ReadShapeAndPose(ColliderSlot& s, const Transform& t, const ColliderGeometry& geometry,
-                                    const glm::vec3& scale) {
+bool PhysicsSystem::ReadShapeAndPose(ColliderSlot& s, const Transform& t, const ColliderGeometry& geometry,
+                                     const glm::vec3& scale) {
     ScaledShape shape;
     const bool valid = ScaleShape(geometry, scale, shape);
     const bool shapeChanged = valid != s.shapeValid || !(shape == s.shape);
@@ -551,17 +549,17 @@ bool PhysicsWorld::ReadShapeAndPose(ColliderSlot& s, const Transform& t, const C
     return shapeChanged;
 }
 
-void PhysicsWorld::PlaceInBody(ColliderSlot& s) const {
+void PhysicsSystem::PlaceInBody(ColliderSlot& s) const {
     const Transform& t = bodies[static_cast<size_t>(s.body)].body->GetTransform();
     const glm::quat inverse = glm::inverse(t.Rotation());
     s.bodyOffset = inverse * (s.position - t.Position());
     s.bodyRotation = glm::normalize(inverse * s.rotation);
 }
 
-void PhysicsWorld::LeavePlace(uint32_t index) {
+void PhysicsSystem::LeavePlace(uint32_t index) {
     ColliderSlot& s = colliders[index];
-    NoteRestCollider(index);
-    if (s.place == Place::InBody && s.body >= 0) NoteRestBody(static_cast<uint32_t>(s.body));
+    NoteParkCheckCollider(index);
+    if (s.place == Place::InBody && s.body >= 0) NoteParkCheckBody(static_cast<uint32_t>(s.body));
     if (s.place == Place::Alone) {
         simulation->DestroyProxy(s.proxy);
         s.proxy = -1;
@@ -577,11 +575,11 @@ void PhysicsWorld::LeavePlace(uint32_t index) {
     s.place = Place::None;
 }
 
-void PhysicsWorld::EnterPlace(uint32_t index, Place place) {
+void PhysicsSystem::EnterPlace(uint32_t index, Place place) {
     ColliderSlot& s = colliders[index];
     s.place = place;
-    NoteRestCollider(index);
-    if (place == Place::InBody) NoteRestBody(static_cast<uint32_t>(s.body));
+    NoteParkCheckCollider(index);
+    if (place == Place::InBody) NoteParkCheckBody(static_cast<uint32_t>(s.body));
     if (place == Place::Alone) {
         ProxySetup setup;
         setup.owner = index;
@@ -601,105 +599,104 @@ void PhysicsWorld::EnterPlace(uint32_t index, Place place) {
     }
 }
 
-void PhysicsWorld::RetireCollider(uint32_t index) {
+void PhysicsSystem::RetireCollider(uint32_t index) {
     LeavePlace(index);
     filter.Forget(index);
     ColliderSlot& s = colliders[index];
     s.collider.Reset();
     s.dead = true;
     s.retired = true;
-    colliderRest[index] = kNotPushed;
+    colliderParking[index] = kNotSynced;
     retiredColliders.push_back(index);
 }
 
-// Kinematic proxies of solid colliders touch only triggers and dynamic bodies' colliders (see
-// PairFilter::MayTouch). Those with no such collider on a layer theirs meets, and no joint to a
-// dynamic body, leave the simulation's broadphase until that changes: living soldiers' ragdoll
-// bones, moved by the animation every step, are most of the world's proxies.
+// The park pass. Kinematic proxies of solid colliders touch only triggers and dynamic bodies'
+// colliders (see PairFilter::MayTouch). Those with no such collider on a layer theirs meets, and
+// no joint to a dynamic body, are parked: they leave the simulation's world until that changes.
+// Living soldiers' ragdoll bones, moved by the animation every step, are most of its proxies.
+// The simulation keeps the record of what is parked; this pass decides it.
 //
-// The push notes the slots whose inputs it changed; the rest looks again only at those, unless
-// the reachable layers, a joint or a body's motion changed, or the simulation woke a proxy (only
-// the rest puts one to rest, so the count tells). Bodies then colliders, in slot order: the calls
-// that change anything are those of a look at every proxy, in the same order.
-void PhysicsWorld::RestUntouchable() {
-    restWoke = false;
+// The sync notes the slots whose inputs it changed; the pass looks again only at those, unless
+// the reachable layers, a joint or a body's motion changed, or the simulation brought a parked
+// proxy back into its world (only the pass takes one out, so the count tells). Bodies then
+// colliders, in slot order: the calls that change anything are those of a look at every proxy,
+// in the same order.
+void PhysicsSystem::ParkUntouchable() {
+    parkBroughtBack = false;
     if (activeLayers.size() < colliders.size()) activeLayers.resize(colliders.size(), -1);
-    for (uint32_t c : restColliders) RecountActive(c);
-    if (!restAll && ReachableLayers() == restedReachable && simulation->DormantCount() == restedDormant) {
-        std::sort(restBodies.begin(), restBodies.end());
-        restBodies.erase(std::unique(restBodies.begin(), restBodies.end()), restBodies.end());
-        for (uint32_t i : restBodies) RestBody(i);
-        std::sort(restColliders.begin(), restColliders.end());
-        restColliders.erase(std::unique(restColliders.begin(), restColliders.end()), restColliders.end());
-        for (uint32_t c : restColliders) RestCollider(c);
+    for (uint32_t c : parkCheckColliders) RecountActive(c);
+    if (!parkAll && ReachableLayers() == parkPassReachable && simulation->OutOfWorldCount() == parkPassOut) {
+        std::sort(parkCheckBodies.begin(), parkCheckBodies.end());
+        parkCheckBodies.erase(std::unique(parkCheckBodies.begin(), parkCheckBodies.end()), parkCheckBodies.end());
+        for (uint32_t i : parkCheckBodies) ParkBody(i);
+        std::sort(parkCheckColliders.begin(), parkCheckColliders.end());
+        parkCheckColliders.erase(std::unique(parkCheckColliders.begin(), parkCheckColliders.end()), parkCheckColliders.end());
+        for (uint32_t c : parkCheckColliders) ParkCollider(c);
     } else {
-        RestAll();
+        ParkAll();
     }
-    restBodies.clear();
-    restColliders.clear();
-    restAll = false;
-    restedDormant = simulation->DormantCount();
-    timings.restingProxies = restedDormant;
+    parkCheckBodies.clear();
+    parkCheckColliders.clear();
+    parkAll = false;
+    parkPassOut = simulation->OutOfWorldCount();
+    timings.parkedProxyCount = parkPassOut;
 }
 
-void PhysicsWorld::RestAll() {
+void PhysicsSystem::ParkAll() {
     std::fill(activeCounts, activeCounts + PhysicsLayers::kCount, 0u);
     for (uint32_t c = 0; c < colliders.size(); ++c) {
         activeLayers[c] = ActiveLayerOf(c);
         if (activeLayers[c] >= 0) ++activeCounts[activeLayers[c]];
     }
-    restedReachable = ReachableLayers();
-    restingLayers = 0;
+    parkPassReachable = ReachableLayers();
+    parkedLayers = 0;
     pinnedScratch.assign(bodies.size(), 0);
-    // After PushJoints a held joint's slots are those of its live bodies.
+    // After SyncJoints a held joint's slots are those of its live bodies.
     for (const JointSlot& j : joints) {
         if (j.handleIndex < 0 || j.slotB < 0) continue;
         const size_t sa = static_cast<size_t>(j.slotA);
         const size_t sb = static_cast<size_t>(j.slotB);
         if (!bodies[sa].kinematic || !bodies[sb].kinematic) pinnedScratch[sa] = pinnedScratch[sb] = 1;
     }
-    for (uint32_t i = 0; i < bodies.size(); ++i) RestBody(i);
-    for (uint32_t c = 0; c < colliders.size(); ++c) RestCollider(c);
+    for (uint32_t i = 0; i < bodies.size(); ++i) ParkBody(i);
+    for (uint32_t c = 0; c < colliders.size(); ++c) ParkCollider(c);
 }
 
-void PhysicsWorld::RestBody(uint32_t index) {
+void PhysicsSystem::ParkBody(uint32_t index) {
     BodySlot& s = bodies[index];
-    if (!s.used || s.proxy < 0 || !s.kinematic) {
-        restEpoch[index] = 0;
-        return;
-    }
+    if (!s.used || s.proxy < 0 || !s.kinematic) return;  // a dynamic proxy is never parked
     bool touchable = index < pinnedScratch.size() && pinnedScratch[index] != 0;
-    for (uint32_t part : s.parts) touchable = touchable || ((restedReachable >> colliders[part].entry.layer) & 1u) != 0;
-    if (touchable && unfollowed[index]) {
+    for (uint32_t part : s.parts) touchable = touchable || ((parkPassReachable >> colliders[part].entry.layer) & 1u) != 0;
+    if (touchable && untracked[index]) {
         if (PhysicsBody* b = s.body.Get()) {
-            FollowAgain(index, b->GetTransform());
+            TrackAgain(index, b->GetTransform());
         } else {
-            unfollowed[index] = 0;  // the next push retires it
+            untracked[index] = 0;  // the next sync retires it
         }
     }
-    simulation->SetDormant(s.proxy, !touchable, false);
-    if (Dormant(index) && touchable) restWoke = true;
-    restEpoch[index] = touchable ? 0 : s.epoch;
+    const bool wasParked = simulation->IsParked(s.proxy);
+    simulation->SetParked(s.proxy, !touchable, false);
+    if (wasParked && touchable) parkBroughtBack = true;
     if (!touchable) {
-        for (uint32_t part : s.parts) restingLayers |= 1u << colliders[part].entry.layer;
+        for (uint32_t part : s.parts) parkedLayers |= 1u << colliders[part].entry.layer;
     }
 }
 
-void PhysicsWorld::RestCollider(uint32_t index) {
+void PhysicsSystem::ParkCollider(uint32_t index) {
     const ColliderSlot& c = colliders[index];
     if (!c.used || c.retired || c.place != Place::Alone || !c.moved || c.entry.trigger) return;
-    simulation->SetDormant(c.proxy, ((restedReachable >> c.entry.layer) & 1u) == 0);
+    simulation->SetParked(c.proxy, ((parkPassReachable >> c.entry.layer) & 1u) == 0);
 }
 
 // The layer of a trigger or of a dynamic body's collider, which kinematic ones may touch; -1 for others.
-int8_t PhysicsWorld::ActiveLayerOf(uint32_t collider) const {
+int8_t PhysicsSystem::ActiveLayerOf(uint32_t collider) const {
     const ColliderSlot& c = colliders[collider];
     if (!c.used || c.retired || c.place == Place::None) return -1;
     const bool active = c.entry.trigger || (c.place == Place::InBody && !bodies[static_cast<size_t>(c.body)].kinematic);
     return active ? static_cast<int8_t>(c.entry.layer) : int8_t{-1};
 }
 
-void PhysicsWorld::RecountActive(uint32_t collider) {
+void PhysicsSystem::RecountActive(uint32_t collider) {
     if (collider >= activeLayers.size()) return;
     int8_t& counted = activeLayers[collider];
     if (counted >= 0) --activeCounts[counted];
@@ -707,7 +704,7 @@ void PhysicsWorld::RecountActive(uint32_t collider) {
     if (counted >= 0) ++activeCounts[counted];
 }
 
-uint32_t PhysicsWorld::ReachableLayers() const {
+uint32_t PhysicsSystem::ReachableLayers() const {
     uint32_t reachable = 0;
     for (int layer = 0; layer < PhysicsLayers::kCount; ++layer) {
         if (activeCounts[layer] > 0) reachable |= layers.CollisionMask(layer);
@@ -717,23 +714,23 @@ uint32_t PhysicsWorld::ReachableLayers() const {
 
 // ---------------------------------------------------------------------------------- joints
 
-// A held joint between two resting bodies is out of the solver with them: what its fields say
+// A held joint between two parked bodies is out of the solver with them: what its fields say
 // matters only once they come back, and BeforePhysicsStep reads it again then. Decided from
-// jointRest and restEpoch alone, neither its slot nor its component is read meanwhile (every
-// living soldier's ragdoll joints, every step).
-void PhysicsWorld::PushJoints(bool skipResting) {
-    jointsToPush.clear();
-    for (uint32_t i = 0; i < jointRest.size(); ++i) {
-        const JointRest& r = jointRest[i];
-        if (r.slotA == kNotPushed || (skipResting && RestsHeld(r))) continue;
-        jointsToPush.push_back(i);
+// jointParking and the simulation's record of parking alone, neither its slot nor its component
+// is read meanwhile (every living soldier's ragdoll joints, every step).
+void PhysicsSystem::SyncJoints(bool skipParked) {
+    jointsToSync.clear();
+    for (uint32_t i = 0; i < jointParking.size(); ++i) {
+        const JointParking& r = jointParking[i];
+        if (r.index == kNotSynced || (skipParked && ParkedHeld(r))) continue;
+        jointsToSync.push_back(i);
     }
     SweepSlots<ConeTwistJoint>(
-        static_cast<uint32_t>(jointsToPush.size()),
-        [this](uint32_t k) { PrefetchBytes(&joints[jointsToPush[k]], sizeof(JointSlot)); },
-        [this](uint32_t k) { Object::PrefetchEntry(joints[jointsToPush[k]].joint.GetHandle()); },
+        static_cast<uint32_t>(jointsToSync.size()),
+        [this](uint32_t k) { PrefetchBytes(&joints[jointsToSync[k]], sizeof(JointSlot)); },
+        [this](uint32_t k) { Object::PrefetchEntry(joints[jointsToSync[k]].joint.GetHandle()); },
         [this](uint32_t k) {
-            const JointSlot& s = joints[jointsToPush[k]];
+            const JointSlot& s = joints[jointsToSync[k]];
             ConeTwistJoint* j = s.joint.Get();
             if (j) PrefetchBytes(j, sizeof(ConeTwistJoint));
             if (s.slotA >= 0) PrefetchBytes(&bodies[static_cast<size_t>(s.slotA)], sizeof(BodySlot));
@@ -742,29 +739,33 @@ void PhysicsWorld::PushJoints(bool skipResting) {
         },
         [](uint32_t, const ConeTwistJoint&) {},
         [this](uint32_t k, ConeTwistJoint* j) {
-            const uint32_t i = jointsToPush[k];
-            PushJoint(i, j);
-            jointRest[i] = RestOf(joints[i]);
+            const uint32_t i = jointsToSync[k];
+            SyncJoint(i, j);
+            jointParking[i] = ParkingOf(joints[i]);
         });
 }
 
-// A held joint between two bodies, as its push left it.
-PhysicsWorld::JointRest PhysicsWorld::RestOf(const JointSlot& s) const {
-    JointRest r;
+// A held joint between two bodies, as its sync left it.
+PhysicsSystem::JointParking PhysicsSystem::ParkingOf(const JointSlot& s) const {
+    JointParking r;
     if (!s.used) {
-        r.slotA = kNotPushed;
+        r.index = kNotSynced;
     } else if (s.live && !s.dead && s.handleIndex >= 0 && s.slotA >= 0 && s.slotB >= 0) {
-        r = {s.slotA, s.slotB, s.epochA, s.epochB};
+        r = {s.handleIndex, s.handleGeneration};
     }
     return r;
 }
 
-bool PhysicsWorld::RestsHeld(const JointRest& r) const {
-    return r.slotA >= 0 && restEpoch[static_cast<size_t>(r.slotA)] == r.epochA &&
-           restEpoch[static_cast<size_t>(r.slotB)] == r.epochB;
+bool PhysicsSystem::IsParked(uint32_t body) const {
+    const int32_t proxy = bodies[body].proxy;
+    return proxy >= 0 && simulation->IsParked(proxy);
 }
 
-void PhysicsWorld::PushJoint(uint32_t index, ConeTwistJoint* j) {
+bool PhysicsSystem::ParkedHeld(const JointParking& r) const {
+    return r.index >= 0 && simulation->AreJointBodiesParked({r.index, r.generation});
+}
+
+void PhysicsSystem::SyncJoint(uint32_t index, ConeTwistJoint* j) {
     JointSlot& s = joints[index];
     if (!j || s.dead) {
         ReleaseJoint(s);
@@ -798,14 +799,14 @@ void PhysicsWorld::PushJoint(uint32_t index, ConeTwistJoint* j) {
         return;
     }
     PhysicsBody* b = j->connectedBody.Get();
-    const int32_t proxyA = a->worldSlot >= 0 ? bodies[static_cast<size_t>(a->worldSlot)].proxy : -1;
-    const int32_t proxyB = b && b->worldSlot >= 0 ? bodies[static_cast<size_t>(b->worldSlot)].proxy : -1;
+    const int32_t proxyA = a->physicsSlot >= 0 ? bodies[static_cast<size_t>(a->physicsSlot)].proxy : -1;
+    const int32_t proxyB = b && b->physicsSlot >= 0 ? bodies[static_cast<size_t>(b->physicsSlot)].proxy : -1;
     if (proxyA < 0 || (b && proxyB < 0) || a == b) {
         ReleaseJoint(s);  // waits until both bodies are simulated
         return;
     }
-    const uint64_t epochA = bodies[static_cast<size_t>(a->worldSlot)].epoch;
-    const uint64_t epochB = b ? bodies[static_cast<size_t>(b->worldSlot)].epoch : 0;
+    const uint64_t epochA = bodies[static_cast<size_t>(a->physicsSlot)].epoch;
+    const uint64_t epochB = b ? bodies[static_cast<size_t>(b->physicsSlot)].epoch : 0;
     const glm::vec3 limits(j->swingLimit, j->swingLimit2, j->twistLimit);
     const bool framesChanged =
         j->anchor != s.anchor || j->twistAxis != s.twistAxis || j->swingAxis != s.swingAxis || !(s.bodyB == b);
@@ -827,9 +828,9 @@ void PhysicsWorld::PushJoint(uint32_t index, ConeTwistJoint* j) {
     const JointHandle made = simulation->CreateConeTwist(proxyA, proxyB, frames, LimitsOf(limits), j->collideConnected);
     s.handleIndex = made.index;
     s.handleGeneration = made.generation;
-    restAll = true;
-    s.slotA = a->worldSlot;
-    s.slotB = b ? b->worldSlot : -1;
+    parkAll = true;
+    s.slotA = a->physicsSlot;
+    s.slotB = b ? b->physicsSlot : -1;
     s.epochA = epochA;
     s.epochB = epochB;
     s.limits = limits;
@@ -838,7 +839,7 @@ void PhysicsWorld::PushJoint(uint32_t index, ConeTwistJoint* j) {
 
 // Whether a held joint between two bodies is as it was made, from the slots alone: a body's slot
 // keeps its epoch only while the same body keeps the same proxy there.
-bool PhysicsWorld::HoldsAsMade(const JointSlot& s, const ConeTwistJoint& j) const {
+bool PhysicsSystem::HoldsAsMade(const JointSlot& s, const ConeTwistJoint& j) const {
     if (s.handleIndex < 0 || s.slotA < 0 || s.slotB < 0) return false;  // held to the world: the full check
     const BodySlot& a = bodies[static_cast<size_t>(s.slotA)];
     const BodySlot& b = bodies[static_cast<size_t>(s.slotB)];
@@ -848,7 +849,8 @@ bool PhysicsWorld::HoldsAsMade(const JointSlot& s, const ConeTwistJoint& j) cons
            j.collideConnected == s.collideConnected && simulation->IsJointAlive({s.handleIndex, s.handleGeneration});
 }
 
-void PhysicsWorld::ComputeJointFrames(JointSlot& s, const ConeTwistJoint& j, const PhysicsBody& a, const PhysicsBody* b) const {
+void PhysicsSystem::ComputeJointFrames(JointSlot& s, const ConeTwistJoint& j, const PhysicsBody& a,
+                                       const PhysicsBody* b) const {
     const Transform& ta = a.GetTransform();
     const glm::vec3 anchorWorld = ta.TransformPoint(j.anchor);
     const glm::quat basis = JointBasis(j.twistAxis, j.swingAxis);
@@ -867,9 +869,9 @@ void PhysicsWorld::ComputeJointFrames(JointSlot& s, const ConeTwistJoint& j, con
     s.framesReady = true;
 }
 
-void PhysicsWorld::ReleaseJoint(JointSlot& s) {
+void PhysicsSystem::ReleaseJoint(JointSlot& s) {
     if (s.handleIndex < 0) return;
-    restAll = true;
+    parkAll = true;
     simulation->DestroyJoint({s.handleIndex, s.handleGeneration});
     s.handleIndex = -1;
 }
