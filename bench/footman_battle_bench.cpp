@@ -52,8 +52,8 @@ struct Battle {
         SceneObject& ground = scene.CreateObject("Ground");
         ground.SetLayer(engine.Physics().Layers().NameToLayer("Ground"));
         auto& box = ground.AddComponent<CollisionBox>();
-        box.size = {400.0f, 1.0f, 400.0f};
-        box.center = {0.0f, -0.5f, 0.0f};
+        box.SetSize({400.0f, 1.0f, 400.0f});
+        box.SetCenter({0.0f, -0.5f, 0.0f});
         AssetLibrary& assets = engine.Director().Assets();
         const auto ours = assets.Load<ObjectTemplate>("prefabs/unit_footman.prefab.json");
         const auto theirs = assets.Load<ObjectTemplate>("prefabs/unit_footman_enemy.prefab.json");

@@ -110,7 +110,7 @@ void BM_BodiesAndZones(benchmark::State& state) {
 
     SceneObject& ground = scene.CreateObject("ground");
     ground.GetTransform().SetPosition({0.0f, -0.5f, 0.0f});
-    ground.AddComponent<CollisionBox>().size = {400.0f, 1.0f, 400.0f};
+    ground.AddComponent<CollisionBox>().SetSize({400.0f, 1.0f, 400.0f});
 
     const int columns = 40;
     const float spacing = 2.0f;
@@ -122,18 +122,18 @@ void BM_BodiesAndZones(benchmark::State& state) {
         const float z = static_cast<float>(i / columns) * spacing - 25.0f;
         o.GetTransform().SetPosition({x, 1.0f, z});
         switch (i % 3) {
-            case 0: o.AddComponent<CollisionSphere>().radius = 0.4f; break;
-            case 1: o.AddComponent<CollisionBox>().size = glm::vec3(0.7f); break;
+            case 0: o.AddComponent<CollisionSphere>().SetRadius(0.4f); break;
+            case 1: o.AddComponent<CollisionBox>().SetSize(glm::vec3(0.7f)); break;
             case 2: {
                 auto& capsule = o.AddComponent<CollisionCapsule>();
-                capsule.radius = 0.3f;
-                capsule.height = 1.4f;
+                capsule.SetRadius(0.3f);
+                capsule.SetHeight(1.4f);
                 break;
             }
         }
         auto& body = o.AddComponent<PhysicsBody>();
-        body.mass = 70.0f;
-        body.linearDamping = 0.3f;
+        body.SetMass(70.0f);
+        body.SetLinearDamping(0.3f);
         bodies.push_back(&body);
     }
     for (int i = 0; i < zoneCount; ++i) {
@@ -141,8 +141,8 @@ void BM_BodiesAndZones(benchmark::State& state) {
         o.SetLayer(kZoneLayer);
         o.GetTransform().SetPosition({random.Range(-40.0f, 40.0f), 0.5f, random.Range(-25.0f, 25.0f)});
         auto& sphere = o.AddComponent<CollisionSphere>();
-        sphere.radius = 1.5f;
-        sphere.trigger = true;
+        sphere.SetRadius(1.5f);
+        sphere.SetTrigger(true);
         o.AddComponent<ZoneCounter>();
     }
 
@@ -188,14 +188,14 @@ void BM_FinalBattle(benchmark::State& state) {
             const float z = static_cast<float>(i / 10) * 1.5f + (side == 0 ? -20.0f : 5.0f);
             fighter.GetTransform().SetPosition({x, 1.0f, z});
             auto& capsule = fighter.AddComponent<CollisionCapsule>();
-            capsule.radius = 0.4f;
-            capsule.height = 1.8f;
+            capsule.SetRadius(0.4f);
+            capsule.SetHeight(1.8f);
             fighter.AddComponent<PhysicsBody>().SetKinematic(true);
             SceneObject& detect = fighter.CreateChild("detect");
             detect.SetLayer(kZoneLayer);
             auto& zone = detect.AddComponent<CollisionSphere>();
-            zone.radius = 25.0f;
-            zone.trigger = true;
+            zone.SetRadius(25.0f);
+            zone.SetTrigger(true);
             detect.AddComponent<ZoneCounter>();
             walkers.push_back(&fighter.GetTransform());
         }

@@ -431,7 +431,9 @@ Json ArcherSkeleton() {
     return Bone("hips", {0, 0.95, 0}, Box({0, 0, 0}, {0.4, 0.3, 0.25}), 8, Json(), Json::array({spine, legL, legR}));
 }
 
-Json ArcherTemplate() {
+// `modelScale` enlarges only what is drawn (the model, its ragdoll and the shadow): the unit's
+// capsule, its detection zone and the point its arrows leave from stay those of every archer.
+Json ArcherTemplate(double modelScale) {
     Json unit = Component("UnitArcher",
                           {{"groupID", "Archers"},
                            {"life", 1},
@@ -460,15 +462,21 @@ Json ArcherTemplate() {
                             Object("bodyObject", "Body", {0, 0, 0}, Json::array({skin("bodySkin", "body", bodyBones)})),
                             Object("headMesh", "Head", {0, 0, 0},
                                    Json::array({skin("headSkin", "head", Json::array({Ref("head")}))}))}));
+    if (modelScale != 1) {
+        model["transform"] = Transform({0, 0, 0});
+        model["transform"]["scale"] = Json::array({modelScale, modelScale, modelScale});
+    }
     Json detect =
         Object("detect", "DetectZone", {0, 0, 0},
                Json::array({Component("CollisionSphere", {{"trigger", true}, {"radius", 14}, {"center", Array(Vec{0, 1, 0})}}),
                             Component("Collider_Assistant", {{"mono", Ref("unit")}}, "detectRelay")}),
                Json::array(), {0, 0, 0}, "Trigger");
+    // Whole numbers for the plain archer, so its file stays as it was.
+    const Json shadowSize = modelScale == 1 ? Json::array({1, 1}) : Json::array({modelScale, modelScale});
     Json shadow = Object("shadow", "Shadow", {0, 0.02, 0},
                          Json::array({Component("SpriteRenderer",
                                                 {{"color", Json::array({0, 0, 0, 0.4})},
-                                                 {"size", Json::array({1, 1})},
+                                                 {"size", shadowSize},
                                                  {"facing", "Ground"},
                                                  {"sprite", "sprites/blob_shadow.sprite.json"}},
                                                 "shadowSprite")}));
@@ -537,6 +545,10 @@ int main(int argc, char** argv) {
     ok &= Write(folder, "materials/footman.material.json",
                 Json{{"name", "Footman"}, {"colors", {{"_Color", Json::array({1, 1, 1, 1})}}}});
     for (const Variant& v : variants) ok &= Write(folder, v.file, Template(v));
-    ok &= Write(folder, "prefabs/archer.prefab.json", ArcherTemplate());
+    ok &= Write(folder, "prefabs/archer.prefab.json", ArcherTemplate(1));
+    // Flank archers stand outside the walls, far from the middle of a portrait screen: drawn
+    // larger so that a player sees them coming. Those across the road keep the size of the
+    // footmen they face.
+    ok &= Write(folder, "prefabs/archer_flank.prefab.json", ArcherTemplate(1.7));
     return ok ? 0 : 1;
 }

@@ -483,6 +483,11 @@ class Level:
         self.hostage(z, side, count)
         return self.log(z - 4 + 24 * (-speed) / (8 - speed), -side * self.danger_x, speed)
 
+    # Hostages a little off the middle: a block that strays from its line now and then reaches
+    # them, one that marches straight down the middle never does.
+    def stray(self, z, side, count=1):
+        return self.hostage(z, 0.85 * side, count)
+
     def hostage(self, z, side, count=1):
         self.hostages.append((z, side, count))
         return self
@@ -557,8 +562,9 @@ def build_archers(level):
                 s = sides[i % len(sides)]
                 k = i // len(sides)
                 positions.append((s * (level.wall_x + 2.0 + 1.2 * (k % 2)), (k - (count / len(sides) - 1) / 2) * 2.4))
+        template = "prefabs/archer.prefab.json" if side == "ahead" else "prefabs/archer_flank.prefab.json"
         for i, (x, dz) in enumerate(positions):
-            children.append(instance("prefabs/archer.prefab.json", f"{gid}Archer{i}", f"Archer {i}", (x, 0, dz), rotation=(0, 180, 0)))
+            children.append(instance(template, f"{gid}Archer{i}", f"Archer {i}", (x, 0, dz), rotation=(0, 180, 0)))
         level.objects.append({
             "id": gid, "name": f"Archer Group {gi}", "layer": "Trigger", "transform": {"position": [0, 0, z]},
             "components": [
@@ -671,48 +677,50 @@ def write_level(level):
 
 
 def levels():
-    # Rising difficulty: longer corridors, bigger and quicker archer groups, more hostages to win
-    # by steering, more pits and logs beside them, and a bigger army at the end.
+    # Each recipe walks the corridor from the start. Difficulty rises in waves (docs/level-design.md,
+    # "The curve"): archers, pits and logs for a careless legion, hostages for one that steers,
+    # and armies that grow toward the end.
     L = []
-    L.append(Level(1, "First March", "meadow", 210, 6.0, ["tree_round", "bush", "fence", "rock"], battle=8)
-             .hostage(40, -1).hostage(75, 1, 2).archers(120, 2, 4, "right").hostage(155, -1, 2))
-    L.append(Level(2, "Pine Road", "forest", 240, 6.0, ["tree_pine", "tree_pine", "bush", "rock"], battle=10)
-             .hostage(35, 1).archers(75, 3, 3.8, "left").pit_by(115, -1, 2, 3)
-             .archers(170, 3, 3.6, "ahead").hostage(200, 1, 2))
-    L.append(Level(3, "Sand Gate", "desert", 270, 6.5, ["dune", "rock", "column_broken", "tent"], battle=10)
-             .hostage(30, -1, 2).archers(70, 4, 3.9, "both").log_by(105, 1, 2)
-             .archers(160, 3, 3.7, "right").pit_by(195, -1, 2, 4).archers(240, 4, 4.1, "ahead"))
-    L.append(Level(4, "Harbour Steps", "coast", 290, 6.0, ["column", "column_broken", "rock", "crates"], battle=7)
-             .pit_by(45, 1, 1, 3).archers(75, 4, 3.7, "left").log_by(110, -1, 2)
-             .archers(165, 5, 3.5, "ahead").pit_by(200, 1, 2, 4).archers(240, 4, 3.9, "right")
-             .hostage(265, -1, 2))
-    L.append(Level(5, "Amber Wood", "autumn", 320, 6.5, ["tree_round", "tree_round", "bush", "fence", "rock"], battle=11)
-             .hostage(30, -1, 2).archers(70, 5, 3.7, "both").log_by(105, 1, 2).pit_by(150, -1, 2, 4)
-             .archers(185, 4, 3.5, "left").log_by(220, 1, 2).archers(255, 5, 3.9, "ahead")
-             .pit_by(280, -1, 2, 4))
-    L.append(Level(6, "Fen Crossing", "marsh", 340, 6.0, ["reeds", "reeds", "tree_dead", "bush"], battle=7)
-             .pit_by(45, 1, 2, 4).archers(75, 5, 3.8, "right").log_by(110, -1, 2)
-             .archers(160, 6, 3.6, "both").pit_by(195, 1, 2, 4).log_by(230, -1, 2)
-             .archers(265, 5, 4, "ahead").pit_by(295, 1, 3, 5))
-    L.append(Level(7, "Camp at Dusk", "dusk", 370, 7.0, ["tent", "tent", "brazier", "banner", "crates"], battle=8)
-             .hostage(30, -1, 2).archers(65, 6, 3.8, "both").pit_by(95, 1, 2, 5, wide=True)
-             .log_by(125, -1, 2).archers(165, 6, 3.6, "ahead").log_by(200, 1, 3)
-             .archers(245, 6, 4, "right").pit_by(275, -1, 2, 5).archers(315, 7, 3.6, "both")
-             .log_by(335, 1, 2))
-    L.append(Level(8, "White Pass", "snow", 400, 6.0, ["tree_snow", "tree_snow", "rock", "boulder"], battle=9)
-             .hostage(30, 1, 2).archers(65, 6, 3.8, "left").log_by(95, -1, 3).pit_by(135, 1, 2, 5)
-             .archers(170, 7, 3.6, "both").log_by(205, -1, 2).archers(240, 6, 4, "ahead")
-             .pit_by(270, 1, 3, 5).archers(315, 7, 3.6, "right").log_by(340, -1, 2))
-    L.append(Level(9, "Eagle Ridge", "mountain", 430, 6.5, ["boulder", "rock", "tree_pine", "rock"], battle=10)
-             .hostage(30, -1, 2).archers(65, 7, 3.8, "both").pit_by(95, 1, 3, 5).log_by(130, -1, 2)
-             .archers(165, 7, 3.6, "right").pit_by(200, -1, 2, 5).archers(240, 8, 4, "ahead")
-             .log_by(270, 1, 3).archers(315, 7, 3.6, "left").pit_by(345, 1, 2, 6)
-             .archers(385, 8, 3.8, "both").log_by(405, -1, 2))
-    L.append(Level(10, "Ember Fields", "ember", 460, 7.0, ["brazier", "column_broken", "rock", "palisade", "banner"], battle=10)
-             .hostage(30, 1, 2).archers(65, 8, 3.8, "both").pit_by(95, -1, 3, 6, wide=True)
-             .log_by(130, 1, 3).archers(165, 7, 3.6, "ahead").pit_by(200, -1, 3, 6).log_by(235, 1, 2)
-             .archers(270, 8, 4, "left").log_by(305, -1, 3).archers(340, 8, 3.6, "both")
-             .pit_by(370, 1, 2, 6).archers(405, 8, 3.8, "right").log_by(425, -1, 2))
+    L.append(Level(1, "First March", "meadow", 175, 6.0, ["tree_round", "bush", "fence", "rock"], battle=10)
+             .hostage(33, -1).hostage(62, 1, 2).archers(100, 1, 4, "right").hostage(129, -1, 2))
+    L.append(Level(2, "Pine Road", "forest", 195, 6.0, ["tree_pine", "tree_pine", "bush", "rock"], battle=11)
+             .hostage(28, 1).archers(61, 3, 3.8, "left").pit_by(93, -1, 2, 3).stray(112, -1, 3)
+             .archers(138, 2, 3.6, "ahead").hostage(162, 1, 2).stray(175, -1, 2))
+    L.append(Level(3, "Sand Gate", "desert", 225, 6.5, ["dune", "rock", "column_broken", "tent"], battle=7)
+             .hostage(25, -1, 1).archers(58, 4, 3.9, "both").log_by(88, 1, 1).stray(112, 1, 3)
+             .archers(133, 3, 3.7, "right").pit_by(162, -1, 1, 4).stray(185, -1, 2).stray(195, 1, 2)
+             .archers(200, 2, 4.1, "ahead").stray(207, -1, 1))
+    L.append(Level(4, "Harbour Steps", "coast", 205, 6.0, ["column", "column_broken", "rock", "crates"], battle=7)
+             .pit_by(32, 1, 1, 3).archers(53, 2, 3.7, "left").log_by(78, -1, 2).stray(100, -1, 3)
+             .archers(117, 3, 3.5, "right").pit_by(141, 1, 2, 4).stray(160, 1, 3).archers(170, 2, 3.9, "right")
+             .stray(175, 1, 2).hostage(187, -1, 2).stray(193, -1, 1))
+    L.append(Level(5, "Amber Wood", "autumn", 235, 6.5, ["tree_round", "tree_round", "bush", "fence", "rock"], battle=10)
+             .hostage(22, -1, 2).archers(51, 2, 3.7, "both").log_by(77, 1, 2).stray(95, 1, 3).pit_by(110, -1, 2, 4)
+             .archers(136, 2, 3.5, "left").stray(150, -1, 3).hostage(162, 1, 2).archers(187, 2, 3.9, "ahead")
+             .stray(205, 1, 3).pit_by(206, -1, 2, 4).stray(217, -1, 2))
+    L.append(Level(6, "Fen Crossing", "marsh", 255, 6.0, ["reeds", "reeds", "tree_dead", "bush"], battle=7)
+             .pit_by(34, 1, 1, 3).archers(56, 2, 3.8, "right").log_by(82, -1, 1).stray(105, 1, 3)
+             .archers(120, 3, 3.6, "both").pit_by(146, 1, 1, 3).hostage(172, -1, 1).stray(185, 1, 3)
+             .archers(199, 2, 4, "ahead").pit_by(221, 1, 2, 4).stray(225, 1, 3).stray(237, -1, 2))
+    L.append(Level(7, "Camp at Dusk", "dusk", 240, 7.0, ["tent", "tent", "brazier", "banner", "crates"], battle=9)
+             .hostage(19, -1, 1).archers(42, 4, 3.8, "both").pit_by(62, 1, 1, 5, wide=True).log_by(81, -1, 1)
+             .stray(95, -1, 3).archers(107, 3, 3.6, "ahead").hostage(130, 1, 2).stray(145, 1, 3)
+             .archers(159, 3, 4, "right").pit_by(178, -1, 1, 5).archers(204, 4, 3.6, "both").stray(210, 1, 3)
+             .hostage(217, 1, 1).stray(222, -1, 3))
+    L.append(Level(8, "White Pass", "snow", 260, 6.0, ["tree_snow", "tree_snow", "rock", "boulder"], battle=13)
+             .hostage(20, 1, 1).archers(42, 3, 3.8, "left").log_by(62, -1, 2).pit_by(88, 1, 1, 4).stray(100, 1, 3)
+             .archers(110, 3, 3.6, "both").hostage(133, -1, 1).archers(156, 3, 4, "ahead").pit_by(176, 1, 2, 4)
+             .stray(190, 1, 3).archers(205, 3, 3.6, "right").hostage(221, -1, 1).stray(226, 1, 5).stray(238, -1, 5))
+    L.append(Level(9, "Eagle Ridge", "mountain", 270, 6.5, ["boulder", "rock", "tree_pine", "rock"], battle=15)
+             .hostage(20, -1, 1).archers(42, 3, 3.8, "both").pit_by(62, 1, 2, 4).hostage(85, -1, 1)
+             .archers(107, 3, 3.6, "right").stray(110, -1, 3).pit_by(130, -1, 1, 4).archers(156, 4, 4, "ahead")
+             .log_by(176, 1, 2).stray(190, 1, 3).pit_by(225, 1, 1, 4).stray(242, 1, 6).archers(251, 4, 3.8, "both")
+             .stray(254, -1, 6))
+    L.append(Level(10, "Ember Fields", "ember", 262, 7.0, ["brazier", "column_broken", "rock", "palisade", "banner"], battle=16)
+             .hostage(19, 1, 1).archers(40, 6, 3.8, "both").pit_by(59, -1, 2, 4, wide=True).log_by(81, 1, 2)
+             .stray(105, 1, 3).pit_by(124, -1, 2, 4).hostage(146, 1, 1).archers(167, 5, 4, "left").log_by(189, -1, 2)
+             .stray(200, -1, 3).archers(211, 5, 3.6, "both").pit_by(229, 1, 1, 5).stray(230, 1, 7).stray(243, -1, 7)
+             .hostage(248, -1, 1))
     return L
 
 

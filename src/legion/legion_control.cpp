@@ -150,8 +150,8 @@ void LegionControl::AddUnit(Unit& unit) {
     UpdateRandomOffset();
     if (legionCollAssist) {
         auto& sphere = legionCollAssist->GetSceneObject().AddComponent<CollisionSphere>();
-        sphere.trigger = true;
-        sphere.radius = 2.0f;
+        sphere.SetTrigger(true);
+        sphere.SetRadius(2.0f);
         legionColliders.emplace_back(&sphere);
     }
 }
@@ -332,7 +332,7 @@ void LegionControl::OnFrame() {
     for (size_t k = 0; k < legionColliders.size() && k < units.size(); ++k) {
         CollisionSphere* sphere = legionColliders[k].Get();
         UnitFootman* footman = units[k].Get();
-        if (sphere && footman) sphere->center = glm::vec3(toLegion * glm::vec4(footman->GetTransform().Position(), 1.0f));
+        if (sphere && footman) sphere->SetCenter(glm::vec3(toLegion * glm::vec4(footman->GetTransform().Position(), 1.0f)));
     }
 }
 

@@ -113,15 +113,15 @@ void FinalBattleController::MakeSolidBody(UnitFootman& footman) {
         Log::Error("FinalBattleController: footman '" + footman.GetSceneObject().Name() + "' has no physics body");
         return;
     }
-    if (Collider* collider = body->GetSceneObject().GetComponent<Collider>()) collider->trigger = false;
-    body->freezePosition = {false, true, false};
-    body->freezeRotation = {true, false, true};
+    if (Collider* collider = body->GetSceneObject().GetComponent<Collider>()) collider->SetTrigger(false);
+    body->SetFreezePosition({false, true, false});
+    body->SetFreezeRotation({true, false, true});
     body->SetKinematic(false);
     // Frozen on the vertical axis a fighter never presses on the ground, so nothing rubs away
     // the speed a shove gives it: undamped, fighters slid off out of each other's reach and
     // the battle never ended. Full damping keeps the shove's separation and drops its speed.
-    body->linearDamping = kFighterDamping;
-    body->angularDamping = kFighterDamping;
+    body->SetLinearDamping(kFighterDamping);
+    body->SetAngularDamping(kFighterDamping);
 }
 
 void FinalBattleController::InitEnemy() {

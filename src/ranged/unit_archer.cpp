@@ -65,7 +65,7 @@ void UnitArcher::OnFirstFrame() {
     if (zone) zone->OnTrigEnter.Add(this, &UnitArcher::DetectZone_OnTrigEnter);
     auto* sphere = zone ? dynamic_cast<CollisionSphere*>(zone->Collider()) : nullptr;
     if (sphere) {
-        detectionRange = sphere->radius;
+        detectionRange = sphere->Radius();
     } else {
         Log::Error("UnitArcher on \"" + GetSceneObject().Name() +
                    "\": detectZone needs a relay over a sphere collider; the archer will detect nothing");

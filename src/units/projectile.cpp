@@ -143,7 +143,7 @@ void Projectile::OnTriggerEntered(Collider& other) {
     }
     // Scenery: walls and props on "Default", the floor on "Ground" (where the ragdolls land).
     const bool scenery = object.Layer() == layers.NameToLayer("Default") || object.Layer() == layers.NameToLayer("Ground");
-    if (scenery && !other.trigger) {
+    if (scenery && !other.IsTrigger()) {
         flying = false;
         if (Collider* own = OwnCollider()) own->SetEnabled(false);
         DestroyPath();

@@ -89,7 +89,7 @@ void UnitFootman::OnCreated() {
     if (Collider_Assistant* zone = detectZone.Get()) zone->OnTrigEnter.Add(this, &UnitFootman::DetectZone_OnTrigEnter);
 
     if (CollisionSphere* sphere = SphereOf(detectZone.Get())) {
-        detectionRange = sphere->radius;
+        detectionRange = sphere->Radius();
     } else {
         Log::Error("UnitFootman on \"" + GetSceneObject().Name() +
                    "\": detectZone needs a relay over a sphere collider; the footman will detect nothing");
@@ -268,7 +268,7 @@ void UnitFootman::SwitchSword(bool b) { Show(sword, b); }
 
 void UnitFootman::UpdateDetectRange(float range) {
     detectionRange = range;
-    if (CollisionSphere* sphere = SphereOf(detectZone.Get())) sphere->radius = range;
+    if (CollisionSphere* sphere = SphereOf(detectZone.Get())) sphere->SetRadius(range);
 }
 
 void UnitFootman::UpdateAttackRange(float range) { attackRange = range; }

@@ -51,7 +51,7 @@ struct DefenceRig : LegionRig {
         archer.life = 1;
         SceneObject& zone = Child(root, "DetectZone");
         zone.SetLayer(Layer("Trigger"));
-        zone.AddComponent<CollisionSphere>().radius = 0.5f;
+        zone.AddComponent<CollisionSphere>().SetRadius(0.5f);
         auto& relay = zone.AddComponent<Collider_Assistant>();
         relay.mono = &archer;
         archer.detectZone = &relay;

@@ -84,8 +84,8 @@ TEST(Formation, JoinOrderDecidesPlacementAndEveryMemberHasOneSphere) {
     EXPECT_NEAR(glm::distance(footmen.back()->GetTransform().Position(), rig.legion.placements.back().position), 0.0f, 1e-3f);
     for (const auto& sphere : rig.legion.legionColliders) {
         ASSERT_TRUE(sphere);
-        EXPECT_TRUE(sphere->trigger);
-        EXPECT_EQ(sphere->radius, 2.0f);
+        EXPECT_TRUE(sphere->IsTrigger());
+        EXPECT_EQ(sphere->Radius(), 2.0f);
     }
 }
 

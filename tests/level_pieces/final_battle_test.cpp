@@ -60,8 +60,8 @@ struct BattleRig : LegionRig {
         zoneObject.SetLayer(Layer("Trigger"));
         zoneObject.GetTransform().SetPosition({40.0f, 0.0f, 0.0f});
         auto& box = zoneObject.AddComponent<CollisionBox>();
-        box.trigger = true;
-        box.size = {10.0f, 4.0f, 4.0f};
+        box.SetTrigger(true);
+        box.SetSize({10.0f, 4.0f, 4.0f});
         auto& relay = zoneObject.AddComponent<Collider_Assistant>();
 
         flag = &scene.CreateObject("Flag").AddComponent<MeshRenderer>();
@@ -112,7 +112,7 @@ TEST(FinalBattle, TheFinishZoneStartsTheBattleOnceAndOnlyForTheLegion) {
     SceneObject& stray = rig.scene.CreateObject("Stray");
     stray.SetLayer(rig.Layer("Default"));
     stray.GetTransform().SetPosition({40.0f, 0.0f, 0.0f});
-    stray.AddComponent<CollisionSphere>().radius = 0.5f;
+    stray.AddComponent<CollisionSphere>().SetRadius(0.5f);
     rig.Frames(2);
     EXPECT_TRUE(rig.battle->unitsPlayer.empty());
     EXPECT_TRUE(rig.legion.Enabled());
@@ -129,8 +129,8 @@ TEST(FinalBattle, TheFinishZoneStartsTheBattleOnceAndOnlyForTheLegion) {
         EXPECT_TRUE(footman->detectZone->Collider()->Enabled());
         EXPECT_FALSE(footman->hitZone->Collider()->Enabled());
         const PhysicsBody& body = *footman->RBody();
-        EXPECT_EQ(body.freezePosition, glm::bvec3(false, true, false));
-        EXPECT_EQ(body.freezeRotation, glm::bvec3(true, false, true));
+        EXPECT_EQ(body.FreezePosition(), glm::bvec3(false, true, false));
+        EXPECT_EQ(body.FreezeRotation(), glm::bvec3(true, false, true));
     }
     EXPECT_TRUE(rig.enemies[0]->detectZone->Collider()->Enabled());
 

@@ -35,16 +35,16 @@ struct ObstacleRig : FootmanRig {
         zoneObject.SetLayer(Layer("Trigger"));
         zoneObject.GetTransform().SetPosition({30.0f, 1.0f, 10.0f});
         auto& zoneBox = zoneObject.AddComponent<CollisionBox>();
-        zoneBox.trigger = true;
-        zoneBox.size = {4.0f, 2.0f, 4.0f};
+        zoneBox.SetTrigger(true);
+        zoneBox.SetSize({4.0f, 2.0f, 4.0f});
         auto& relay = zoneObject.AddComponent<Collider_Assistant>();
 
         log.SetLayer(Layer("Trigger"));
         log.GetTransform().SetPosition(kStart);
         log.AddComponent<MeshRenderer>().mesh = MeshBuilder::Primitive(PrimitiveShape::Cylinder, {1.0f, 2.0f, 1.0f});
         auto& sphere = log.AddComponent<CollisionSphere>();
-        sphere.trigger = true;
-        sphere.radius = 1.0f;
+        sphere.SetTrigger(true);
+        sphere.SetRadius(1.0f);
         obstacle = &log.AddComponent<BurningObstacle>();
         obstacle->moveSpeed = -8.0f;
         obstacle->rotateSpeed = 90.0f;
@@ -54,8 +54,8 @@ struct ObstacleRig : FootmanRig {
         legionTrigger.SetTag("Legion");
         legionTrigger.GetTransform().SetPosition({-60.0f, 1.0f, 0.0f});
         auto& legionSphere = legionTrigger.AddComponent<CollisionSphere>();
-        legionSphere.trigger = true;
-        legionSphere.radius = 0.5f;
+        legionSphere.SetTrigger(true);
+        legionSphere.SetRadius(0.5f);
         Frames(2);
     }
 
@@ -160,8 +160,8 @@ struct KillZoneRig : FootmanRig {
         SceneObject& pit = scene.CreateObject("Pit");
         pit.SetLayer(Layer("Trigger"));
         auto& box = pit.AddComponent<CollisionBox>();
-        box.trigger = true;
-        box.size = {4.0f, 2.0f, 4.0f};
+        box.SetTrigger(true);
+        box.SetSize({4.0f, 2.0f, 4.0f});
         auto& killZone = pit.AddComponent<UnitKillZone>();
         killZone.groupID = "Enemy";
         return killZone;
@@ -198,7 +198,7 @@ TEST(UnitKillZone, ItsOwnGroupPassesUncounted) {
 TEST(UnitKillZone, ColliderWithoutASoldierIsIgnored) {
     KillZoneRig rig;
     SceneObject& stray = rig.scene.CreateObject("Stray");
-    stray.AddComponent<CollisionSphere>().radius = 0.5f;
+    stray.AddComponent<CollisionSphere>().SetRadius(0.5f);
     rig.Frames(2);
     EXPECT_EQ(rig.zone.killCount, 0);
 }

@@ -43,8 +43,8 @@ TEST_P(TriggerZoneFiring, FiresForMatchingEntries) {
     SceneObject& zoneObject = rig.scene.CreateObject("Zone");
     zoneObject.SetLayer(rig.Layer("Trigger"));
     auto& box = zoneObject.AddComponent<CollisionBox>();
-    box.trigger = true;
-    box.size = glm::vec3(4.0f);
+    box.SetTrigger(true);
+    box.SetSize(glm::vec3(4.0f));
     auto& zone = zoneObject.AddComponent<TriggerZone>();
     zone.tag = c.tag;
     zone.once = c.once;
@@ -52,7 +52,7 @@ TEST_P(TriggerZoneFiring, FiresForMatchingEntries) {
     for (size_t i = 0; i < c.visitorTags.size(); ++i) {
         SceneObject& visitor = rig.scene.CreateObject("Visitor" + std::to_string(i));
         visitor.SetTag(c.visitorTags[i]);
-        visitor.AddComponent<CollisionSphere>().radius = 0.5f;
+        visitor.AddComponent<CollisionSphere>().SetRadius(0.5f);
         rig.Frames(2);
     }
     EXPECT_EQ(test::Journal().size(), c.fired);
@@ -119,7 +119,7 @@ TEST(Snap, WithTheSurfaceNormalItFacesIntoTheSurface) {
     ramp.SetLayer(rig.Layer("Ground"));
     ramp.GetTransform().SetPosition({3.0f, 1.0f, 2.0f});
     ramp.GetTransform().SetEulerAngles({30.0f, 0.0f, 0.0f});
-    ramp.AddComponent<CollisionBox>().size = {6.0f, 0.2f, 6.0f};
+    ramp.AddComponent<CollisionBox>().SetSize({6.0f, 0.2f, 6.0f});
     rig.Frames(1);
     rig.snap.calcSurfaceNormal = true;
     ASSERT_TRUE(rig.snap.SnapSurface());

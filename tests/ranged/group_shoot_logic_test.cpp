@@ -31,9 +31,9 @@ struct GroupFixture : RangedRig, ::testing::Test {
         trigger.SetLayer(Layer("Actor"));
         trigger.GetTransform().SetPosition({0.0f, 0.0f, 100.0f});
         auto& sphere = trigger.AddComponent<CollisionSphere>();
-        sphere.trigger = true;
-        sphere.radius = 0.5f;
-        sphere.center = {0.0f, 1.0f, 0.0f};
+        sphere.SetTrigger(true);
+        sphere.SetRadius(0.5f);
+        sphere.SetCenter({0.0f, 1.0f, 0.0f});
         trigger.AddComponent<PhysicsBody>().SetKinematic(true);
         return trigger;
     }

@@ -42,30 +42,30 @@ struct PhysicsFixture {
 
     CollisionSphere& Sphere(SceneObject& o, float radius, bool trigger) {
         auto& s = o.AddComponent<CollisionSphere>();
-        s.radius = radius;
-        s.trigger = trigger;
+        s.SetRadius(radius);
+        s.SetTrigger(trigger);
         return s;
     }
 
     CollisionCapsule& Capsule(SceneObject& o, float radius, float height, bool trigger = false) {
         auto& c = o.AddComponent<CollisionCapsule>();
-        c.radius = radius;
-        c.height = height;
-        c.trigger = trigger;
+        c.SetRadius(radius);
+        c.SetHeight(height);
+        c.SetTrigger(trigger);
         return c;
     }
 
     CollisionBox& Box(SceneObject& o, const glm::vec3& size, bool trigger = false) {
         auto& b = o.AddComponent<CollisionBox>();
-        b.size = size;
-        b.trigger = trigger;
+        b.SetSize(size);
+        b.SetTrigger(trigger);
         return b;
     }
 
     PhysicsBody& Body(SceneObject& o, bool kinematic, bool gravity = true) {
         auto& b = o.AddComponent<PhysicsBody>();
         b.SetKinematic(kinematic);
-        b.affectedByGravity = gravity;
+        b.SetAffectedByGravity(gravity);
         return b;
     }
 

@@ -48,14 +48,14 @@ struct RelayWorld {
     Collider_Assistant* relay = nullptr;
 
     RelayWorld() {
-        sphere.radius = 1.0f;
+        sphere.SetRadius(1.0f);
         visitor.GetTransform().SetPosition({1.2f, 0.0f, 0.0f});
     }
 
     // A trigger zone (or a solid one hit by a falling body) with its relay.
     Collider_Assistant& Relay(bool trigger = true, bool setOwner = true) {
-        sphere.trigger = trigger;
-        if (!trigger) visitor.AddComponent<PhysicsBody>().affectedByGravity = false;
+        sphere.SetTrigger(trigger);
+        if (!trigger) visitor.AddComponent<PhysicsBody>().SetAffectedByGravity(false);
         engine.BeginBatch();
         relay = &zone.AddComponent<Collider_Assistant>();
         if (setOwner) relay->mono = &listener;

@@ -57,7 +57,7 @@ struct FootmanRig {
         SceneObject& ground = scene.CreateObject("ground");
         ground.SetLayer(Layer("Ground"));
         ground.GetTransform().SetPosition({0.0f, -0.5f, 0.0f});
-        ground.AddComponent<CollisionBox>().size = {200.0f, 1.0f, 200.0f};
+        ground.AddComponent<CollisionBox>().SetSize({200.0f, 1.0f, 200.0f});
     }
 
     static std::shared_ptr<const AnimationController> GameController() {
@@ -82,9 +82,9 @@ struct FootmanRig {
         SceneObject& zone = Child(root, name);
         zone.SetLayer(Layer("UnitZone"));
         auto& sphere = zone.AddComponent<CollisionSphere>();
-        sphere.trigger = true;
-        sphere.radius = radius;
-        sphere.center = center;
+        sphere.SetTrigger(true);
+        sphere.SetRadius(radius);
+        sphere.SetCenter(center);
         auto& relay = zone.AddComponent<Collider_Assistant>();
         relay.mono = &owner;
         return relay;
@@ -92,10 +92,10 @@ struct FootmanRig {
 
     PhysicsBody& Bone(SceneObject& bone, float mass, const glm::vec3& size) {
         bone.SetLayer(Layer("Ragdoll"));
-        bone.AddComponent<CollisionBox>().size = size;
+        bone.AddComponent<CollisionBox>().SetSize(size);
         auto& body = bone.AddComponent<PhysicsBody>();
         body.SetKinematic(true);
-        body.mass = mass;
+        body.SetMass(mass);
         return body;
     }
 
@@ -109,7 +109,7 @@ struct FootmanRig {
         footman.life = plan.life;
         footman.AIMode = plan.aiMode;
         auto& capsule = root.AddComponent<CollisionCapsule>();
-        capsule.center = {0.0f, 0.9f, 0.0f};
+        capsule.SetCenter({0.0f, 0.9f, 0.0f});
         root.AddComponent<PhysicsBody>().SetKinematic(true);
 
         SceneObject& model = Child(root, "Model");

@@ -25,7 +25,7 @@ TEST_F(Targeting, TheRangeIsTheDetectSpheresRadius) {
     EXPECT_FLOAT_EQ(hunter.detectionRange, 5.0f);
     hunter.UpdateDetectRange(25.0f);
     EXPECT_FLOAT_EQ(hunter.detectionRange, 25.0f);
-    EXPECT_FLOAT_EQ(static_cast<CollisionSphere*>(hunter.detectZone->Collider())->radius, 25.0f);
+    EXPECT_FLOAT_EQ(static_cast<CollisionSphere*>(hunter.detectZone->Collider())->Radius(), 25.0f);
 }
 
 TEST_F(Targeting, AnEnemyInsideTheZoneBecomesTheTarget) {

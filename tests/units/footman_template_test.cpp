@@ -58,8 +58,8 @@ struct TemplateWorld {
         SceneObject& ground = scene.CreateObject("Ground");
         ground.SetLayer(Layer("Ground"));
         auto& box = ground.AddComponent<CollisionBox>();
-        box.size = {100.0f, 1.0f, 100.0f};
-        box.center = {0.0f, -0.5f, 0.0f};
+        box.SetSize({100.0f, 1.0f, 100.0f});
+        box.SetCenter({0.0f, -0.5f, 0.0f});
     }
 
     int Layer(const std::string& name) { return engine.Physics().Layers().NameToLayer(name); }
@@ -120,7 +120,7 @@ TEST_P(FootmanTemplate, ZonesRelayToTheFootmanOnTheirOwnLayer) {
         EXPECT_EQ(zone->mono.Get(), &footman);
         EXPECT_EQ(zone->GetSceneObject().Layer(), world.Layer("UnitZone"));
         ASSERT_NE(dynamic_cast<CollisionSphere*>(zone->Collider()), nullptr);
-        EXPECT_TRUE(zone->Collider()->trigger);
+        EXPECT_TRUE(zone->Collider()->IsTrigger());
         EXPECT_EQ(zone->OnTrigEnter.Count(), 1u);
     }
     EXPECT_FLOAT_EQ(footman.detectionRange, 10.0f);

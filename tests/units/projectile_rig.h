@@ -31,8 +31,8 @@ struct ProjectileRig : FootmanRig {
         SceneObject& root = scene.CreateObject("Projectile");
         root.SetLayer(Layer("Projectile"));
         auto& sphere = root.AddComponent<CollisionSphere>();
-        sphere.trigger = true;
-        sphere.radius = 0.1f;
+        sphere.SetTrigger(true);
+        sphere.SetRadius(0.1f);
         sphere.SetEnabled(false);
         root.AddComponent<PhysicsBody>().SetKinematic(true);
         auto& projectile = root.AddComponent<Projectile>();

@@ -89,8 +89,8 @@ TEST_P(SceneryInTheWay, OnlySolidSceneryAndGroundHoldIt) {
     SceneObject& wall = scene.CreateObject("Wall");
     wall.SetLayer(Layer(c.layer));
     auto& box = wall.AddComponent<CollisionBox>();
-    box.size = {4.0f, 4.0f, 0.2f};
-    box.trigger = c.trigger;
+    box.SetSize({4.0f, 4.0f, 0.2f});
+    box.SetTrigger(c.trigger);
     Projectile& arrow = Launch({.trajectory = ProjectileTrajectory::linear});
     Seconds(1.5f);
     EXPECT_EQ(arrow.IsFlying(), !c.sticks);

@@ -24,7 +24,51 @@ LEGION_REGISTER_COMPONENT(PhysicsBody) {
 void PhysicsBody::SetKinematic(bool value) {
     if (value == kinematic) return;
     kinematic = value;
+    NoteSettingsChanged();
+}
+
+void PhysicsBody::NoteSettingsChanged() {
     if (physicsSlot >= 0) GetEngine().Physics().NoteBodyChanged(*this);
+}
+
+void PhysicsBody::SetMass(float value) {
+    mass = value;
+    NoteSettingsChanged();
+}
+
+void PhysicsBody::SetAffectedByGravity(bool value) {
+    affectedByGravity = value;
+    NoteSettingsChanged();
+}
+
+void PhysicsBody::SetLinearDamping(float value) {
+    linearDamping = value;
+    NoteSettingsChanged();
+}
+
+void PhysicsBody::SetAngularDamping(float value) {
+    angularDamping = value;
+    NoteSettingsChanged();
+}
+
+void PhysicsBody::SetFreezePosition(const glm::bvec3& axes) {
+    freezePosition = axes;
+    NoteSettingsChanged();
+}
+
+void PhysicsBody::SetFreezeRotation(const glm::bvec3& axes) {
+    freezeRotation = axes;
+    NoteSettingsChanged();
+}
+
+void PhysicsBody::SetSolverIterations(int value) {
+    solverIterations = value;
+    NoteSettingsChanged();
+}
+
+void PhysicsBody::SetRestBeforeSleep(float seconds) {
+    restBeforeSleep = seconds;
+    NoteSettingsChanged();
 }
 
 glm::vec3 PhysicsBody::Velocity() const { return GetEngine().Physics().BodyVelocity(*this); }

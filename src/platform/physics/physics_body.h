@@ -14,29 +14,40 @@ namespace legion {
 // their own, one rigid body. A dynamic body is moved by the simulation and writes its placement
 // back after every step; setting its transform from code moves it there. A kinematic body
 // follows its transform and moves dynamic bodies out of its way. The centre of mass is the
-// object's origin. Field changes take effect at the next physics step.
+// object's origin.
 class PhysicsBody final : public Component {
 public:
-    float mass = 1.0f;
-    bool affectedByGravity = true;
-    float linearDamping = 0.0f;  // fraction of speed lost per second, 0 to 1
-    float angularDamping = 0.05f;
-    glm::bvec3 freezePosition{false};  // world axes the body cannot move along
-    glm::bvec3 freezeRotation{false};  // world axes the body cannot turn about
+    // The settings are read by the physics only when a setter tells it of a change, so that an
+    // unchanged body costs nothing before a step; they take effect at the next step.
+    float Mass() const { return mass; }
+    void SetMass(float value);
+    bool AffectedByGravity() const { return affectedByGravity; }
+    void SetAffectedByGravity(bool value);
+    // Fraction of speed lost per second, 0 to 1.
+    float LinearDamping() const { return linearDamping; }
+    void SetLinearDamping(float value);
+    float AngularDamping() const { return angularDamping; }
+    void SetAngularDamping(float value);
+    // World axes the body cannot move along / turn about.
+    const glm::bvec3& FreezePosition() const { return freezePosition; }
+    void SetFreezePosition(const glm::bvec3& axes);
+    const glm::bvec3& FreezeRotation() const { return freezeRotation; }
+    void SetFreezeRotation(const glm::bvec3& axes);
     // Passes of the solver over the body's island (the bodies that joints and contacts tie it
     // to); 0 for the simulation's own, 10. The island gets the most any of its bodies asks for, so
     // fewer take effect only where every body asks for as few: enough for bodies that only have
     // to look right, such as a fallen soldier's bones. Clamped to 0 to kMostSolverIterations.
-    int solverIterations = 0;
+    int SolverIterations() const { return solverIterations; }
+    void SetSolverIterations(int value);
     static constexpr int kMostSolverIterations = 100;
     // Seconds the body must stay nearly still before the simulation may put it to sleep; 0 for
     // the simulation's own, 2. Its island sleeps once every body in it has been still for its own
     // time: a fallen soldier's bones, which lie still once it has landed, sleep sooner without
     // anything else they touch doing so.
-    float restBeforeSleep = 0.0f;
+    float RestBeforeSleep() const { return restBeforeSleep; }
+    void SetRestBeforeSleep(float seconds);
 
-    // Kinematic or dynamic, from the next physics step. A setter, not a field: the physics leaves
-    // parked kinematic bodies (every living soldier's bones) unread and must hear of a change.
+    // Kinematic or dynamic, from the next physics step.
     bool IsKinematic() const { return kinematic; }
     void SetKinematic(bool value);
 
@@ -65,6 +76,16 @@ private:
     void OnDisabled() final;
     void OnDestroyed() final;
 
+    void NoteSettingsChanged();
+
+    float mass = 1.0f;
+    bool affectedByGravity = true;
+    float linearDamping = 0.0f;
+    float angularDamping = 0.05f;
+    glm::bvec3 freezePosition{false};
+    glm::bvec3 freezeRotation{false};
+    int solverIterations = 0;
+    float restBeforeSleep = 0.0f;
     bool kinematic = false;
     int32_t physicsSlot = -1;
 };

@@ -23,12 +23,12 @@ ColliderGeometry Collider::Geometry() const {
     g.kind = kind;
     g.center = center;
     switch (kind) {
-        case ColliderKind::Sphere: g.extent = {static_cast<const CollisionSphere*>(this)->radius, 0.0f, 0.0f}; break;
-        case ColliderKind::Box: g.extent = static_cast<const CollisionBox*>(this)->size; break;
+        case ColliderKind::Sphere: g.extent = {static_cast<const CollisionSphere*>(this)->Radius(), 0.0f, 0.0f}; break;
+        case ColliderKind::Box: g.extent = static_cast<const CollisionBox*>(this)->Size(); break;
         case ColliderKind::Capsule: {
             const auto* capsule = static_cast<const CollisionCapsule*>(this);
-            g.extent = {capsule->radius, capsule->height, 0.0f};
-            g.axis = capsule->axis;
+            g.extent = {capsule->Radius(), capsule->Height(), 0.0f};
+            g.axis = capsule->Along();
             break;
         }
     }
@@ -51,6 +51,30 @@ PhysicsBody* Collider::AttachedBody() const {
         }
     }
     return nullptr;
+}
+
+void Collider::SetTrigger(bool value) {
+    trigger = value;
+    NoteSettingsChanged();
+}
+
+void Collider::SetCenter(const glm::vec3& value) {
+    center = value;
+    NoteSettingsChanged();
+}
+
+void Collider::SetTeamKey(uint32_t key) {
+    teamKey = key;
+    NoteSettingsChanged();
+}
+
+void Collider::SetSkipsOwnTeam(bool skips) {
+    skipsOwnTeam = skips;
+    NoteSettingsChanged();
+}
+
+void Collider::NoteSettingsChanged() {
+    if (physicsSlot >= 0) GetEngine().Physics().NoteColliderSettings(static_cast<uint32_t>(physicsSlot));
 }
 
 void Collider::OnCreated() { GetEngine().Physics().AddCollider(*this); }

@@ -6,6 +6,7 @@
 
 #include "platform/core/component.h"
 #include "platform/physics/physics_types.h"
+#include "platform/reflect/registry_access.h"
 
 namespace legion {
 
@@ -14,8 +15,9 @@ class PhysicsBody;
 // A shape that touches other colliders. The solid colliders of an object with a body, and of
 // its descendants that have no body of their own, move with that body; every other collider
 // follows its transform. Switching the component off, deactivating its object or scaling it
-// to zero on any axis takes it out of physics. Changes to the fields and to the object's layer
-// take effect at the next physics step.
+// to zero on any axis takes it out of physics. Changes through the setters and to the object's
+// layer take effect at the next physics step; the physics reads the settings only when told of
+// a change, so that an unchanged collider costs nothing before a step.
 //
 // A team key (0 for none) marks the colliders of one side. A collider that skips its own team
 // never pairs with a collider of the same non-zero key: physics never even considers the pair,
@@ -24,13 +26,16 @@ class PhysicsBody;
 // that are allowed again are found anew (with entries).
 class Collider : public Component {
 public:
-    bool trigger = false;
-    glm::vec3 center{0.0f};  // in the object's frame
+    bool IsTrigger() const { return trigger; }
+    void SetTrigger(bool value);
+    // In the object's frame.
+    const glm::vec3& Center() const { return center; }
+    void SetCenter(const glm::vec3& value);
 
     uint32_t TeamKey() const { return teamKey; }
-    void SetTeamKey(uint32_t key) { teamKey = key; }
+    void SetTeamKey(uint32_t key);
     bool SkipsOwnTeam() const { return skipsOwnTeam; }
-    void SetSkipsOwnTeam(bool skips) { skipsOwnTeam = skips; }
+    void SetSkipsOwnTeam(bool skips);
 
     ColliderKind Kind() const { return kind; }
     ColliderGeometry Geometry() const;
@@ -41,9 +46,12 @@ public:
 
 protected:
     explicit Collider(ColliderKind shapeKind) : kind(shapeKind) {}
+    // Tells the physics that a setting changed: it reads them at the next step.
+    void NoteSettingsChanged();
 
 private:
     friend class PhysicsSystem;
+    LEGION_REGISTRY_ACCESS(Collider);
 
     void OnCreated() final;
     void OnEnabled() final;
@@ -51,6 +59,8 @@ private:
     void OnDestroyed() final;
 
     ColliderKind kind;
+    bool trigger = false;
+    glm::vec3 center{0.0f};
     uint32_t teamKey = 0;
     bool skipsOwnTeam = false;
     int32_t physicsSlot = -1;  // the physics system's record of this collider

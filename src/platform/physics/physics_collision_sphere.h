@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/physics/physics_collider.h"
+#include "platform/reflect/registry_access.h"
 
 namespace legion {
 
@@ -8,6 +9,15 @@ namespace legion {
 class CollisionSphere final : public Collider {
 public:
     CollisionSphere() : Collider(ColliderKind::Sphere) {}
+
+    float Radius() const { return radius; }
+    void SetRadius(float value) {
+        radius = value;
+        NoteSettingsChanged();
+    }
+
+private:
+    LEGION_REGISTRY_ACCESS(CollisionSphere);
 
     float radius = 0.5f;
 };

@@ -327,6 +327,7 @@ size_t PhysicsSystem::FindSphereOverlaps(const glm::vec3& center, float radius, 
 
 void PhysicsSystem::BeforePhysicsStep(float /*dt*/) {
     const auto start = StopwatchClock::now();
+    timings.settingReads = 0;
     Sync();
     ParkUntouchable();
     // What a body that came back left unread while it was parked (its colliders' placement, its

@@ -42,6 +42,10 @@ public:
         double pairSeconds = 0.0;      // touching pairs gathered and compared with the last step's
         double eventSeconds = 0.0;     // trigger and contact hooks, with the time the hooks take
         double pullSeconds = 0.0;      // dynamic bodies written back
+        // Components whose settings (a body's mass, damping and locks; a collider's shape,
+        // trigger mark and team) the last sync read: only those whose setters or hooks
+        // told of a change.
+        size_t settingReads = 0;
         size_t touchingPairs = 0;
         size_t parkedProxyCount = 0;  // kinematic ones out of the broadphase: nothing can touch them
         size_t entered = 0;
@@ -118,6 +122,7 @@ private:
         bool moved = false;         // a plain collider that moved: kinematic from then on
         bool refilter = false;      // ignored pairs changed
         bool poseStale = false;     // position and rotation not read since it last moved (see SyncColliderChanges)
+        bool settingsNoted = true;  // the component's settings changed since they were last read
         glm::vec3 scale{0.0f};      // lossy scale as last read
         ColliderGeometry geometry;  // the fields as last read
         ScaledShape shape;
@@ -151,6 +156,7 @@ private:
         bool setVelocity = false;
         bool setAngularVelocity = false;
         bool warnedDuplicate = false;
+        bool settingsNoted = true;  // as ColliderSlot's
         // As last handed to the simulation.
         bool kinematic = false;
         bool gravity = true;
@@ -282,10 +288,19 @@ private:
         bodiesToBuild.push_back(index);
     }
     // The collider's slot must be read at the next sync, whatever its body does (see colliderParking).
-    void NoteColliderChanged(uint32_t index) { colliderParking[index] = kSyncAlways; }
+    void NoteColliderChanged(uint32_t index) {
+        colliderParking[index] = kSyncAlways;
+        colliders[index].settingsNoted = true;
+    }
+    // Called by Collider's setters. A collider parked with its body is read once the body comes
+    // back, as before the change, so only the mark is set.
+    void NoteColliderSettings(uint32_t index) { colliders[index].settingsNoted = true; }
     // Called by PhysicsBody::SetKinematic: a body parked untracked is read again only when told.
     void NoteBodyChanged(const PhysicsBody& b);
-    void NoteBodyChanged(uint32_t index) { bodyNoted[index] = 1; }
+    void NoteBodyChanged(uint32_t index) {
+        bodyNoted[index] = 1;
+        bodies[index].settingsNoted = true;
+    }
     void NoteJointChanged(uint32_t index) { jointParking[index] = JointParking{}; }
     void NoteParkCheckCollider(uint32_t index) { parkCheckColliders.push_back(index); }
     void RetireBody(uint32_t index);

@@ -160,7 +160,8 @@ void PhysicsSystem::SyncBodyChanges(uint32_t index, PhysicsBody* b) {
     if (!s.mapped) MapBody(index, b->GetSceneObject());
     if (!s.mapped || s.proxy < 0) return;  // a new proxy waits until its colliders are placed
 
-    const bool kinematic = b->kinematic;
+    // The body's settings are read only when its setters said they changed.
+    const bool kinematic = s.settingsNoted ? b->kinematic : s.kinematic;
     // Nothing can touch a parked kinematic body, so its transform is not read while it is parked:
     // it is put where the transform is then once it comes back (ParkBody, TrackParkedFor, or
     // here when it turns dynamic), at rest. Living soldiers' ragdoll bones stay parked all their lives.
@@ -168,15 +169,19 @@ void PhysicsSystem::SyncBodyChanges(uint32_t index, PhysicsBody* b) {
         untracked[index] = 1;
         return;
     }
-    const float mass = UsableMass(b->mass);
-    if (kinematic != s.kinematic || (!kinematic && mass != s.mass)) {
-        if (kinematic != s.kinematic) parkAll = true;
-        s.kinematic = kinematic;
-        s.mass = mass;
-        filter.SetBodyDynamic(index + 1, !kinematic);
-        simulation->SetMotion(s.proxy, kinematic ? ProxyMotion::Kinematic : ProxyMotion::Dynamic, mass);
+    if (s.settingsNoted) {
+        s.settingsNoted = false;
+        ++timings.settingReads;
+        const float mass = UsableMass(b->mass);
+        if (kinematic != s.kinematic || (!kinematic && mass != s.mass)) {
+            if (kinematic != s.kinematic) parkAll = true;
+            s.kinematic = kinematic;
+            s.mass = mass;
+            filter.SetBodyDynamic(index + 1, !kinematic);
+            simulation->SetMotion(s.proxy, kinematic ? ProxyMotion::Kinematic : ProxyMotion::Dynamic, mass);
+        }
+        ApplyBodySettings(s, *b, false);
     }
-    ApplyBodySettings(s, *b, false);
     Transform& t = b->GetSceneObject().GetTransform();
     if (untracked[index]) {
         TrackAgain(index, t);
@@ -348,6 +353,8 @@ void PhysicsSystem::BuildBodies() {
             s.partsDirty = false;
             s.refilter = false;
             ApplyBodySettings(s, *b, true);
+            s.settingsNoted = false;
+            ++timings.settingReads;
             if (s.hasPending && !s.kinematic) ApplyPending(s);
             continue;
         }
@@ -441,7 +448,14 @@ void PhysicsSystem::SyncColliderChanges(uint32_t index, Collider* c) {
     const SceneObject& object = c->GetSceneObject();
     const Transform& t = object.GetTransform();
     const bool moved = t.Version() != s.version;
-    const ColliderGeometry geometry = c->Geometry();
+    // The collider's settings are read only when its setters or hooks said they changed; the
+    // slot keeps them as last read.
+    const bool readSettings = s.settingsNoted;
+    if (readSettings) {
+        s.settingsNoted = false;
+        ++timings.settingReads;
+    }
+    const ColliderGeometry geometry = readSettings ? c->Geometry() : s.geometry;
     bool shapeChanged = false;
     bool poseChanged = false;
     bool placementKept = false;  // the same offset and rotation in the frame of its object
@@ -471,9 +485,9 @@ void PhysicsSystem::SyncColliderChanges(uint32_t index, Collider* c) {
     entry.objectKey = object.GetHandle().index;
     entry.bodyKey = body >= 0 ? static_cast<uint32_t>(body) + 1 : 0;
     entry.layer = UsableLayer(object.Layer());
-    entry.trigger = c->trigger;
-    entry.teamKey = c->TeamKey();
-    entry.skipsOwnTeam = c->SkipsOwnTeam();
+    entry.trigger = readSettings ? c->trigger : s.entry.trigger;
+    entry.teamKey = readSettings ? c->TeamKey() : s.entry.teamKey;
+    entry.skipsOwnTeam = readSettings ? c->SkipsOwnTeam() : s.entry.skipsOwnTeam;
     entry.inUse = true;
 
     const Place want = !s.shapeValid ? Place::None : body >= 0 && !entry.trigger ? Place::InBody : Place::Alone;

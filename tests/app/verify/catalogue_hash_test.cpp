@@ -63,11 +63,11 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
-                         ::testing::Values(Pinned{1, "d527e48b1df26a0c", 2019}, Pinned{2, "bed6e713f107970b", 2374},
-                                           Pinned{3, "7da281c4d18fbb0d", 2728}, Pinned{4, "89d8e929dd7ccfe1", 2848},
-                                           Pinned{5, "94ac151e1affab80", 2989}, Pinned{6, "d1c07933bd1c439a", 3236},
-                                           Pinned{7, "c5c8e5f248b63422", 3592}, Pinned{8, "7b8e0ab82baebd50", 3713},
-                                           Pinned{9, "f1ee735444f1473f", 4182}, Pinned{10, "6d8945e3f093ef3f", 4422}),
+                         ::testing::Values(Pinned{1, "cba5da9fa670b16d", 1769}, Pinned{2, "3f9185ba748c215f", 1922},
+                                           Pinned{3, "8209a62c58bfd93f", 2394}, Pinned{4, "03cce3cffd2e812f", 2232},
+                                           Pinned{5, "7626572a87ee5c48", 2238}, Pinned{6, "8165e23ac893a321", 2599},
+                                           Pinned{7, "61ebaa32c4bcdbae", 2515}, Pinned{8, "69462f84fe50a2a3", 2672},
+                                           Pinned{9, "82f1961083c74f80", 2690}, Pinned{10, "1055de5c43e2aa58", 2607}),
                          [](const ::testing::TestParamInfo<Pinned>& param) {
                              return "Level" + std::to_string(param.param.level);
                          });

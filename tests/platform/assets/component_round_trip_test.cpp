@@ -174,23 +174,23 @@ INSTANTIATE_TEST_SUITE_P(
     Physics, RoundTripTest,
     ::testing::Values(Case<CollisionSphere>("CollisionSphere", R"({"trigger": true, "center": [0.5, 1, 0], "radius": 2})",
                                             [](const CollisionSphere& s, const Loaded&) {
-                                                EXPECT_TRUE(s.trigger);
-                                                EXPECT_EQ(s.center, glm::vec3(0.5f, 1, 0));
-                                                EXPECT_FLOAT_EQ(s.radius, 2.0f);
+                                                EXPECT_TRUE(s.IsTrigger());
+                                                EXPECT_EQ(s.Center(), glm::vec3(0.5f, 1, 0));
+                                                EXPECT_FLOAT_EQ(s.Radius(), 2.0f);
                                             }),
                       Case<CollisionBox>("CollisionBox", R"({"center": [0, 0.5, 0], "size": [1, 2, 3]})",
                                          [](const CollisionBox& b, const Loaded&) {
-                                             EXPECT_FALSE(b.trigger);
-                                             EXPECT_EQ(b.center, glm::vec3(0, 0.5f, 0));
-                                             EXPECT_EQ(b.size, glm::vec3(1, 2, 3));
+                                             EXPECT_FALSE(b.IsTrigger());
+                                             EXPECT_EQ(b.Center(), glm::vec3(0, 0.5f, 0));
+                                             EXPECT_EQ(b.Size(), glm::vec3(1, 2, 3));
                                          }),
                       Case<CollisionCapsule>("CollisionCapsule",
                                              R"({"trigger": true, "radius": 0.25, "height": 3, "axis": "Z"})",
                                              [](const CollisionCapsule& c, const Loaded&) {
-                                                 EXPECT_TRUE(c.trigger);
-                                                 EXPECT_FLOAT_EQ(c.radius, 0.25f);
-                                                 EXPECT_FLOAT_EQ(c.height, 3.0f);
-                                                 EXPECT_EQ(c.axis, Axis::Z);
+                                                 EXPECT_TRUE(c.IsTrigger());
+                                                 EXPECT_FLOAT_EQ(c.Radius(), 0.25f);
+                                                 EXPECT_FLOAT_EQ(c.Height(), 3.0f);
+                                                 EXPECT_EQ(c.Along(), Axis::Z);
                                              }),
                       Case<PhysicsBody>("PhysicsBody",
                                         R"({"kinematic": true, "mass": 3, "affectedByGravity": false, "linearDamping": 0.25,
@@ -198,14 +198,14 @@ INSTANTIATE_TEST_SUITE_P(
                               "solverIterations": 4, "restBeforeSleep": 0.5})",
                                         [](const PhysicsBody& b, const Loaded&) {
                                             EXPECT_TRUE(b.IsKinematic());
-                                            EXPECT_FLOAT_EQ(b.mass, 3.0f);
-                                            EXPECT_FALSE(b.affectedByGravity);
-                                            EXPECT_FLOAT_EQ(b.linearDamping, 0.25f);
-                                            EXPECT_FLOAT_EQ(b.angularDamping, 0.5f);
-                                            EXPECT_EQ(b.freezePosition, glm::bvec3(true, false, true));
-                                            EXPECT_EQ(b.freezeRotation, glm::bvec3(false, true, false));
-                                            EXPECT_EQ(b.solverIterations, 4);
-                                            EXPECT_FLOAT_EQ(b.restBeforeSleep, 0.5f);
+                                            EXPECT_FLOAT_EQ(b.Mass(), 3.0f);
+                                            EXPECT_FALSE(b.AffectedByGravity());
+                                            EXPECT_FLOAT_EQ(b.LinearDamping(), 0.25f);
+                                            EXPECT_FLOAT_EQ(b.AngularDamping(), 0.5f);
+                                            EXPECT_EQ(b.FreezePosition(), glm::bvec3(true, false, true));
+                                            EXPECT_EQ(b.FreezeRotation(), glm::bvec3(false, true, false));
+                                            EXPECT_EQ(b.SolverIterations(), 4);
+                                            EXPECT_FLOAT_EQ(b.RestBeforeSleep(), 0.5f);
                                         }),
                       Case<ConeTwistJoint>(
                           "ConeTwistJoint",

@@ -85,7 +85,7 @@ TEST_F(ShowcaseTest, TheWorldIsBuiltAsWritten) {
     EXPECT_EQ(groundMesh->mesh->GetBounds().Size(), glm::vec3(40, 0, 40));
     ASSERT_EQ(groundMesh->materials.size(), 1u);
     EXPECT_EQ(groundMesh->materials[0]->GetColor(), glm::vec4(0.42f, 0.58f, 0.32f, 1));
-    EXPECT_EQ(ground.GetComponent<CollisionBox>()->center, glm::vec3(0, -0.5f, 0));
+    EXPECT_EQ(ground.GetComponent<CollisionBox>()->Center(), glm::vec3(0, -0.5f, 0));
 
     SceneObject& crate = Root("Crate");
     const auto* crateMesh = crate.GetComponent<MeshRenderer>();
@@ -94,9 +94,9 @@ TEST_F(ShowcaseTest, TheWorldIsBuiltAsWritten) {
     EXPECT_EQ(crateMesh->materials[0]->Name(), "Crate");
     const auto* body = crate.GetComponent<PhysicsBody>();
     ASSERT_NE(body, nullptr);
-    EXPECT_FLOAT_EQ(body->mass, 2.0f);
-    EXPECT_EQ(body->freezeRotation, glm::bvec3(true));
-    EXPECT_EQ(body->freezePosition, glm::bvec3(false));
+    EXPECT_FLOAT_EQ(body->Mass(), 2.0f);
+    EXPECT_EQ(body->FreezeRotation(), glm::bvec3(true));
+    EXPECT_EQ(body->FreezePosition(), glm::bvec3(false));
     const auto* shadow = Child(crate, "Shadow").GetComponent<SpriteRenderer>();
     ASSERT_NE(shadow, nullptr);
     ASSERT_NE(shadow->sprite, nullptr);
@@ -109,8 +109,8 @@ TEST_F(ShowcaseTest, TheWorldIsBuiltAsWritten) {
     EXPECT_EQ(zone.Layer(), project.LayerIndex("Trigger"));
     const auto* sphere = zone.GetComponent<CollisionSphere>();
     ASSERT_NE(sphere, nullptr);
-    EXPECT_TRUE(sphere->trigger);
-    EXPECT_FLOAT_EQ(sphere->radius, 1.0f);
+    EXPECT_TRUE(sphere->IsTrigger());
+    EXPECT_FLOAT_EQ(sphere->Radius(), 1.0f);
 
     const auto* sparks = Root("Sparks").GetComponent<ParticleEffect>();
     ASSERT_NE(sparks, nullptr);

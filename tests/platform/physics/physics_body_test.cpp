@@ -112,7 +112,7 @@ TEST_F(Bodies, GravityCanBeSwitchedOffPerBody) {
     PhysicsBody& body = Body(a, false, false);
     Step(20);
     EXPECT_FLOAT_EQ(a.GetTransform().Position().y, 0.0f);
-    body.affectedByGravity = true;
+    body.SetAffectedByGravity(true);
     Step(20);
     EXPECT_LT(a.GetTransform().Position().y, -0.5f);
 }
@@ -134,7 +134,7 @@ TEST_P(Forces, ChangeVelocityByTheirKind) {
     SceneObject& o = world.Object("o", {0.0f, 0.0f, 0.0f}, false);
     world.Sphere(o, 0.5f, false);
     PhysicsBody& body = world.Body(o, false, false);
-    body.mass = 2.0f;
+    body.SetMass(2.0f);
     world.Step();
     body.AddForce({10.0f, 0.0f, 0.0f}, GetParam().kind);
     EXPECT_NEAR(body.Velocity().x, GetParam().atOnce, 1e-4f);
@@ -180,11 +180,11 @@ TEST_F(Bodies, FrozenFightersSeparateWithoutTippingOrLeavingTheirHeight) {
     for (int side = 0; side < 2; ++side) {
         SceneObject& o = Object(side == 0 ? "left" : "right", {side == 0 ? -0.3f : 0.3f, 1.0f, 0.0f}, false);
         auto& capsule = o.AddComponent<CollisionCapsule>();
-        capsule.radius = 0.4f;
-        capsule.height = 1.8f;
+        capsule.SetRadius(0.4f);
+        capsule.SetHeight(1.8f);
         PhysicsBody& body = Body(o, false);
-        body.freezePosition = {false, true, false};
-        body.freezeRotation = {true, false, true};
+        body.SetFreezePosition({false, true, false});
+        body.SetFreezeRotation({true, false, true});
         fighters.push_back(&o);
     }
     // Pushed into each other, slightly off-centre so that they would tip and spin if they could.
@@ -210,9 +210,9 @@ TEST_F(Bodies, AJointedChainTurnedDynamicFallsAndRestsOnTheGround) {
     for (int i = 0; i < kLinks; ++i) {
         SceneObject& o = Object("link" + std::to_string(i), {static_cast<float>(i), 3.0f, 0.0f}, false);
         auto& capsule = o.AddComponent<CollisionCapsule>();
-        capsule.radius = 0.15f;
-        capsule.height = 0.9f;
-        capsule.axis = Axis::X;
+        capsule.SetRadius(0.15f);
+        capsule.SetHeight(0.9f);
+        capsule.SetAlong(Axis::X);
         PhysicsBody& body = Body(o, true);
         if (i > 0) {
             auto& joint = o.AddComponent<ConeTwistJoint>();
@@ -257,9 +257,9 @@ std::vector<glm::vec3> ChainAfterASecond(const std::vector<int>& iterations) {
     for (size_t i = 0; i < iterations.size(); ++i) {
         SceneObject& o = world.Object("link" + std::to_string(i), {static_cast<float>(i), 3.0f, 0.1f * i}, false);
         o.GetTransform().SetLocalEulerAngles({0.0f, 0.0f, 10.0f * static_cast<float>(i)});
-        world.Capsule(o, 0.15f, 0.9f).axis = Axis::X;
+        world.Capsule(o, 0.15f, 0.9f).SetAlong(Axis::X);
         PhysicsBody& body = world.Body(o, false);
-        body.solverIterations = iterations[i];
+        body.SetSolverIterations(iterations[i]);
         if (before) {
             auto& joint = o.AddComponent<ConeTwistJoint>();
             joint.connectedBody = before;
@@ -298,7 +298,7 @@ TEST_F(Bodies, ABodySleepsAfterItsOwnRestTimeAndAnIslandOnceAllOfItMay) {
         SceneObject& o = Object(name, at, false);
         Box(o, glm::vec3(1.0f));
         PhysicsBody& body = Body(o, false);
-        body.restBeforeSleep = restBeforeSleep;
+        body.SetRestBeforeSleep(restBeforeSleep);
         return body;
     };
     PhysicsBody& worlds = crate("worlds", {0.0f, 0.5f, 0.0f}, 0.0f);

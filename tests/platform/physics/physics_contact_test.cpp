@@ -98,7 +98,7 @@ TEST_F(ContactEvents, AKinematicBodyTurnedDynamicMeetsTheSolidItOverlaps) {
     Step(2);
     EXPECT_EQ(Physics().CandidatePairCount(), 0u);
     body.SetKinematic(false);
-    body.affectedByGravity = false;
+    body.SetAffectedByGravity(false);
     Step();
     EXPECT_EQ(TakeJournal(), (Journal{"crate*wall", "wall*crate"}));
 }

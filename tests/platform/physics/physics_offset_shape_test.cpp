@@ -22,9 +22,9 @@ struct OffsetWorld : test::PhysicsFixture {
     SceneObject& far = Object("far", {0.0f, 0.0f, 60.0f});
 
     OffsetWorld() {
-        capsule.radius = 0.4f;
-        capsule.height = 2.0f;
-        capsule.center = kCenter;
+        capsule.SetRadius(0.4f);
+        capsule.SetHeight(2.0f);
+        capsule.SetCenter(kCenter);
         Sphere(far, 0.5f, true);
     }
 
@@ -69,7 +69,7 @@ TEST(PhysicsOffsetShape, TheBodyReportsTheSpeedOfItsOriginAndTurnedDynamicTurnsA
 
     const glm::vec3 before = w.soldier.GetTransform().Position();
     w.body.SetKinematic(false);
-    w.body.affectedByGravity = false;
+    w.body.SetAffectedByGravity(false);
     w.Step();
     // Dynamic, it turns about its shape's centre: the origin swings a little round it.
     EXPECT_NEAR(w.body.Velocity().x, OffsetWorld::kSpeed, 0.1f);

@@ -26,10 +26,10 @@ constexpr float kMiddle = 0.9f;
 
 CollisionCapsule& Capsule(SceneObject& o, bool trigger, const glm::vec3& center = glm::vec3(0.0f)) {
     auto& c = o.AddComponent<CollisionCapsule>();
-    c.radius = 0.35f;
-    c.height = 1.8f;  // a segment of 1.1 between the caps
-    c.center = center;
-    c.trigger = trigger;
+    c.SetRadius(0.35f);
+    c.SetHeight(1.8f);  // a segment of 1.1 between the caps
+    c.SetCenter(center);
+    c.SetTrigger(trigger);
     return c;
 }
 

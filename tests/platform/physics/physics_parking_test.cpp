@@ -152,11 +152,11 @@ TEST(PhysicsParking, AParkedBodyTurnedDynamicStartsWhereItIsAtRestAndLands) {
     w.March(10);
     EXPECT_EQ(w.boneBody.Velocity(), glm::vec3(0.0f));
     w.boneBody.SetKinematic(false);
-    w.boneBody.affectedByGravity = false;
+    w.boneBody.SetAffectedByGravity(false);
     w.Step();
     EXPECT_NEAR(w.bone.GetTransform().Position().x, 10 * ParkingWorld::kSpeed * w.kStep, 1e-4f);
     EXPECT_NEAR(glm::length(w.boneBody.Velocity()), 0.0f, 1e-4f);
-    w.boneBody.affectedByGravity = true;
+    w.boneBody.SetAffectedByGravity(true);
     w.Step(150);
     EXPECT_NEAR(w.bone.GetTransform().Position().y, 0.25f, 0.05f);  // on the ground, not through it
 }
@@ -196,7 +196,7 @@ TEST(PhysicsParking, AJointChangedWhileBothBodiesAreParkedHoldsWhenTheyComeBack)
     joint.connectedBody = &otherBody;
     w.Step();
     handBody.SetKinematic(false);
-    handBody.affectedByGravity = false;
+    handBody.SetAffectedByGravity(false);
     for (int i = 0; i < 30; ++i) {
         other.GetTransform().SetPosition(other.GetTransform().Position() + glm::vec3(0.05f, 0.0f, 0.0f));
         w.Step();
@@ -224,7 +224,7 @@ TEST(PhysicsParking, AJointSwitchedOffOrRemovedWhileBothBodiesAreParkedHoldsNoth
         }
         w.Step();
         handBody.SetKinematic(false);
-        handBody.affectedByGravity = false;
+        handBody.SetAffectedByGravity(false);
         w.March(30);                                                 // the bone goes on along x
         EXPECT_NEAR(hand.GetTransform().Position().x, 0.0f, 0.05f);  // left where it was
     }

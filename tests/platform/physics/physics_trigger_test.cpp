@@ -64,7 +64,7 @@ std::vector<TriggerCase> Cases() {
              TriggerVisitor(w);
              w.visitorObject.GetTransform().SetPosition({1.6f, 0.0f, 0.0f});
          },
-         {{Nothing, {}}, {[](TriggerWorld& w) { w.zone.radius = 1.2f; }, kBothEnter}}},
+         {{Nothing, {}}, {[](TriggerWorld& w) { w.zone.SetRadius(1.2f); }, kBothEnter}}},
         {"LayersThatDoNotCollide",
          [](TriggerWorld& w) {
              SolidVisitor(w);
@@ -161,8 +161,8 @@ std::vector<TriggerCase> Cases() {
         {"SeveralSpheresOfOneObject",
          [](TriggerWorld& w) {
              TriggerVisitor(w);
-             w.Sphere(w.visitorObject, 0.5f, true).center = {0.0f, 0.3f, 0.0f};
-             w.Sphere(w.visitorObject, 0.5f, true).center = {5.0f, 0.0f, 0.0f};
+             w.Sphere(w.visitorObject, 0.5f, true).SetCenter({0.0f, 0.3f, 0.0f});
+             w.Sphere(w.visitorObject, 0.5f, true).SetCenter({5.0f, 0.0f, 0.0f});
          },
          {{Nothing, {"visitor+zone", "visitor+zone", "zone+visitor", "zone+visitor"}},
           {[](TriggerWorld& w) {
@@ -193,7 +193,8 @@ std::vector<TriggerCase> Cases() {
              w.Body(w.visitorObject, false, false);
          },
          {{Nothing, kBothEnter},
-          {[](TriggerWorld& w) { w.zone.trigger = false; }, {"visitor*zone", "visitor-zone", "zone*visitor", "zone-visitor"}}}},
+          {[](TriggerWorld& w) { w.zone.SetTrigger(false); },
+           {"visitor*zone", "visitor-zone", "zone*visitor", "zone-visitor"}}}},
     };
 }
 
@@ -274,7 +275,7 @@ TEST_F(TriggerDetails, ACollapsedZoneIsOutOfPhysicsAndGrowsBackAsItIsThen) {
     EXPECT_EQ(overlapping({20.0f, 0.0f, 0.0f}), 0);
 
     // Four units off, "far" is touched only by the larger sphere.
-    sphere.radius = 4.0f;
+    sphere.SetRadius(4.0f);
     zone.GetTransform().SetLocalScale(glm::vec3(1.0f));
     Step();
     EXPECT_EQ(TakeJournal(), (Journal{"far+zone", "zone+far"}));
@@ -342,7 +343,7 @@ TEST_F(TriggerDetails, EntriesOfAColliderSwitchedOffByAnEarlierHookAreNotReporte
     SceneObject& finish = Object("finish", {0.0f, 0.0f, 0.0f}, false);
     Sphere(finish, 3.0f, true);
     SceneObject& legion = Object("legion", {0.0f, 0.0f, 0.0f}, false);
-    for (int i = 0; i < 5; ++i) Sphere(legion, 0.5f, true).center = {static_cast<float>(i) - 2.0f, 0.0f, 0.0f};
+    for (int i = 0; i < 5; ++i) Sphere(legion, 0.5f, true).SetCenter({static_cast<float>(i) - 2.0f, 0.0f, 0.0f});
     auto& finishHook = finish.AddComponent<SwitchOffOnEntry>(legion);
     Step(3);
     EXPECT_EQ(finishHook.entries, 1);
@@ -368,8 +369,9 @@ TEST_F(TriggerDetails, PairsSkippedForTheirTeamAreNeverCandidates) {
     EXPECT_TRUE(Physics().AreTouching(sphere, *crowd.front()));
 }
 
-// A soldier's detect zone over capsules: the pairs where neither side is dynamic are judged on
-// the simulation's own table, the rest by Bullet, and both are heard alike.
+// A soldier's detect zone over capsules: the pairs are judged on the simulation's own table,
+// a dynamic capsule's too, and heard as Bullet's test would have them, a capsule turning dynamic
+// while it touches included.
 TEST_F(TriggerDetails, AZoneOverCapsulesHearsTheSameWhoeverJudgesThePair) {
     SceneObject& zone = Object("zone", {0.0f, 0.0f, 0.0f});
     Sphere(zone, 1.0f, true);
@@ -385,19 +387,19 @@ TEST_F(TriggerDetails, AZoneOverCapsulesHearsTheSameWhoeverJudgesThePair) {
     capsule("dynamic", {0.0f, 0.0f, -1.4f}, false);
     Step();
     EXPECT_EQ(TakeJournal(), (Journal{"dynamic+zone", "edge+zone", "inside+zone", "zone+dynamic", "zone+edge", "zone+inside"}));
-    EXPECT_EQ(Physics().TablePairCount(), 3u);
+    EXPECT_EQ(Physics().TablePairCount(), 4u);  // the dynamic capsule's pair too: the zone is kinematic
 
     inside.GetTransform().SetPosition({3.0f, 0.0f, 0.0f});
     near.GetTransform().SetPosition({-1.45f, 0.0f, 0.0f});
     Step();
     EXPECT_EQ(TakeJournal(), (Journal{"inside-zone", "near+zone", "zone+near", "zone-inside"}));
-    EXPECT_EQ(Physics().TablePairCount(), 2u);
+    EXPECT_EQ(Physics().TablePairCount(), 3u);
 
-    // Turned dynamic, the pair goes over to Bullet while it keeps touching: nothing is heard.
+    // Turned dynamic, the pair is looked at anew while it keeps touching: nothing is heard.
     edge.GetComponent<PhysicsBody>()->SetKinematic(false);
     Step();
     EXPECT_TRUE(TakeJournal().empty());
-    EXPECT_EQ(Physics().TablePairCount(), 1u);
+    EXPECT_EQ(Physics().TablePairCount(), 3u);
     EXPECT_EQ(Physics().TouchingPairCount(), 3u);
 }
 

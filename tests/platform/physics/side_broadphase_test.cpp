@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -263,6 +265,62 @@ TEST(ProxyPairCache, AnEmptyPoolGrowsAndListsEveryPartner) {
     EXPECT_EQ(f.pairs.getNumOverlappingPairs(), 19);
     f.Remove(1);  // the other zone
     EXPECT_EQ(f.pairs.getNumOverlappingPairs(), 0);
+}
+
+// A zone over the whole crowd, a little above the last.
+void AddZoneOverTheCrowd(PairCacheFixture& f, int z) { f.Add({0, 0.1f * static_cast<float>(z), 0}, {6, 0.5f, 6}); }
+
+// Each partner's list as the pair cache's own pairs say, for every proxy still there.
+void ExpectPartnersAsThePairsSay(PairCacheFixture& f, const std::string& when) {
+    std::vector<std::vector<btBroadphaseProxy*>> truth(f.proxies.size());
+    const btBroadphasePairArray& all = f.pairs.getOverlappingPairArray();
+    for (int i = 0; i < all.size(); ++i) {
+        const auto a = static_cast<size_t>(static_cast<btCollisionObject*>(all[i].m_pProxy0->m_clientObject)->getUserIndex());
+        const auto b = static_cast<size_t>(static_cast<btCollisionObject*>(all[i].m_pProxy1->m_clientObject)->getUserIndex());
+        truth[a].push_back(all[i].m_pProxy1);
+        truth[b].push_back(all[i].m_pProxy0);
+    }
+    for (size_t i = 0; i < f.proxies.size(); ++i) {
+        if (!f.proxies[i]) continue;
+        std::vector<btBroadphaseProxy*> listed = f.pairs.PartnersOf(f.proxies[i]);
+        std::sort(listed.begin(), listed.end());
+        std::sort(truth[i].begin(), truth[i].end());
+        EXPECT_EQ(listed, truth[i]) << "proxy " << i << " " << when;
+    }
+}
+
+// Zones over a crowd, every box listed in every zone: pairs leave both lists as either side
+// leaves, in any order, zones and boxes mixed, and a proxy added meanwhile is listed at once.
+TEST(ProxyPairCache, PartnersStayListedAsZonesAndBoxesLeaveInAnyOrder) {
+    PairCacheFixture f;
+    f.pairs.KeepRoom(8);
+    for (int z = 0; z < 6; ++z) AddZoneOverTheCrowd(f, z);
+    for (int i = 0; i < 30; ++i)
+        f.Add({static_cast<float>(i % 6) * 1.5f - 4.0f, 0, static_cast<float>(i / 6) * 1.5f - 3.0f}, {0.5f, 0.5f, 0.5f});
+    ExpectPartnersAsThePairsSay(f, "at first");
+    const size_t order[] = {8, 2, 20, 21, 0, 35, 13, 5, 30, 9, 1, 17, 26, 3};
+    for (size_t k = 0; k < std::size(order); ++k) {
+        f.Remove(order[k]);
+        if (k == 6) f.Add({0, 0, 0}, {10, 1, 10});  // a zone again, over what is left
+        ExpectPartnersAsThePairsSay(f, "after removing " + std::to_string(order[k]));
+    }
+}
+
+// A pair leaving a proxy's list is replaced by the list's last partner, as a list that swaps
+// out from its end: the order the pairs are met in afterwards depends on it.
+TEST(ProxyPairCache, TheLastPartnerTakesTheLeavingOnesPlace) {
+    PairCacheFixture f;
+    f.pairs.KeepRoom(16);
+    f.Add({0, 0, 0}, {20, 0.5f, 0.5f});
+    for (int i = 0; i < 9; ++i) f.Add({static_cast<float>(i) * 2.0f - 8.0f, 0, 0}, {0.5f, 0.5f, 0.5f});
+    std::vector<btBroadphaseProxy*> before = f.pairs.PartnersOf(f.proxies[0]);
+    ASSERT_EQ(before.size(), 9u);
+    const size_t leaving = static_cast<size_t>(std::find(before.begin(), before.end(), f.proxies[3]) - before.begin());
+    ASSERT_LT(leaving, before.size());
+    f.Remove(3);
+    before[leaving] = before.back();
+    before.pop_back();
+    EXPECT_EQ(f.pairs.PartnersOf(f.proxies[0]), before);
 }
 
 }  // namespace

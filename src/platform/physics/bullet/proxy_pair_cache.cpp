@@ -54,12 +54,13 @@ void ProxyPairCache::KeepRoom(size_t proxySlots) {
     if (chains.size() < proxySlots) chains.resize(proxySlots);
     // A proxy's partners are other proxies, so no gathering holds more than there are slots.
     ReserveAtLeast(scratch, chains.size());
+    ReserveAtLeast(scratchBack, chains.size());
     const size_t pairs = static_cast<size_t>(getNumOverlappingPairs());
     // Room for the pairs (each listed on both sides) to double, and half a block more a slot.
     GrowPool(2 * std::max(blocksInUse, 2 * pairs / kBlockEntries) + chains.size() / 2 + 16);
 }
 
-void ProxyPairCache::Link(const btBroadphaseProxy* from, btBroadphaseProxy* partner) {
+uint32_t ProxyPairCache::Link(const btBroadphaseProxy* from, btBroadphaseProxy* partner) {
     const size_t slot = SlotOf(from);
     Chain& chain = ChainAt(slot);
     if (chain.last == kNone || blocks[chain.last].count == kBlockEntries) {
@@ -80,29 +81,44 @@ void ProxyPairCache::Link(const btBroadphaseProxy* from, btBroadphaseProxy* part
         chain.last = b;
     }
     Block& last = blocks[chain.last];
-    last.entry[last.count++] = partner;
+    last.entry[last.count] = partner;
+    return PlaceOf(chain.last, last.count++);
 }
 
-// The last partner listed takes the removed one's place, as in a list that swaps out from its end.
+void ProxyPairCache::RemoveAt(Chain& chain, uint32_t place) {
+    Block& last = blocks[chain.last];
+    const uint32_t lastPlace = PlaceOf(chain.last, last.count - 1);
+    if (place != lastPlace) {
+        Block& block = blocks[place / kBlockEntries];
+        const uint32_t index = place % kBlockEntries;
+        block.entry[index] = last.entry[last.count - 1];
+        block.back[index] = last.back[last.count - 1];
+        BackAt(block.back[index]) = place;  // the moved pair's partner finds it here now
+    }
+    if (--last.count == 0) {
+        const uint32_t emptied = chain.last;
+        chain.last = last.prev;
+        if (chain.last == kNone) {
+            chain.first = kNone;
+        } else {
+            blocks[chain.last].next = kNone;
+        }
+        GiveBack(emptied);
+    }
+}
+
 void ProxyPairCache::Unlink(const btBroadphaseProxy* from, const btBroadphaseProxy* partner) {
     Chain& chain = ChainAt(SlotOf(from));
     for (uint32_t b = chain.first; b != kNone; b = blocks[b].next) {
-        Block& block = blocks[b];
-        btBroadphaseProxy** const end = block.entry + block.count;
-        btBroadphaseProxy** const it = std::find(block.entry, end, partner);
+        const Block& block = blocks[b];
+        btBroadphaseProxy* const* const end = block.entry + block.count;
+        btBroadphaseProxy* const* const it = std::find(block.entry, end, partner);
         if (it == end) continue;
-        Block& last = blocks[chain.last];
-        *it = last.entry[--last.count];
-        if (last.count == 0) {
-            const uint32_t emptied = chain.last;
-            chain.last = last.prev;
-            if (chain.last == kNone) {
-                chain.first = kNone;
-            } else {
-                blocks[chain.last].next = kNone;
-            }
-            GiveBack(emptied);
-        }
+        const auto index = static_cast<uint32_t>(it - block.entry);
+        const uint32_t back = block.back[index];
+        RemoveAt(chain, PlaceOf(b, index));
+        // Only entries of from's chain moved, so the partner's place of the pair holds.
+        RemoveAt(ChainAt(SlotOf(partner)), back);
         return;
     }
 }
@@ -111,8 +127,10 @@ btBroadphasePair* ProxyPairCache::addOverlappingPair(btBroadphaseProxy* a, btBro
     const int before = getNumOverlappingPairs();
     btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
     if (getNumOverlappingPairs() > before) {
-        Link(a, b);
-        Link(b, a);
+        const uint32_t inA = Link(a, b);
+        const uint32_t inB = Link(b, a);
+        BackAt(inA) = inB;
+        BackAt(inB) = inA;
     }
     return pair;
 }
@@ -120,19 +138,27 @@ btBroadphasePair* ProxyPairCache::addOverlappingPair(btBroadphaseProxy* a, btBro
 void* ProxyPairCache::removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* dispatcher) {
     const int before = getNumOverlappingPairs();
     void* userInfo = btHashedOverlappingPairCache::removeOverlappingPair(a, b, dispatcher);
-    if (getNumOverlappingPairs() < before) {
-        Unlink(a, b);
-        Unlink(b, a);
-    }
+    if (getNumOverlappingPairs() < before) Unlink(a, b);
     return userInfo;
 }
 
 void ProxyPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-    GatherPartners(proxy);
-    // Every pair of it goes, so its own chain is let go at once rather than searched for each
-    // partner in turn (a detect zone's has dozens); only the partners' chains lose it one by one.
-    Release(ChainAt(SlotOf(proxy)));
-    for (btBroadphaseProxy* partner : scratch) removeOverlappingPair(proxy, partner, dispatcher);
+    Chain& chain = ChainAt(SlotOf(proxy));
+    scratch.clear();
+    scratchBack.clear();
+    for (uint32_t b = chain.first; b != kNone; b = blocks[b].next) {
+        scratch.insert(scratch.end(), blocks[b].entry, blocks[b].entry + blocks[b].count);
+        scratchBack.insert(scratchBack.end(), blocks[b].back, blocks[b].back + blocks[b].count);
+    }
+    // Every pair of it goes, so its own chain is let go at once; each partner's chain loses it
+    // at the place its own entry names. Removing one moves only entries of that partner's
+    // chain, none of them this proxy's, so the other places hold.
+    Release(chain);
+    for (size_t i = 0; i < scratch.size(); ++i) {
+        const int before = getNumOverlappingPairs();
+        btHashedOverlappingPairCache::removeOverlappingPair(proxy, scratch[i], dispatcher);
+        if (getNumOverlappingPairs() < before) RemoveAt(ChainAt(SlotOf(scratch[i])), scratchBack[i]);
+    }
 }
 
 void ProxyPairCache::cleanOverlappingPair(btBroadphasePair& pair, btDispatcher* dispatcher) {

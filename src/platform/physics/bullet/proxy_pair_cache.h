@@ -41,10 +41,14 @@ public:
 
 private:
     static constexpr uint32_t kNone = ~uint32_t{0};
-    static constexpr uint32_t kBlockEntries = 6;
-    // One cache line: six partners and the links of the chain.
+    static constexpr uint32_t kBlockEntries = 4;
+    // One cache line: four partners, where each partner lists this chain's proxy, and the links
+    // of the chain. Knowing that place, a pair leaves both chains without a search of the
+    // partner's: a zone switched off among hundreds of soldiers, each listed in hundreds of
+    // zones, searched each of their chains in turn.
     struct alignas(64) Block {
         btBroadphaseProxy* entry[kBlockEntries];
+        uint32_t back[kBlockEntries];  // the place (PlaceOf) of the same pair in the partner's chain
         uint32_t prev;
         uint32_t next;
         uint32_t count;
@@ -54,9 +58,16 @@ private:
         uint32_t last = kNone;
     };
 
+    static uint32_t PlaceOf(uint32_t block, uint32_t index) { return block * kBlockEntries + index; }
+    uint32_t& BackAt(uint32_t place) { return blocks[place / kBlockEntries].back[place % kBlockEntries]; }
+
     Chain& ChainAt(size_t slot);  // growing the chains to reach it
-    void Link(const btBroadphaseProxy* from, btBroadphaseProxy* partner);
+    // Lists partner at the end of from's chain; the place it took.
+    uint32_t Link(const btBroadphaseProxy* from, btBroadphaseProxy* partner);
+    // Takes the pair out of both chains, found in from's.
     void Unlink(const btBroadphaseProxy* from, const btBroadphaseProxy* partner);
+    // The chain's last entry takes the removed one's place, as in a list that swaps out from its end.
+    void RemoveAt(Chain& chain, uint32_t place);
     void GiveBack(uint32_t block);  // to the free blocks
     void Release(Chain& chain);
     void GrowPool(size_t blockCount);
@@ -69,6 +80,7 @@ private:
     uint32_t freeBlock = kNone;  // the free blocks, chained through next
     size_t blocksInUse = 0;
     std::vector<btBroadphaseProxy*> scratch;
+    std::vector<uint32_t> scratchBack;  // with scratch by removeOverlappingPairsContainingProxy: the backs
     TriggerPairTable* triggers = nullptr;
 };
 

@@ -28,10 +28,8 @@ void SetWord(btBroadphasePair& pair, PairWord word) { pair.m_internalInfo1 = rei
 bool Sphere(const btCollisionObject& o) { return o.getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE; }
 bool Capsule(const btCollisionObject& o) { return o.getCollisionShape()->getShapeType() == CAPSULE_SHAPE_PROXYTYPE; }
 
-// A world proxy of one shape (not a query's object, not a compound) that no solver moves.
-bool Fits(const btCollisionObject& o) {
-    return o.getUserIndex() >= 0 && o.getUserIndex2() >= 0 && o.isStaticOrKinematicObject();
-}
+// A world proxy of one shape (not a query's object, not a compound).
+bool OneShape(const btCollisionObject& o) { return o.getUserIndex() >= 0 && o.getUserIndex2() >= 0; }
 
 }  // namespace
 
@@ -44,7 +42,12 @@ bool TriggerPairTable::Judges(btBroadphasePair& pair, btCollisionDispatcher& dis
     auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     if (!Capsule(*a)) std::swap(a, b);  // a: the capsule
-    const bool fits = Fits(*a) && Fits(*b) && Capsule(*a) && Sphere(*b) && (a->isKinematicObject() || b->isKinematicObject()) &&
+    // The sphere is a zone no solver moves; the capsule may be a dynamic body (a fighter of the
+    // final battle) as long as one of the two is kinematic, never asleep, so that Bullet too
+    // would test the pair at every step. The rows are read where Bullet's test would read the
+    // poses, before the dispatch, and the solver moves nothing before the next one.
+    const bool fits = OneShape(*a) && OneShape(*b) && Capsule(*a) && Sphere(*b) && b->isStaticOrKinematicObject() &&
+                      (a->isKinematicObject() || b->isKinematicObject()) &&
                       (!a->hasContactResponse() || !b->hasContactResponse());
     if (!fits) {
         SetWord(pair, word | kRefused);

@@ -11,12 +11,12 @@ namespace legion {
 
 struct BulletProxy;
 
-// Judges the pairs of a trigger sphere and a capsule where neither is moved by the solver (a
-// detect zone over soldiers), without Bullet's narrow phase: each pair is read from a table of
-// the shapes in such pairs, refreshed once a step, instead of through both collision objects,
-// an algorithm and a contact manifold. A battle's zones hold thousands of these pairs, and every
-// one of those reads was a cache miss of its own. The verdict is the one SphereCapsuleCollision
-// reaches, by the same arithmetic: touching while the surfaces are zero or less apart.
+// Judges the pairs of a trigger sphere that no solver moves and a capsule (a detect or hit zone
+// over soldiers, the final battle's dynamic fighters included), without Bullet's narrow phase: each pair is read from a table
+// of the shapes in such pairs, refreshed once a step, instead of through both collision objects, an algorithm and a contact
+// manifold. A battle's zones hold thousands of these pairs, and every one of those reads was a cache miss of its own. The
+// verdict is the one SphereCapsuleCollision reaches, by the same arithmetic: touching while the surfaces are zero or less
+// apart.
 //
 // The pair itself says it is judged here, in the word Bullet leaves to its user
 // (m_internalInfo1), with the two table rows it is judged from. Bullet cleans a pair whenever
@@ -27,9 +27,10 @@ public:
 
     // Whether the table judges the pair, taking it on if it can: a pair Bullet has not yet
     // given an algorithm, between single shapes of world proxies, one a trigger sphere and the
-    // other a capsule, neither dynamic and one kinematic (so that both are always tested).
+    // other a capsule, the sphere not dynamic and one of them kinematic (never asleep, so that
+    // Bullet too would test the pair at every step).
     bool Judges(btBroadphasePair& pair, btCollisionDispatcher& dispatcher);
-    // Whether the table took the pair on (its two objects are then neither static nor dynamic).
+    // Whether the table took the pair on (its sphere then merges no islands: it is static or kinematic).
     static bool IsJudged(const btBroadphasePair& pair);
     // Its verdict for this step: when touching, it joins Touching().
     void Judge(const btBroadphasePair& pair);
