@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "sounds/game_sounds.h"
-#include "legion/legion_control.h"
 #include "platform/services/audio.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_collider.h"
@@ -11,6 +10,7 @@
 #include "platform/reflect/registration.h"
 #include "platform/core/scene_object.h"
 #include "ranged/unit_archer.h"
+#include "ranged/volley_target.h"
 #include "units/collider_assistant.h"
 
 namespace legion {
@@ -97,13 +97,13 @@ void GroupShootLogic::OnFrame() {
 
 void GroupShootLogic::Zone_OnTrigEnter(Collider& other, Component* /*mono*/) {
     if (!IsLegion(other)) return;
-    if (LegionControl* legion = LegionControl::Instance) legion->SetGroupShootLogic(this);
+    if (VolleyTarget* legion = VolleyTarget::Instance) legion->SetGroupShootLogic(this);
 }
 
 void GroupShootLogic::Zone_OnTrigExit(Collider& other, Component* /*mono*/) {
     if (!IsLegion(other)) return;
     SetEnabled(false);
-    if (LegionControl* legion = LegionControl::Instance) legion->OnEnemyZoneExit();
+    if (VolleyTarget* legion = VolleyTarget::Instance) legion->OnEnemyZoneExit();
     for (const Ref<UnitArcher>& archer : archers) {
         if (UnitArcher* a = archer.Get()) a->StopGroupActions();
     }

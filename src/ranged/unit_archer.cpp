@@ -24,9 +24,10 @@
 #include "platform/physics/physics_collider.h"
 #include "platform/physics/physics_system.h"
 #include "ranged/group_shoot_logic.h"
-#include "ranged/projectile.h"
-#include "ranged/projectile_pool.h"
+#include "units/projectile.h"
+#include "units/projectile_pool.h"
 #include "units/collider_assistant.h"
+#include "units/units_collide_handler.h"
 
 namespace legion {
 
@@ -199,6 +200,10 @@ void UnitArcher::TakeDamage(int32_t damage, bool /*ignoreDefence*/) {
     if (IsDead()) return;
     life -= damage;
     if (life <= 0) Die();
+}
+
+void UnitArcher::ClashWith(UnitFootman& attacker, UnitsCollideHandler& handler) {
+    handler.Handle_Melee_Ranged(attacker, *this);
 }
 
 void UnitArcher::Die() {

@@ -12,8 +12,8 @@
 #include "platform/physics/physics_system.h"
 #include "platform/core/scene_object.h"
 #include "platform/animation/tweens.h"
-#include "ranged/projectile.h"
-#include "ranged/projectile_pool.h"
+#include "units/projectile.h"
+#include "units/projectile_pool.h"
 #include "units/unit_footman.h"
 
 namespace legion {

@@ -8,7 +8,7 @@
 #include "platform/assets/scene_director.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
-#include "ranged/projectile_pool.h"
+#include "units/projectile_pool.h"
 #include "ranged/ranged_rig.h"
 #include "units/unit_footman.h"
 

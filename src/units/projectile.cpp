@@ -1,11 +1,10 @@
-#include "ranged/projectile.h"
+#include "units/projectile.h"
 
 #include <algorithm>
 
 #include <glm/geometric.hpp>
 #include <glm/gtx/norm.hpp>
 
-#include "sounds/game_sounds.h"
 #include "platform/services/audio.h"
 #include "platform/animation/bezier_path.h"
 #include "platform/engine/engine.h"
@@ -16,10 +15,9 @@
 #include "platform/physics/physics_system.h"
 #include "platform/reflect/registration.h"
 #include "platform/core/scene_object.h"
-#include "ranged/projectile_pool.h"
-#include "ranged/spawned_objects.h"
+#include "units/projectile_pool.h"
+#include "units/spawned_objects.h"
 #include "units/unit.h"
-#include "units/unit_footman.h"
 
 namespace legion {
 
@@ -183,13 +181,8 @@ void Projectile::OnTriggerEntered(Collider& other) {
         Unit* unit = object.GetComponent<Unit>();
         if (!unit || unit->GroupID() == ExcludeID) return;
         flying = false;
-        // Heard as the shield wall takes the hit, as the arrow finds the man, or as a pilum of
-        // the counter-volley strikes an archer.
-        const UnitFootman* footman = object.GetComponent<UnitFootman>();
-        const char* sound = !footman               ? GameSounds::pilum_hit
-                            : footman->defenceMode ? GameSounds::arrow_shield
-                                                   : GameSounds::arrow_hit;
-        GetEngine().GetAudio().PlaySound(sound);
+        // The soldier struck says how it sounds: a shield wall, a man, an archer under a pilum.
+        GetEngine().GetAudio().PlaySound(unit->ProjectileHitSound());
         Transform& self = GetTransform();
         unit->TakeDamage(1, self.Position(), self.Forward() * hitForce, false);
         if (attachToTarget) GetSceneObject().SetParent(&object, true);

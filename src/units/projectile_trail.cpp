@@ -1,4 +1,4 @@
-#include "ranged/projectile_trail.h"
+#include "units/projectile_trail.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/reflect/registration.h"
 #include "platform/render/line_drawing.h"
-#include "ranged/projectile.h"
+#include "units/projectile.h"
 
 namespace legion {
 

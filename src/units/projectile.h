@@ -7,7 +7,7 @@
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/reflect/registry_access.h"
-#include "ranged/projectile_trajectory.h"
+#include "units/projectile_trajectory.h"
 
 namespace legion {
 

@@ -1,4 +1,4 @@
-#include "ranged/projectile_pool.h"
+#include "units/projectile_pool.h"
 
 #include <algorithm>
 
@@ -8,8 +8,8 @@
 #include "platform/core/scene_object.h"
 #include "platform/engine/engine.h"
 #include "platform/reflect/registration.h"
-#include "ranged/projectile.h"
-#include "ranged/spawned_objects.h"
+#include "units/projectile.h"
+#include "units/spawned_objects.h"
 
 namespace legion {
 
