@@ -1,14 +1,14 @@
 // The frame while the legion is under fire: the test level with a legion copied from the
-// footman template (15, 30 or 500 footmen) and archer groups from theirs (ten, twenty archers, a
-// hundred, or none: 500 footmen marching alone, since no arrow flew at 500 however the groups
-// stood, for a reason not found yet), kept within their detection radius of the legion so that they shoot all along,
-// either marching with the finger held down or halted in defence. The benchmark fails unless
-// arrows fly in most measured frames. Counters: the frame split by phase (the engine's own phase
-// timing), the arrows in flight, and the heap allocations of steady frames, counted by the
-// replaced global operator new below, and apart from them the blocks the object heap hands out
-// (scene objects, components and the physics library's own, which never pass operator new). A
-// frame is steady when no object came or went in it (arrows fired or spent); a frame that both
-// spawned and lost an arrow is not.
+// footman template (15, 30 or 500 footmen) and archer groups from theirs (ten, twenty archers, or
+// a hundred). Marching, with the finger held down, the groups stand at stations along the
+// corridor and the legion marches into the range of one after another, as on a level; standing,
+// the halted legion has ten groups just ahead of it. The benchmark fails unless arrows fly in most
+// measured frames. Counters: the frame split by phase (the engine's own phase timing), the arrows
+// in flight, and the heap allocations of steady frames, counted by the replaced global operator
+// new below, and apart from them the blocks the object heap hands out (scene objects, components
+// and the physics library's own, which never pass operator new). A frame is steady when no object
+// came or went in it (an arrow taken from the pool neither comes nor goes); a frame that both
+// spawned and lost an object is not.
 //
 //   build/release/marching_frame_bench
 #include <algorithm>
@@ -30,15 +30,18 @@
 #include "platform/core/object_heap.h"
 #include "platform/assets/object_template.h"
 #include "platform/ui/overlay.h"
+#include "platform/physics/physics_collision_box.h"
 #include "platform/physics/physics_system.h"
 #include "platform/core/scene.h"
 #include "platform/assets/scene_director.h"
 #include "platform/core/scene_object.h"
 #include "platform/input/scripted_input_source.h"
 #include "ranged/group_shoot_logic.h"
-#include "ranged/projectile.h"
+#include "units/projectile.h"
+#include "units/projectile_pool.h"
 #include "ranged/unit_archer.h"
 #include "units/unit_footman.h"
+#include "units/units_collide_handler.h"
 
 namespace {
 std::atomic<uint64_t> allocations{0};
@@ -72,12 +75,18 @@ namespace legion {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kGroupsAcross = 2;       // groups side by side in a row across the corridor
-constexpr float kRowWidth = 5.0f;      // between the outer groups of a row
-constexpr float kGroupSpacing = 1.5f;  // between rows, along the corridor
-constexpr float kGroupsAhead = 5.0f;   // the nearest row, ahead of the legion's foremost footman
-// Ten groups stand in five rows, the farthest 5 + 4 * 1.5 = 11 ahead, inside the groups'
-// detection radius of 14; a hundred stand ten across in ten rows.
+constexpr int kStations = 10;            // places along the corridor where groups stand
+constexpr float kStationSpacing = 6.0f;  // between stations: two or three are in range at once
+constexpr float kStationSpread = 3.0f;   // across, between the outer groups of a crowded station
+constexpr float kCorridorEnd = 188.0f;   // the test level's ground and walls end at 190
+constexpr float kLegionSphere = 2.0f;    // the radius of each footman's sphere on the legion
+constexpr int kWarmPasses = 3;           // unmeasured marches through every station first
+constexpr int kMaxWarmPasses = 10;       // and more, up to this, until the projectile pool is full
+// Standing: ten groups in five rows, two across, 5 to 11 units ahead of the halted legion, inside
+// the archers' detection radius of 14.
+constexpr float kRowWidth = 5.0f;
+constexpr float kRowSpacing = 1.5f;
+constexpr float kRowsAhead = 5.0f;
 
 struct UnderFire {
     Engine engine;
@@ -85,14 +94,20 @@ struct UnderFire {
     ScriptedInputSource& script = engine.GetInput().UseSource<ScriptedInputSource>();
     LegionControl* legion = nullptr;
     std::vector<SceneObject*> groups;
+    int groupCount = 0;
+    float firstStation = 0.0f;
+    float lastStation = 0.0f;
 
-    int across = kGroupsAcross;
-
-    UnderFire(int footmen, int groupCount) {
-        across = groupCount > 10 ? 10 : kGroupsAcross;
+    // Marching, the groups stand at stations along the corridor, as a level places them, and the
+    // legion marches into one after another; standing, they stand in rows just ahead of it.
+    UnderFire(int footmen, int groups_, bool marching) : groupCount(groups_) {
         engine.GetInput().SetMultiTouch(false);
         engine.GetScreen().SetSize(1000, 2000);
         scene.CreateObject("Input").AddComponent<InputControl>();
+        // A level is played under the main scene, whose handler settles the clashes of footmen
+        // running into archers.
+        auto& clashes = scene.CreateObject("Clashes").AddComponent<UnitsCollideHandler>();
+        clashes.fxBoomPrefab = engine.Director().Assets().Load<ObjectTemplate>("prefabs/clash_burst.prefab.json");
         engine.Director().LoadNow("legion_test");
         engine.Tick(kFrame);
         legion = LegionControl::Instance;
@@ -105,46 +120,109 @@ struct UnderFire {
         legion->GenerateUnits(footmen, &trash);
         for (const auto& unit : legion->units) unit->life = 1 << 30;  // nobody falls: the roster stays
         legion->EnableLegion();
-        const auto group = engine.Director().Assets().Load<ObjectTemplate>("prefabs/archer_group.prefab.json");
-        for (int i = 0; i < groupCount; ++i) {
-            groups.push_back(&group->CreateCopy(scene));
-            // Nor do the archers, whom a large legion's pilums would otherwise bring down at once.
-            if (auto* shooting = groups.back()->GetComponent<GroupShootLogic>()) {
-                for (const auto& archer : shooting->archers) {
-                    if (archer) archer->life = 1 << 30;
-                }
-            }
+        for (int i = 0; i < 30; ++i) engine.Tick(kFrame);
+        if (marching) {
+            PlaceAtStations();
+        } else {
+            PlaceInRows(groupCount);
         }
-        KeepGroupsAhead();
         for (int i = 0; i < 30; ++i) engine.Tick(kFrame);
     }
 
-    // The groups keep their distance from the marching legion, so that it stays under fire for
-    // as long as the benchmark runs; in rows across the corridor, facing back down it.
-    void KeepGroupsAhead() {
+    SceneObject& CreateGroup(const glm::vec3& position) {
+        const auto group = engine.Director().Assets().Load<ObjectTemplate>("prefabs/archer_group.prefab.json");
+        SceneObject& copy = group->CreateCopy(scene);
+        copy.GetTransform().SetPosition(position);
+        // Nor do the archers fall, whom a large legion's pila would otherwise bring down at once.
+        if (auto* shooting = copy.GetComponent<GroupShootLogic>()) {
+            for (const auto& archer : shooting->archers) {
+                if (archer) archer->life = 1 << 30;
+            }
+        }
+        groups.push_back(&copy);
+        return copy;
+    }
+
+    float Front() const {
         float front = legion->mover->GetTransform().Position().z;
         for (const auto& unit : legion->units) {
             if (unit) front = std::max(front, unit->GetTransform().Position().z);
         }
-        const float z = front + kGroupsAhead;
-        const float step = kRowWidth / static_cast<float>(across - 1);
-        for (size_t i = 0; i < groups.size(); ++i) {
-            const auto column = static_cast<float>(i % static_cast<size_t>(across));
-            const auto row = static_cast<float>(i / static_cast<size_t>(across));
-            groups[i]->GetTransform().SetPosition({column * step - kRowWidth * 0.5f, 0.0f, z + kGroupSpacing * row});
+        return front;
+    }
+
+    // Stations of one group, or of ten across, on the corridor's middle. A group's zone ends its
+    // shooting as soon as one of the legion's spheres leaves it, so a zone as narrow as the
+    // template's (12) loses a legion wider than the corridor at once, before its first volley:
+    // a level sizes its zones to the legion it expects (21 wide on the catalogue's levels), and
+    // here each zone covers the legion's width and depth with the spread of the march.
+    void PlaceAtStations() {
+        float front = Front();
+        float back = front;
+        float half = 0.0f;
+        for (const auto& unit : legion->units) {
+            if (!unit) continue;
+            const glm::vec3 p = unit->GetTransform().Position();
+            back = std::min(back, p.z);
+            half = std::max(half, std::abs(p.x));
+        }
+        const int perStation = std::max(1, groupCount / kStations);
+        const float spread = perStation > 1 ? kStationSpread : 0.0f;
+        // The template's zone: 12 wide, 30 long, its front edge 5 ahead of the archers.
+        const float width = std::max(12.0f, 2.0f * (half + kLegionSphere + 2.0f) + spread);
+        const float length = std::max(30.0f, front - back + 2.0f * kLegionSphere + 22.0f);
+        // The first zone begins just ahead of the legion's foremost sphere.
+        const float first = front + kLegionSphere + 1.0f + length - 5.0f;
+        firstStation = first;
+        for (int i = 0; i < groupCount; ++i) {
+            const int station = i / perStation;
+            const int across = i % perStation;
+            const float x =
+                perStation > 1 ? spread * (static_cast<float>(across) / static_cast<float>(perStation - 1) - 0.5f) : 0.0f;
+            lastStation = first + kStationSpacing * static_cast<float>(station);
+            SceneObject& group = CreateGroup({x, 0.0f, lastStation});
+            if (auto* zone = group.GetComponent<CollisionBox>()) {
+                zone->SetSize({width, zone->Size().y, length});
+                zone->SetCenter({0.0f, zone->Center().y, 5.0f - length * 0.5f});
+            }
         }
     }
 
-    // Back to the start of the corridor, outside the measured frames, before it runs out.
+    // Where the legion's foremost sphere has left the last station's zone.
+    float StationsEnd() const { return lastStation + 5.0f + kLegionSphere + 1.0f; }
+
+    // Once the legion has left the last station's zone, outside the measured frames: the legion
+    // goes back to the corridor's start, out of every archer's reach, so that they let their
+    // targets go; the spent groups make way for fresh ones where they stood; and the legion
+    // marches again.
     void Rewind() {
-        if (legion->mover->GetTransform().Position().z < 120.0f) return;
+        if (groups.empty() || Front() < StationsEnd()) return;
         script.PointerUp();
-        for (int i = 0; i < 60; ++i) engine.Tick(kFrame);
-        legion->mover->GetTransform().SetPosition({0.0f, 0.0f, 0.0f});
-        KeepGroupsAhead();
-        for (int i = 0; i < 60; ++i) engine.Tick(kFrame);
-        script.PointerDown({500.0f, 300.0f});
         for (int i = 0; i < 30; ++i) engine.Tick(kFrame);
+        legion->mover->GetTransform().SetPosition({0.0f, 0.0f, 0.0f});
+        for (int i = 0; i < 120; ++i) engine.Tick(kFrame);
+        for (SceneObject* group : groups) engine.DestroyNow(*group);
+        groups.clear();
+        PlaceAtStations();
+        for (int i = 0; i < 30; ++i) engine.Tick(kFrame);
+        script.PointerDown({500.0f, 300.0f});
+        Approach();
+    }
+
+    // Marches, unmeasured, until the first station's archers are about to reach the legion.
+    void Approach() {
+        constexpr float kReach = 14.0f + 2.0f;  // an archer's detection radius and a little more
+        for (int i = 0; i < 3000 && Front() < firstStation - kReach; ++i) engine.Tick(kFrame);
+    }
+
+    void PlaceInRows(int groupCount) {
+        const float z = Front() + kRowsAhead;
+        const float step = kRowWidth;
+        for (int i = 0; i < groupCount; ++i) {
+            const auto column = static_cast<float>(i % 2);
+            const auto row = static_cast<float>(i / 2);
+            CreateGroup({column * step - kRowWidth * 0.5f, 0.0f, z + kRowSpacing * row});
+        }
     }
 
     // What changes when an object came or went; counting additions and destructions as well as
@@ -180,13 +258,30 @@ struct UnderFire {
 };
 
 void Measure(benchmark::State& state, bool marching) {
-    UnderFire level(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    UnderFire level(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), marching);
     if (!level.legion) {
         state.SkipWithError("the test level has no legion");
         return;
     }
-    if (marching) level.script.PointerDown({500.0f, 300.0f});
-    for (int i = 0; i < 120; ++i) level.engine.Tick(kFrame);
+    if (marching) {
+        level.script.PointerDown({500.0f, 300.0f});
+        level.Approach();
+        // A fight that has gone on a while: the projectile pool has met its limit, so throws
+        // take from it, and every list has met the sizes of the march. A large legion draws
+        // fewer arrows a pass, so it marches on until the pool is full.
+        const auto arrow = level.engine.Director().Assets().Load<ObjectTemplate>("prefabs/arrow.prefab.json");
+        auto poolFull = [&] { return ProjectilePool::Instance && arrow && ProjectilePool::Instance->AtLimit(*arrow); };
+        for (int pass = 0; pass < kMaxWarmPasses && (pass < kWarmPasses || !poolFull()); ++pass) {
+            while (level.Front() < level.StationsEnd()) level.engine.Tick(kFrame);
+            level.Rewind();
+        }
+        if (!poolFull()) {
+            state.SkipWithError(
+                "the warm-up marches left the projectile pool short of its limit: arrows would not come from it");
+            return;
+        }
+    }
+    for (int i = 0; i < 120 && !marching; ++i) level.engine.Tick(kFrame);
     level.engine.SetPhaseTiming(true);
 
     Engine::PhaseTimings sum;
@@ -235,10 +330,11 @@ void Measure(benchmark::State& state, bool marching) {
             steps.pullSeconds += p.pullSeconds;
         }
         ++frames;
-        if (marching) {
-            level.KeepGroupsAhead();
-            level.Rewind();
-        }
+        if (marching) level.Rewind();
+    }
+    if (marching && level.Front() > kCorridorEnd) {
+        state.SkipWithError("the legion ran out of corridor: fewer frames or a longer level");
+        return;
     }
     const double n = static_cast<double>(frames);
     if (!level.groups.empty() && 2 * framesWithArrows <= frames) {
@@ -275,7 +371,7 @@ void StandingUnderFire(benchmark::State& state) { Measure(state, false); }
 BENCHMARK(MarchingUnderFire)
     ->Args({15, 10})
     ->Args({30, 10})
-    ->Args({500, 0})
+    ->Args({500, 10})
     ->Args({30, 100})
     ->Iterations(1200)
     ->UseManualTime()

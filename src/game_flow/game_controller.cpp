@@ -88,6 +88,7 @@ Transform* GameController::TrashContainer() const { return trashContainer.Get();
 
 void GameController::OnCreated() {
     Instance = this;
+    SpawnedObjectsOwner::Instance = this;
     Engine& engine = GetEngine();
     engine.GetTime().SetTargetFrameRate(60);
     engine.GetInput().SetMultiTouch(false);
@@ -105,8 +106,10 @@ void GameController::OnDestroyed() {
             input->OnInput.Remove(this, &GameController::OnInput);
             input->OnInputEnd.Remove(this, &GameController::OnInputEnd);
         }
+        if (EndScreen* screen = EndScreen::Instance) screen->OnButtonPressed.Remove(this, &GameController::NextLevel);
     }
     if (Instance == this) Instance = nullptr;
+    if (SpawnedObjectsOwner::Instance == this) SpawnedObjectsOwner::Instance = nullptr;
 }
 
 void GameController::OnFirstFrame() {
@@ -122,6 +125,7 @@ void GameController::OnFirstFrame() {
     } else {
         Log::Error("GameController: the main scene has no InputControl; the game cannot be played");
     }
+    if (EndScreen* screen = EndScreen::Instance) screen->OnButtonPressed.Add(this, &GameController::NextLevel);
     InitGame();
 }
 
@@ -181,7 +185,16 @@ void GameController::SceneLoaded(Scene& scene, SceneLoadMode /*mode*/) {
     if (UIController* ui = UIController::Instance) ui->FadeOut(0.3f);
 
     LegionControl* legion = LegionControl::Instance;
-    if (!legion) Log::Error("scene '" + scene.Name() + "' has no LegionControl");
+    if (legion) {
+        ListenTo(*legion);
+    } else {
+        Log::Error("scene '" + scene.Name() + "' has no LegionControl");
+    }
+    for (SceneObject* root : scene.RootObjects()) {
+        std::vector<FinalBattleController*> battles;
+        root->GetComponentsInChildren(battles, true);
+        for (FinalBattleController* battle : battles) ListenTo(*battle);
+    }
     // The warning follows the block as it marches: its carrier when it has one.
     if (PositionConstraint* constraint = constraintIndicartor.Get(); constraint && legion) {
         Transform& block = legion->mover ? legion->mover->GetTransform() : legion->GetTransform();
@@ -198,6 +211,17 @@ void GameController::SceneLoaded(Scene& scene, SceneLoadMode /*mode*/) {
         render.fogStart = levelData->fogStart;
         render.fogEnd = levelData->fogEnd;
     }
+}
+
+void GameController::ListenTo(LegionControl& legion) {
+    legion.OnVolleyWarningStart.Add(this, &GameController::ShowIndicator);
+    legion.OnVolleyWarningEnd.Add(this, &GameController::HideIndicator);
+    legion.OnPerfectRelease.Add(this, &GameController::DoPerfect);
+}
+
+void GameController::ListenTo(FinalBattleController& battle) {
+    battle.OnWon.Add([this] { FinishGame("FinalBattleController"); }, this);
+    battle.OnLost.Add([this] { FailGame("FinalBattleController"); }, this);
 }
 
 void GameController::SetUpLegion() {

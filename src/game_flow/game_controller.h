@@ -7,19 +7,22 @@
 
 #include <glm/vec3.hpp>
 
-#include "game_flow/level_stats.h"
+#include "ui/level_stats.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/ref.h"
 #include "platform/reflect/registry_access.h"
 #include "platform/animation/tween_system.h"
+#include "units/spawned_objects.h"
 
 namespace legion {
 
 class BezierPath;
 class Canvas;
 class CanvasGroup;
+class FinalBattleController;
 class Image;
+class LegionControl;
 class LevelData;
 class PositionConstraint;
 class Scene;
@@ -36,7 +39,7 @@ enum class GamePhase { Loading, StartScreen, Playing, Result, Unloading };
 // The spine of the game: chooses the level from stored progress, loads it over the main scene,
 // starts play on the first press, ends it as won or lost, records progress, fades, unloads and
 // goes on. Also owns the volley warning, its slow-motion tutorial and the perfect badge.
-class GameController : public Component {
+class GameController : public Component, public SpawnedObjectsOwner {
 public:
     static GameController* Instance;
 
@@ -73,7 +76,7 @@ public:
     VirtualCamera* CameraVirtual() const;
 
     // The parent of everything spawned during a level; emptied when the level unloads.
-    Transform* TrashContainer() const;
+    Transform* TrashContainer() const override;
     GamePhase Phase() const { return phase; }
     // The start screen is up and takes the press that starts play: from 0.1 s after the level
     // has loaded, when the legion has been formed, until play starts.
@@ -94,6 +97,11 @@ public:
     // The root objects of the level scene being played, for what looks into the level.
     const std::vector<Ref<SceneObject>>& LevelRoots() const { return levelRoots; }
     void AddCoins(int32_t c);
+
+    // Hears what a level's pieces report: the legion's volley warnings and perfect releases, the
+    // battle's outcome. Each level's pieces are heard as the level loads.
+    void ListenTo(LegionControl& legion);
+    void ListenTo(FinalBattleController& battle);
 
     // The volley warning over the legion, its tutorial and the badge of a perfect release.
     void ShowIndicator();

@@ -1,16 +1,12 @@
 #include "game_flow/game_controller_utilities.h"
 
-#include <cstdint>
-#include <limits>
 #include <string>
 
-#include <glm/geometric.hpp>
-
-#include "platform/animation/bezier_path.h"
 #include "platform/engine/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/render/skinned_mesh_renderer.h"
+#include "level_pieces/percent_at_point_info.h"
 
 namespace legion {
 
@@ -23,26 +19,7 @@ void GameControllerUtilities::UpdateSkinnedMeshBones(const SkinnedMeshRenderer& 
 }
 
 float GameControllerUtilities::GetPercentAtPointOnPath(const BezierPath& path, const glm::vec3& point, float step) {
-    if (!(step > 0.0f)) {
-        Log::Error("GetPercentAtPointOnPath: the step must be positive, not " + std::to_string(step));
-        return 0.0f;
-    }
-    constexpr float kFirstSample = 0.0001f;
-    float best = 0.0f;
-    float bestDistance = std::numeric_limits<float>::infinity();
-    // Each sample from its index rather than by adding steps up, so no rounding stalls the walk.
-    int64_t index = 0;
-    float t = kFirstSample;
-    while (t < 1.0f) {
-        const float distance = glm::distance(path.GetPointAt(t), point);
-        if (distance < bestDistance) {
-            best = t;
-            bestDistance = distance;
-        }
-        ++index;
-        t = kFirstSample + static_cast<float>(index) * step;
-    }
-    return best;
+    return PercentAtPointInfo::GetPercentAtPointOnPath(path, point, step);
 }
 
 std::vector<SceneObject*> GameControllerUtilities::RootObjectsOfMainScene() {

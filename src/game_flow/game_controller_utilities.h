@@ -19,9 +19,7 @@ public:
     // lacks empties its slot and is logged as "failed to get bone: <name>"; the rest still fill.
     static void UpdateSkinnedMeshBones(const SkinnedMeshRenderer& source, SkinnedMeshRenderer& destination);
 
-    // The fraction of the path, sampled from 0.0001 in steps of step while below 1, whose point
-    // lies nearest to point; the earliest wins a tie, and 0 comes back when no sample has a finite
-    // distance. step must be positive.
+    // PercentAtPointInfo's walk along the path: one walk for both.
     static float GetPercentAtPointOnPath(const BezierPath& path, const glm::vec3& point, float step);
 
     // The root objects of the active scene, which is always the main scene: levels load on top

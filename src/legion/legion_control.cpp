@@ -8,7 +8,6 @@
 
 #include <glm/geometric.hpp>
 
-#include "game_flow/game_controller.h"
 #include "input/input_control.h"
 #include "platform/engine/engine.h"
 #include "platform/assets/object_template.h"
@@ -79,7 +78,10 @@ LEGION_REGISTER_COMPONENT(LegionControl) {
     type.Method("DisableLegion", &LegionControl::DisableLegion);
 }
 
-void LegionControl::OnCreated() { Instance = this; }
+void LegionControl::OnCreated() {
+    Instance = this;
+    VolleyTarget::Instance = this;
+}
 
 void LegionControl::OnDestroyed() {
     // An unloaded level must not keep hearing the pointer, nor its archers.
@@ -87,6 +89,7 @@ void LegionControl::OnDestroyed() {
     OnEnemyGroupUnavailable();
     OnLegionDie.Clear();
     if (Instance == this) Instance = nullptr;
+    if (VolleyTarget::Instance == this) VolleyTarget::Instance = nullptr;
 }
 
 void LegionControl::OnFirstFrame() {
@@ -149,6 +152,11 @@ void LegionControl::AddUnit(Unit& unit) {
         auto& sphere = legionCollAssist->GetSceneObject().AddComponent<CollisionSphere>();
         sphere.SetTrigger(true);
         sphere.SetRadius(2.0f);
+        // What the spheres are for is met by other sides' colliders (hostages, zones, hazards):
+        // the legion's own footmen are left out of their pairs, which grew with the square of a
+        // large legion.
+        sphere.SetTeamKey(GetEngine().Physics().TeamKeyOf(groupID));
+        sphere.SetSkipsOwnTeam(true);
         legionColliders.emplace_back(&sphere);
     }
 }
@@ -420,7 +428,7 @@ void LegionControl::OnInputEnd(glm::vec3 /*v*/) {
         // The answer goes to the group whose volley it answers, even if the legion has since
         // left that group's zone (its first volley comes as the front reaches the far end).
         answeredGroup = volleyGroup;
-        if (GameController* game = GameController::Instance) game->DoPerfect();
+        OnPerfectRelease.Invoke();
     }
     StartRoutine(IE_UnitDefence(0.1f));
 }
@@ -486,12 +494,8 @@ void LegionControl::OnEnemyShoot() {
     dateTimeEnemyShoot = GetEngine().GetTime().WallClock();
     volleyGroup = groupShootLogic;
     // Game time, so both stretch while the tutorial slows it.
-    CallLater(kWarningDelay, [] {
-        if (GameController* game = GameController::Instance) game->ShowIndicator();
-    });
-    CallLater(kWarningEnd, [] {
-        if (GameController* game = GameController::Instance) game->HideIndicator();
-    });
+    CallLater(kWarningDelay, [this] { OnVolleyWarningStart.Invoke(); });
+    CallLater(kWarningEnd, [this] { OnVolleyWarningEnd.Invoke(); });
 }
 
 void LegionControl::OnEnemyShootTimerUpdate(float /*percent*/) {}

@@ -16,6 +16,7 @@
 #include "platform/core/ref.h"
 #include "platform/reflect/registry_access.h"
 #include "platform/core/routine.h"
+#include "ranged/volley_target.h"
 
 namespace legion {
 
@@ -30,7 +31,7 @@ class UnitFootman;
 
 // The player's block of footmen: its grid of placements, its roster, its march under the
 // finger and its row-by-row halt when the finger lifts.
-class LegionControl : public Component {
+class LegionControl : public Component, public VolleyTarget {
 public:
     static LegionControl* Instance;
     static constexpr float unitDistance = 1.5f;
@@ -73,6 +74,12 @@ public:
     Event<> OnLegionDie;
     // A hostage has joined the block.
     Event<UnitFootman&> OnHostageJoined;
+    // The warning over the block: it shows 0.1 s after a volley found the legion marching and
+    // ends 0.9 s after the volley (game time). The game flow shows it.
+    Event<> OnVolleyWarningStart;
+    Event<> OnVolleyWarningEnd;
+    // A release came in the perfect window; the counter-volley follows.
+    Event<> OnPerfectRelease;
 
     void GenerateUnits(int32_t n, SceneObject* parent);
     void AddUnit(Unit& unit);
@@ -86,14 +93,14 @@ public:
     // The archer group whose volleys the legion answers; at most one at a time. Linking a new
     // group releases the previous one; linking the linked group again changes nothing.
     GroupShootLogic* GetGroupShootLogic() const;
-    void SetGroupShootLogic(GroupShootLogic* group);
+    void SetGroupShootLogic(GroupShootLogic* group) override;
 
     // Handlers of the linked group's events.
     void OnEnemyShoot();
     void OnEnemyShootTimerUpdate(float percent);
     void OnEnemyGroupUnavailable();
     // The legion has left an archer zone.
-    void OnEnemyZoneExit();
+    void OnEnemyZoneExit() override;
 
     // A release soon enough after the last volley: within 0.9 s of wall-clock time, stretched
     // by the current time scale.

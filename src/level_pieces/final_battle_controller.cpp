@@ -6,7 +6,6 @@
 
 #include <glm/geometric.hpp>
 
-#include "game_flow/game_controller.h"
 #include "legion/legion_control.h"
 #include "platform/engine/engine.h"
 #include "platform/core/log.h"
@@ -175,8 +174,7 @@ void FinalBattleController::OnEnemyUnitDie(Unit& /*unit*/) {
 
 void FinalBattleController::OnPlayerUnitDie(Unit& /*unit*/) {
     ++playerUnitsDieCount;
-    if (playerUnitsDieCount != static_cast<int32_t>(unitsPlayer.size())) return;
-    if (GameController* game = GameController::Instance) game->FailGame("");
+    if (playerUnitsDieCount == static_cast<int32_t>(unitsPlayer.size())) OnLost.Invoke();
 }
 
 void FinalBattleController::PlayerWin() {
@@ -188,11 +186,7 @@ void FinalBattleController::PlayerWin() {
     if (MeshRenderer* flag = mRendFlag.Get(); flag && matFlagBlue) flag->SetMaterial(1, matFlagBlue);
     // Real time: a slowed finish must not keep the player waiting longer.
     Tweens::Call(
-        kFinishDelay,
-        [] {
-            if (GameController* game = GameController::Instance) game->FinishGame("");
-        },
-        this)
+        kFinishDelay, [this] { OnWon.Invoke(); }, this)
         .SetRealTime();
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/event.h"
 #include "platform/core/ref.h"
 #include "platform/reflect/registry_access.h"
 
@@ -32,6 +33,11 @@ public:
     std::vector<Ref<UnitFootman>> unitsPlayer;  // filled when the battle starts
     int32_t playerUnitsDieCount = 0;
     int32_t enemyUnitsDieCount = 0;
+
+    // The outcome, for the game flow: won kFinishDelay after the last enemy falls, lost as the
+    // last fighter of the legion falls.
+    Event<> OnWon;
+    Event<> OnLost;
 
     static constexpr float kEnemySetUpDelay = 1.0f;   // game seconds after the first frame
     static constexpr float kFinishDelay = 2.0f;       // real seconds after the last enemy falls

@@ -21,12 +21,16 @@ public:
 
     static constexpr float kSearchStep = 0.01f;
 
+    // The fraction of the path, sampled from 0.0001 in steps of step while below 1, whose point
+    // lies nearest to point; the earliest wins a tie, and 0 comes back when no sample has a finite
+    // distance. step must be positive.
+    static float GetPercentAtPointOnPath(const BezierPath& path, const glm::vec3& point, float step);
+
 protected:
     void OnPhysicsStep() override;
 
 private:
     LEGION_REGISTRY_ACCESS(PercentAtPointInfo);
-    static float GetPercentAtPointOnPath(const BezierPath& path, const glm::vec3& point, float step);
 };
 
 }  // namespace legion

@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "sounds/game_sounds.h"
-#include "legion/legion_control.h"
 #include "platform/services/audio.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_collider.h"
+#include "platform/physics/physics_system.h"
 #include "platform/reflect/registration.h"
 #include "platform/core/scene_object.h"
 #include "ranged/unit_archer.h"
+#include "ranged/volley_target.h"
 #include "units/collider_assistant.h"
 
 namespace legion {
@@ -48,6 +49,25 @@ void GroupShootLogic::OnCreated() {
     if (!zone) zone = &GetSceneObject().AddComponent<Collider_Assistant>();
     zone->OnTrigEnter.Add(this, &GroupShootLogic::Zone_OnTrigEnter);
     zone->OnTrigExit.Add(this, &GroupShootLogic::Zone_OnTrigExit);
+    KeyZone(*zone);
+}
+
+// The zone hears only the legion, so its own side (its archers, and the zones of groups of the
+// same archers) is left out of its pairs before the physics makes any: a crowd of groups no
+// longer pairs every zone with every archer and every other zone. A group of mixed sides keeps
+// every pair.
+void GroupShootLogic::KeyZone(Collider_Assistant& zone) {
+    Collider* box = zone.Collider();
+    const UnitArcher* first = nullptr;
+    for (const Ref<UnitArcher>& ref : archers) {
+        const UnitArcher* archer = ref.Get();
+        if (!archer) continue;
+        if (!first) first = archer;
+        if (archer->GroupID() != first->GroupID()) return;
+    }
+    if (!box || !first) return;
+    box->SetTeamKey(GetEngine().Physics().TeamKeyOf(first->GroupID()));
+    box->SetSkipsOwnTeam(true);
 }
 
 std::vector<Unit*> GroupShootLogic::GetUnits() const {
@@ -77,13 +97,13 @@ void GroupShootLogic::OnFrame() {
 
 void GroupShootLogic::Zone_OnTrigEnter(Collider& other, Component* /*mono*/) {
     if (!IsLegion(other)) return;
-    if (LegionControl* legion = LegionControl::Instance) legion->SetGroupShootLogic(this);
+    if (VolleyTarget* legion = VolleyTarget::Instance) legion->SetGroupShootLogic(this);
 }
 
 void GroupShootLogic::Zone_OnTrigExit(Collider& other, Component* /*mono*/) {
     if (!IsLegion(other)) return;
     SetEnabled(false);
-    if (LegionControl* legion = LegionControl::Instance) legion->OnEnemyZoneExit();
+    if (VolleyTarget* legion = VolleyTarget::Instance) legion->OnEnemyZoneExit();
     for (const Ref<UnitArcher>& archer : archers) {
         if (UnitArcher* a = archer.Get()) a->StopGroupActions();
     }

@@ -11,6 +11,7 @@
 namespace legion {
 
 class Collider;
+class Collider_Assistant;
 class Unit;
 class UnitArcher;
 
@@ -45,6 +46,7 @@ private:
     LEGION_REGISTRY_ACCESS(GroupShootLogic);
 
     void OnUnitDie(Unit& unit);
+    void KeyZone(Collider_Assistant& zone);
 
     float timerPercent = 0.0f;
 };

@@ -24,8 +24,10 @@
 #include "platform/physics/physics_collider.h"
 #include "platform/physics/physics_system.h"
 #include "ranged/group_shoot_logic.h"
-#include "ranged/projectile.h"
+#include "units/projectile.h"
+#include "units/projectile_pool.h"
 #include "units/collider_assistant.h"
+#include "units/units_collide_handler.h"
 
 namespace legion {
 
@@ -176,12 +178,10 @@ void UnitArcher::FireArrow() {
     }
     const glm::vec3 from = GetTransform().Position();
     const glm::vec3 to = target->GetTransform().Position();
-    SceneObject& copy = arrow->CreateCopy(nullptr);
-    Projectile* projectile = copy.GetComponent<Projectile>();
+    Projectile* projectile = ProjectilePool::Take(GetEngine(), arrow);
     if (!projectile) {
         Log::Error("UnitArcher on \"" + GetSceneObject().Name() + "\": the arrow template \"" + arrow->Path() +
                    "\" has no Projectile on its root");
-        Destroy(copy);
         return;
     }
     projectile->ExcludeID = GroupID();
@@ -200,6 +200,10 @@ void UnitArcher::TakeDamage(int32_t damage, bool /*ignoreDefence*/) {
     if (IsDead()) return;
     life -= damage;
     if (life <= 0) Die();
+}
+
+void UnitArcher::ClashWith(UnitFootman& attacker, UnitsCollideHandler& handler) {
+    handler.Handle_Melee_Ranged(attacker, *this);
 }
 
 void UnitArcher::Die() {

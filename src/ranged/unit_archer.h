@@ -45,6 +45,7 @@ public:
 
     void TakeDamage(int32_t damage, bool ignoreDefence) override;
     using Unit::TakeDamage;  // the positional form stays the base's
+    void ClashWith(UnitFootman& attacker, UnitsCollideHandler& handler) override;
 
     void DetectZone_OnTrigEnter(Collider& coll, Component* mono);
     void DrawArrow();

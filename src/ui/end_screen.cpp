@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "game_flow/game_controller.h"
 #include "sounds/game_sounds.h"
 #include "platform/core/scene_object.h"
 #include "platform/engine/engine.h"
@@ -167,7 +166,7 @@ void EndScreen::Pressed() {
     if (!Shows()) return;
     GetEngine().GetAudio().PlaySound(GameSounds::button);
     Hide();
-    if (GameController* game = GameController::Instance) game->NextLevel();
+    OnButtonPressed.Invoke();
 }
 
 }  // namespace legion

@@ -6,8 +6,9 @@
 
 #include <glm/vec2.hpp>
 
-#include "game_flow/level_stats.h"
+#include "ui/level_stats.h"
 #include "platform/core/component.h"
+#include "platform/core/event.h"
 #include "platform/core/ref.h"
 #include "platform/reflect/registry_access.h"
 
@@ -20,10 +21,14 @@ class TextLabel;
 
 // The panel after a level: won or lost, what the level came to, its stars and score, and one
 // button ("NEXT" after a win, "RETRY" after a loss). The next level waits for that button; the
-// panel builds its own canvas above the main one.
+// panel builds its own canvas above the main one. The game flow shows it and hears its button.
 class EndScreen : public Component {
 public:
     static EndScreen* Instance;
+
+    // The button was pressed while the panel showed; the panel has hidden itself. The game flow
+    // closes the level.
+    Event<> OnButtonPressed;
 
     void Show(const LevelStats& stats);
     void Hide();

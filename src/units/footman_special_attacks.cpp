@@ -12,7 +12,8 @@
 #include "platform/physics/physics_system.h"
 #include "platform/core/scene_object.h"
 #include "platform/animation/tweens.h"
-#include "ranged/projectile.h"
+#include "units/projectile.h"
+#include "units/projectile_pool.h"
 #include "units/unit_footman.h"
 
 namespace legion {
@@ -44,12 +45,10 @@ void UnitFootman::LaunchPilum(Unit* target) {
         Log::Error("UnitFootman on \"" + GetSceneObject().Name() + "\": no pilumProjectile template is set");
         return;
     }
-    SceneObject& copy = pilumProjectile->CreateCopy(nullptr);
-    Projectile* projectile = copy.GetComponent<Projectile>();
+    Projectile* projectile = ProjectilePool::Take(GetEngine(), pilumProjectile);
     if (!projectile) {
         Log::Error("UnitFootman on \"" + GetSceneObject().Name() + "\": the pilum template \"" + pilumProjectile->Path() +
                    "\" has no Projectile on its root");
-        Destroy(copy);
         return;
     }
     projectile->ExcludeID = GroupID();

@@ -15,6 +15,7 @@
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/animation/tweens.h"
+#include "sounds/game_sounds.h"
 #include "units/collider_assistant.h"
 
 namespace legion {
@@ -48,6 +49,10 @@ PhysicsBody* Unit::RBody() {
     if (!rBody) rBody = GetSceneObject().GetComponent<PhysicsBody>();
     return rBody.Get();
 }
+
+const char* Unit::ProjectileHitSound() const { return GameSounds::pilum_hit; }
+
+void Unit::ClashWith(UnitFootman& /*attacker*/, UnitsCollideHandler& /*handler*/) {}
 
 void Unit::OnCreated() {
     ApplyTeamKey();

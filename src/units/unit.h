@@ -18,6 +18,8 @@ class SkinnedMeshRenderer;
 class SpriteRenderer;
 class Collider_Assistant;
 class PhysicsBody;
+class UnitFootman;
+class UnitsCollideHandler;
 
 // The base of every soldier: its side, its life, whom it attacks and how many attack it, and
 // its death. Anything that hurts a soldier goes through one of the two TakeDamage forms.
@@ -59,6 +61,13 @@ public:
     virtual void TakeDamage(int32_t damage, bool ignoreDefence);
     // Keeps pos and force for the ragdoll, then takes the damage as the first form does.
     virtual void TakeDamage(int32_t damage, const glm::vec3& pos, const glm::vec3& force, bool ignoreDefence);
+
+    // The sound of a projectile striking this unit: a pilum's, since only the counter-volley's
+    // pila strike a soldier who carries no shield. A footman answers by its defence.
+    virtual const char* ProjectileHitSound() const;
+    // A footman's hit zone has met this unit, an enemy: the clash handler settles it by the kind
+    // of soldier met. A unit that fights no clash ignores it.
+    virtual void ClashWith(UnitFootman& attacker, UnitsCollideHandler& handler);
 
     // Lets the bodies of the animated skeleton fall: every body on the animator's object and
     // its active descendants stops being kinematic.

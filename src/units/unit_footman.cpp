@@ -22,7 +22,7 @@
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/animation/tweens.h"
-#include "ranged/unit_archer.h"
+#include "sounds/game_sounds.h"
 #include "units/collider_assistant.h"
 #include "units/units_collide_handler.h"
 
@@ -219,12 +219,14 @@ void UnitFootman::HitZone_OnTrigEnter(Collider& coll, Component* /*mono*/) {
         Log::Warning("UnitFootman on \"" + GetSceneObject().Name() + "\": a clash with no UnitsCollideHandler in the game");
         return;
     }
-    if (auto* footman = dynamic_cast<UnitFootman*>(unit)) {
-        handler->Handle_Melee_Melee(*this, *footman);
-    } else if (auto* archer = dynamic_cast<UnitArcher*>(unit)) {
-        handler->Handle_Melee_Ranged(*this, *archer);
-    }
+    unit->ClashWith(*this, *handler);
 }
+
+void UnitFootman::ClashWith(UnitFootman& attacker, UnitsCollideHandler& handler) {
+    handler.Handle_Melee_Melee(attacker, *this);
+}
+
+const char* UnitFootman::ProjectileHitSound() const { return defenceMode ? GameSounds::arrow_shield : GameSounds::arrow_hit; }
 
 // ---------------------------------------------------------------------------------- operations
 

@@ -73,6 +73,9 @@ public:
 
     void TakeDamage(int32_t damage, bool ignoreDefence) override;
     using Unit::TakeDamage;  // the positional form stays the base's
+    // The shield wall's clang while defending, the arrow finding the man otherwise.
+    const char* ProjectileHitSound() const override;
+    void ClashWith(UnitFootman& attacker, UnitsCollideHandler& handler) override;
 
     // Relayed zone events.
     void HitZone_OnTrigEnter(Collider& coll, Component* mono);

@@ -8,9 +8,8 @@
 #include "platform/assets/object_template.h"
 #include "platform/render/particle_effect.h"
 #include "platform/reflect/registration.h"
-#include "ranged/spawned_objects.h"
+#include "units/spawned_objects.h"
 #include "platform/core/scene_object.h"
-#include "ranged/unit_archer.h"
 #include "units/unit_footman.h"
 
 namespace legion {
@@ -39,7 +38,7 @@ void UnitsCollideHandler::Handle_Melee_Melee(UnitFootman& unit_Caller, UnitFootm
     ShowBurst(Midpoint(unit_Caller, unit_Other));
 }
 
-void UnitsCollideHandler::Handle_Melee_Ranged(UnitFootman& unit_Caller, UnitArcher& unit_Other) {
+void UnitsCollideHandler::Handle_Melee_Ranged(UnitFootman& unit_Caller, Unit& unit_Other) {
     unit_Other.TakeDamage(1, glm::vec3(0.0f), unit_Caller.GetTransform().Forward(), true);
     ShowBurst(Midpoint(unit_Caller, unit_Other));
 }

@@ -10,7 +10,7 @@
 namespace legion {
 
 class ObjectTemplate;
-class UnitArcher;
+class Unit;
 class UnitFootman;
 
 // Settles melee clashes: one exists whenever a level is played, and a footman hands it every
@@ -24,8 +24,8 @@ public:
 
     // Both footmen take a hit, each pushed the way the other faces; defence applies to both.
     void Handle_Melee_Melee(UnitFootman& unit_Caller, UnitFootman& unit_Other);
-    // The archer loses a life whatever it does; the footman takes nothing.
-    void Handle_Melee_Ranged(UnitFootman& unit_Caller, UnitArcher& unit_Other);
+    // The archer (unit_Other) loses a life whatever it does; the footman takes nothing.
+    void Handle_Melee_Ranged(UnitFootman& unit_Caller, Unit& unit_Other);
 
 protected:
     void OnCreated() override;

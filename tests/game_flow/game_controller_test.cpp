@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "app/bots/scene_components.h"
 #include "game_flow/game_controller.h"
 #include "input/input_control.h"
 #include "legion/legion_control.h"
+#include "level_pieces/final_battle_controller.h"
 #include "main_scene_rig.h"
 #include "platform/services/audio.h"
 #include "platform/render/render_settings.h"
@@ -245,6 +247,31 @@ TEST(GameFlow, BothOutcomesOfOneLevelGiveOneBannerOneReportAndOneNextLevel) {
     EXPECT_EQ(rig.Game().Phase(), GamePhase::StartScreen);
     const std::vector<std::string> events = rig.Events();
     EXPECT_EQ(events, (std::vector<std::string>{"Level_Progression Level_Start 1", "Level_Progression Level_Fail 1"}));
+}
+
+// The game flow hears a level's legion and battle from the moment the level loads: the warning
+// of a volley that finds the legion marching, the release that answers it, the battle's loss.
+TEST(GameFlow, TheLoadedLevelsLegionAndBattleReachTheGameFlow) {
+    MainSceneRig rig;
+    ASSERT_TRUE(rig.StartPlay());
+    GameController& game = rig.Game();
+    LegionControl& legion = *LegionControl::Instance;
+    legion.OnEnemyShoot();
+    rig.Seconds(0.5f);
+    EXPECT_NEAR(game.cgShieldIndicator->alpha, 1.0f, 1e-4f) << "the warning shows over the legion";
+    rig.script->PointerUp();
+    rig.Frames(1);
+    EXPECT_EQ(game.Stats().perfectReleases, 1);
+    EXPECT_EQ(GameController::TutorCount(), 1);
+
+    const auto battles = app::ComponentsInScenes<FinalBattleController>(*rig.engine);
+    ASSERT_EQ(battles.size(), 1u);
+    // As the finish zone would start it: the legion hands its footmen over to the battle.
+    legion.DisableLegion();
+    battles[0]->StartBattle(legion.GetAllUnits());
+    for (UnitFootman* footman : legion.GetAllUnits()) footman->TakeDamage(100, true);
+    EXPECT_EQ(game.Phase(), GamePhase::Result);
+    EXPECT_FALSE(game.Stats().won);
 }
 
 TEST(GameFlow, AStoredLevelBeyondTheCatalogueIsDrawnAndLabelledWithItsNumber) {

@@ -15,7 +15,7 @@ namespace legion::test {
 namespace {
 
 // A legion of `footmen` in front of one archer group far down the corridor, linked as its zone
-// would link it, and a bare game controller for the warning and the badge.
+// would link it, and a bare game controller that hears the legion for the warning and the badge.
 struct DefenceRig : LegionRig {
     ::legion::GameController& game = MakeGame();
     GroupShootLogic* group = nullptr;
@@ -27,6 +27,7 @@ struct DefenceRig : LegionRig {
         for (int i = 0; i < archerCount; ++i)
             archers.push_back(&Archer("Archer" + std::to_string(i), 2.0f * static_cast<float>(i)));
         group = &Group(archers);
+        game.ListenTo(legion);
         legion.EnableLegion();
         legion.SetGroupShootLogic(group);
         Seconds(1.0f);

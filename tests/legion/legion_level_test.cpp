@@ -138,6 +138,18 @@ TEST(LegionLevel, AHostageOnTheWayJoinsOnce) {
         if (unit->GetSceneObject().Name() == "Hostage 0") ++hostagesJoined;
     }
     EXPECT_EQ(hostagesJoined, 1);
+    // The spheres meet other sides only: no pair with a footman of the legion, the joined hostage
+    // among them, though each sphere lies on its own footman.
+    std::vector<CollisionSphere*> spheres;
+    legion.GetSceneObject().GetComponents(spheres);
+    ASSERT_EQ(spheres.size(), legion.units.size());
+    int pairs = 0;
+    for (const auto& unit : legion.units) {
+        const auto* capsule = unit->GetSceneObject().GetComponent<CollisionCapsule>();
+        ASSERT_NE(capsule, nullptr);
+        for (const CollisionSphere* sphere : spheres) pairs += rig.engine.Physics().AreTouching(*sphere, *capsule) ? 1 : 0;
+    }
+    EXPECT_EQ(pairs, 0);
 }
 
 }  // namespace

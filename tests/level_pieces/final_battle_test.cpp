@@ -76,6 +76,7 @@ struct BattleRig : LegionRig {
         battle->matFlagBlue = blue;
         battle->finishZone = &relay;
         for (UnitFootman* enemy : enemies) battle->unitsEnemy.emplace_back(enemy);
+        game.ListenTo(*battle);
         Frames(1);
     }
 

@@ -1,9 +1,12 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
+#include "platform/services/audio.h"
 #include "ranged/ranged_rig.h"
+#include "sounds/game_sounds.h"
 
 namespace legion {
 namespace {
@@ -122,6 +125,19 @@ TEST_F(ArcherFixture, ASecondKillingHitChangesNothing) {
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(archer.life, 0);
     EXPECT_FALSE(archer.detectZone->GetSceneObject().ActiveSelf());
+}
+
+// The archer carries no shield: whatever strikes it is heard as the counter-volley's pilum.
+TEST_F(ArcherFixture, APilumStrikingItIsHeardAsAPilum) {
+    Frames(1);
+    engine.GetAudio().ClearPendingSounds();
+    Projectile& pilum = MakeProjectile({.trajectory = ProjectileTrajectory::linear, .exclude = "Legion"});
+    pilum.SetUpCurve({0.0f, 1.0f, -5.0f}, {0.0f, 1.0f, 5.0f});
+    Seconds(1.5f);
+    EXPECT_TRUE(archer.IsDead());
+    std::vector<std::string> heard;
+    for (const SoundRequest& request : engine.GetAudio().PendingSounds()) heard.push_back(request.name);
+    EXPECT_EQ(heard, std::vector<std::string>{GameSounds::pilum_hit});
 }
 
 // In a group, the distance to the target decides the flight: straight up to 7, curved beyond.

@@ -136,3 +136,45 @@ TEST_F(GroupFixture, OnceTheLegionHasLeftTheGroupNeverShootsAgain) {
 
 }  // namespace
 }  // namespace legion
+
+namespace legion {
+namespace {
+
+// Which colliders the group's zone is paired with: it hears only the legion, so its own side is
+// left out before the physics makes a pair, unless its archers are of more than one side.
+struct ZonePairCase {
+    std::string name;
+    std::vector<std::string> archerGroups;  // of the group's two archers, both inside its zone
+    bool touchesOwnArcher;
+    bool touchesSameSideZone;
+};
+
+struct ZonePairs : GroupFixture, ::testing::WithParamInterface<ZonePairCase> {};
+
+TEST_P(ZonePairs, OnlyTheLegionAndOtherSidesArePaired) {
+    const ZonePairCase& c = GetParam();
+    std::vector<UnitArcher*> members;
+    for (size_t i = 0; i < c.archerGroups.size(); ++i) {
+        members.push_back(&Archer({.name = "Archer" + std::to_string(i), .group = c.archerGroups[i]}));
+    }
+    GroupShootLogic& keyed = Group({members[0], members[1]});
+    UnitArcher& neighbour = Archer({.name = "Neighbour", .group = "Archers"});
+    GroupShootLogic& sameSide = Group({&neighbour});
+    SceneObject& trigger = LegionTrigger();
+    trigger.GetTransform().SetPosition({0.0f, 0.0f, 0.0f});
+    Frames(3);
+    PhysicsSystem& physics = engine.Physics();
+    const Collider& zone = *keyed.GetSceneObject().GetComponent<CollisionBox>();
+    EXPECT_EQ(physics.AreTouching(zone, *members[0]->GetSceneObject().GetComponent<CollisionCapsule>()), c.touchesOwnArcher);
+    EXPECT_EQ(physics.AreTouching(zone, *sameSide.GetSceneObject().GetComponent<CollisionBox>()), c.touchesSameSideZone);
+    EXPECT_TRUE(physics.AreTouching(zone, *trigger.GetComponent<CollisionSphere>()));
+    EXPECT_NE(legion.GetGroupShootLogic(), nullptr) << "the legion is still heard";
+}
+
+INSTANTIATE_TEST_SUITE_P(Group, ZonePairs,
+                         ::testing::Values(ZonePairCase{"OneSide", {"Archers", "Archers"}, false, false},
+                                           ZonePairCase{"MixedSides", {"Archers", "Rebels"}, true, true}),
+                         [](const auto& p) { return p.param.name; });
+
+}  // namespace
+}  // namespace legion

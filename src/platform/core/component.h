@@ -51,15 +51,16 @@ protected:
     virtual void OnEnabled() {}
     virtual void OnDisabled() {}
     virtual void OnFirstFrame() {}
-    // The per-frame hooks as left here mark themselves when first called, and the engine's walks
-    // skip them from then on. An override therefore never calls these.
+    // The per-frame and pair hooks as left here mark themselves when first called, and the
+    // engine's walks and the physics' deliveries skip them from then on. An override therefore
+    // never calls these.
     virtual void OnFrame() { emptyHooks |= kFrameHook; }
     virtual void OnPhysicsStep() { emptyHooks |= kPhysicsStepHook; }
     virtual void OnLateFrame() { emptyHooks |= kLateFrameHook; }
-    virtual void OnTriggerEntered(Collider& /*other*/) {}
-    virtual void OnTriggerExited(Collider& /*other*/) {}
-    virtual void OnContactEntered(const Contact& /*contact*/) {}
-    virtual void OnContactExited(const Contact& /*contact*/) {}
+    virtual void OnTriggerEntered(Collider& /*other*/) { emptyHooks |= kTriggerEnteredHook; }
+    virtual void OnTriggerExited(Collider& /*other*/) { emptyHooks |= kTriggerExitedHook; }
+    virtual void OnContactEntered(const Contact& /*contact*/) { emptyHooks |= kContactEnteredHook; }
+    virtual void OnContactExited(const Contact& /*contact*/) { emptyHooks |= kContactExitedHook; }
     virtual void OnBecameVisible() {}
     virtual void OnBecameInvisible() {}
     virtual void OnDestroyed() {}
@@ -83,7 +84,11 @@ private:
     static constexpr uint8_t kFrameHook = 1;
     static constexpr uint8_t kPhysicsStepHook = 2;
     static constexpr uint8_t kLateFrameHook = 4;
-    uint8_t emptyHooks = 0;  // per-frame hooks found to be Component's own, which do nothing
+    static constexpr uint8_t kTriggerEnteredHook = 8;
+    static constexpr uint8_t kTriggerExitedHook = 16;
+    static constexpr uint8_t kContactEnteredHook = 32;
+    static constexpr uint8_t kContactExitedHook = 64;
+    uint8_t emptyHooks = 0;  // hooks found to be Component's own, which do nothing
 };
 
 // The way for engine services (physics, visibility) to raise a component's event hooks.
@@ -93,6 +98,13 @@ public:
     static void TriggerExited(Component& c, Collider& other) { c.OnTriggerExited(other); }
     static void ContactEntered(Component& c, const Contact& contact) { c.OnContactEntered(contact); }
     static void ContactExited(Component& c, const Contact& contact) { c.OnContactExited(contact); }
+    // Whether the hook of this pair event is known to be Component's own: an object with hundreds
+    // of colliders then costs a bit test a component for each of its pairs' events.
+    static bool PairHookEmpty(const Component& c, bool trigger, bool entered) {
+        const uint8_t hook = trigger ? (entered ? Component::kTriggerEnteredHook : Component::kTriggerExitedHook)
+                                     : (entered ? Component::kContactEnteredHook : Component::kContactExitedHook);
+        return (c.emptyHooks & hook) != 0;
+    }
     static void BecameVisible(Component& c) { c.OnBecameVisible(); }
     static void BecameInvisible(Component& c) { c.OnBecameInvisible(); }
 };

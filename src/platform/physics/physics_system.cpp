@@ -445,7 +445,10 @@ void PhysicsSystem::Deliver(bool entered, PairKind kind, uint32_t self, uint32_t
 
     // Hooks may add or destroy components, and may run a query that grows the slot lists.
     const size_t first = listeners.size();
-    for (const auto& c : own->GetSceneObject().Components()) listeners.emplace_back(c.get());
+    const bool trigger = kind == PairKind::Trigger;
+    for (const auto& c : own->GetSceneObject().Components()) {
+        if (!ComponentHooks::PairHookEmpty(*c, trigger, entered)) listeners.emplace_back(c.get());
+    }
     for (size_t i = first; i < listeners.size(); ++i) {
         Component* listener = listeners[i].Get();
         if (!listener || !listener->IsActiveAndEnabled()) continue;

@@ -63,11 +63,11 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
-                         ::testing::Values(Pinned{1, "cba5da9fa670b16d", 1769}, Pinned{2, "3f9185ba748c215f", 1922},
-                                           Pinned{3, "8209a62c58bfd93f", 2394}, Pinned{4, "03cce3cffd2e812f", 2232},
-                                           Pinned{5, "7626572a87ee5c48", 2238}, Pinned{6, "8165e23ac893a321", 2599},
-                                           Pinned{7, "61ebaa32c4bcdbae", 2515}, Pinned{8, "69462f84fe50a2a3", 2672},
-                                           Pinned{9, "82f1961083c74f80", 2690}, Pinned{10, "1055de5c43e2aa58", 2607}),
+                         ::testing::Values(Pinned{1, "aafa6534b69a5125", 1769}, Pinned{2, "4d1203386911a601", 1922},
+                                           Pinned{3, "1d415fe6234264b4", 2394}, Pinned{4, "f1f7c3a5e8e6d670", 2232},
+                                           Pinned{5, "343ab0113fed9840", 2238}, Pinned{6, "e9abc13920fa9775", 2599},
+                                           Pinned{7, "631c2ed57e511917", 2515}, Pinned{8, "89a298d046a1934a", 2672},
+                                           Pinned{9, "9f7c98cbbdd90c9c", 2690}, Pinned{10, "a315d5081242fb90", 2607}),
                          [](const ::testing::TestParamInfo<Pinned>& param) {
                              return "Level" + std::to_string(param.param.level);
                          });

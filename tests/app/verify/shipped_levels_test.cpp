@@ -21,7 +21,7 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "ranged/group_shoot_logic.h"
-#include "ranged/projectile.h"
+#include "units/projectile.h"
 #include "ranged/unit_archer.h"
 #include "support/temp_folder.h"
 #include "ui/ui_controller.h"

@@ -1,11 +1,10 @@
-#include "ranged/projectile.h"
+#include "units/projectile.h"
 
 #include <algorithm>
 
 #include <glm/geometric.hpp>
 #include <glm/gtx/norm.hpp>
 
-#include "sounds/game_sounds.h"
 #include "platform/services/audio.h"
 #include "platform/animation/bezier_path.h"
 #include "platform/engine/engine.h"
@@ -16,9 +15,9 @@
 #include "platform/physics/physics_system.h"
 #include "platform/reflect/registration.h"
 #include "platform/core/scene_object.h"
-#include "ranged/spawned_objects.h"
+#include "units/projectile_pool.h"
+#include "units/spawned_objects.h"
 #include "units/unit.h"
-#include "units/unit_footman.h"
 
 namespace legion {
 
@@ -99,8 +98,7 @@ void Projectile::OnFrame() {
     // A straight shot that missed flies level for ever, out of the fight and out of sight.
     if (flightTime > kMaxFlightSeconds) {
         flying = false;
-        DestroyPath();
-        Destroy(GetSceneObject());
+        Spend();
         return;
     }
     Step(dt);
@@ -123,8 +121,57 @@ void Projectile::Step(float dt) {
 }
 
 void Projectile::DestroyPath() {
-    if (BezierPath* path = Curve()) Destroy(path->GetSceneObject());
+    BezierPath* path = Curve();
     curve = nullptr;
+    if (!path) return;
+    if (!pool || !ProjectilePool::Instance || !ProjectilePool::Instance->AtLimit(*pool)) {
+        Destroy(path->GetSceneObject());
+        return;
+    }
+    SceneObject& pathObject = path->GetSceneObject();
+    pathObject.SetParent(&GetSceneObject(), false);
+    pathObject.SetActive(false);
+}
+
+void Projectile::Rearm() {
+    flying = false;
+    curveFlown = false;
+    flightTime = 0.0f;
+    curvePercent = 0.0f;
+    if (!ownPath && !hadPath) {
+        ownPath = Curve();
+        hadPath = bool(ownPath);
+        // Room for the trail's child and for the path coming home, so that no later hit grows
+        // the list.
+        GetSceneObject().ReserveChildren(GetTransform().ChildCount() + 2);
+        // Measured once now, so that the path's tables have their room before a throw that
+        // comes from the pool uses them for the first time (a straight shot never does).
+        if (BezierPath* made = ownPath.Get()) made->GetPointAt(0.0f);
+    }
+    if (Collider* own = OwnCollider()) own->SetEnabled(false);
+    BezierPath* path = ownPath.Get();
+    if (!path) return;
+    SceneObject& pathObject = path->GetSceneObject();
+    Transform& placed = pathObject.GetTransform();
+    if (placed.Parent() != &GetTransform()) pathObject.SetParent(&GetSceneObject(), false);
+    pathObject.SetActive(true);
+    // The launch places the end point and turns the start point; the rest is put back as made.
+    placed.SetLocalPosition(glm::vec3(0.0f));
+    placed.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    if (placed.ChildCount() > 0) placed.GetChild(0)->SetLocalPosition(glm::vec3(0.0f));
+    curve = ownPath;
+}
+
+void Projectile::Spend() {
+    ProjectilePool* keeper = pool ? ProjectilePool::Instance : nullptr;
+    if (keeper && keeper->Keeps(*this)) {
+        keeper->GiveBack(*this);
+        return;
+    }
+    if (keeper) keeper->Forget(*this);
+    pool = nullptr;  // the path goes with it
+    DestroyPath();
+    Destroy(GetSceneObject());
 }
 
 void Projectile::OnTriggerEntered(Collider& other) {
@@ -134,18 +181,13 @@ void Projectile::OnTriggerEntered(Collider& other) {
         Unit* unit = object.GetComponent<Unit>();
         if (!unit || unit->GroupID() == ExcludeID) return;
         flying = false;
-        // Heard as the shield wall takes the hit, as the arrow finds the man, or as a pilum of
-        // the counter-volley strikes an archer.
-        const UnitFootman* footman = object.GetComponent<UnitFootman>();
-        const char* sound = !footman               ? GameSounds::pilum_hit
-                            : footman->defenceMode ? GameSounds::arrow_shield
-                                                   : GameSounds::arrow_hit;
-        GetEngine().GetAudio().PlaySound(sound);
+        // The soldier struck says how it sounds: a shield wall, a man, an archer under a pilum.
+        GetEngine().GetAudio().PlaySound(unit->ProjectileHitSound());
         Transform& self = GetTransform();
         unit->TakeDamage(1, self.Position(), self.Forward() * hitForce, false);
         if (attachToTarget) GetSceneObject().SetParent(&object, true);
         DestroyPath();
-        if (autoDestroy) Destroy(GetSceneObject());
+        if (autoDestroy) Spend();
         return;
     }
     // Scenery: walls and props on "Default", the floor on "Ground" (where the ragdolls land).

@@ -6,18 +6,18 @@
 #include "sounds/game_sounds.h"
 #include "platform/services/audio.h"
 #include "platform/engine/engine.h"
-#include "ranged/ranged_rig.h"
+#include "units/projectile_rig.h"
 
 namespace legion {
 namespace {
 
+using test::ProjectileRig;
 using test::ProjectileSetup;
-using test::RangedRig;
 
 constexpr glm::vec3 kFrom{0.0f, 1.0f, -5.0f};
 constexpr glm::vec3 kTo{0.0f, 1.0f, 5.0f};
 
-struct ProjectileFixture : RangedRig, ::testing::Test {
+struct ProjectileFixture : ProjectileRig, ::testing::Test {
     // A frame first, so that the launch step has a frame time to move by.
     Projectile& Launch(const ProjectileSetup& plan, const glm::vec3& from = kFrom, const glm::vec3& to = kTo) {
         Frames(1);

@@ -1,4 +1,4 @@
-#include "ui/play_hud.h"
+#include "hud/play_hud.h"
 
 #include <algorithm>
 

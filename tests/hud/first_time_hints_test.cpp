@@ -5,7 +5,7 @@
 
 #include "../game_flow/main_scene_rig.h"
 #include "game_flow/game_controller.h"
-#include "ui/first_time_hints.h"
+#include "hud/first_time_hints.h"
 
 namespace legion::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <memory>
 
-#include "main_scene_rig.h"
+#include "game_flow/main_scene_rig.h"
 #include "platform/services/audio.h"
 #include "platform/ui/image.h"
 #include "platform/core/scene_object.h"

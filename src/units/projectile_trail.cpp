@@ -1,4 +1,4 @@
-#include "ranged/projectile_trail.h"
+#include "units/projectile_trail.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/reflect/registration.h"
 #include "platform/render/line_drawing.h"
-#include "ranged/projectile.h"
+#include "units/projectile.h"
 
 namespace legion {
 
@@ -25,6 +25,10 @@ void ProjectileTrail::OnFirstFrame() {
     drawing.worldSpace = true;
     drawing.width = width;
     drawing.color = color;
+    // The streak's whole length now, so that its frames of flight never grow a list.
+    const auto kept = static_cast<size_t>(std::max(2, length));
+    drawing.points.reserve(kept + 1);
+    drawing.pointColors.reserve(kept + 1);
     line = Ref(drawing);
 }
 

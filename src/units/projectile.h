@@ -7,16 +7,19 @@
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/reflect/registry_access.h"
-#include "ranged/projectile_trajectory.h"
+#include "units/projectile_trajectory.h"
 
 namespace legion {
 
 class BezierPath;
 class Collider;
+class ObjectTemplate;
+class ProjectilePool;
 
-// An arrow or a pilum. A fresh copy lies still until SetUpCurve launches it; it then flies along
-// its own climbing arc or straight, spares the soldiers of ExcludeID and stops at the first
-// other soldier (hurting and pushing it) or in solid scenery.
+// An arrow or a pilum. A fresh copy, or one taken from the ProjectilePool, lies still until
+// SetUpCurve launches it; it then flies along its own climbing arc or straight, spares the
+// soldiers of ExcludeID and stops at the first other soldier (hurting and pushing it) or in solid
+// scenery.
 class Projectile : public Component {
 public:
     float speedCurve = 1.0f;    // share of the whole path per second
@@ -50,9 +53,14 @@ protected:
 
 private:
     LEGION_REGISTRY_ACCESS(Projectile);
+    friend class ProjectilePool;
 
     void Step(float dt);
     void DestroyPath();
+    // Back to how a fresh copy lies: still, its collider off, its path under it as made.
+    void Rearm();
+    // Done with: back to its pool, or removed when it came from none.
+    void Spend();
     Collider* OwnCollider() const;
 
     // Motion stops on a hit while the hit rules go on, so the motion is not the component's
@@ -62,6 +70,11 @@ private:
     // object, so looking below for another on every later step would only ever fail.
     bool curveFlown = false;
     float flightTime = 0.0f;  // game seconds since the launch
+    // The pool's template it came from; null for a projectile made otherwise.
+    const ObjectTemplate* pool = nullptr;
+    // A pooled projectile keeps its path for the next launch, hidden under it once flown.
+    Ref<BezierPath> ownPath;
+    bool hadPath = false;
 };
 
 }  // namespace legion

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game_flow/level_stats.h"
+#include "ui/level_stats.h"
 
 namespace legion::test {
 namespace {

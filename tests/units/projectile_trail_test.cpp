@@ -3,15 +3,15 @@
 #include "platform/core/scene_object.h"
 #include "platform/engine/engine.h"
 #include "platform/render/line_drawing.h"
-#include "ranged/projectile_trail.h"
-#include "ranged/ranged_rig.h"
+#include "units/projectile_trail.h"
+#include "units/projectile_rig.h"
 
 namespace legion {
 namespace {
 
 // The streak keeps the last places of a flight, newest first, fading to the tail.
 TEST(ProjectileTrail, StreaksBehindAFlightAndGoesWhenItStops) {
-    test::RangedRig rig;
+    test::ProjectileRig rig;
     rig.Frames(1);
     Projectile& arrow = rig.MakeProjectile({.trajectory = ProjectileTrajectory::linear});
     ProjectileTrail& trail = arrow.GetSceneObject().AddComponent<ProjectileTrail>();

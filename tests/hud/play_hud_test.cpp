@@ -8,7 +8,7 @@
 #include "legion/legion_control.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/text_label.h"
-#include "ui/play_hud.h"
+#include "hud/play_hud.h"
 #include "units/unit_footman.h"
 
 namespace legion::test {

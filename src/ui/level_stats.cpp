@@ -1,4 +1,4 @@
-#include "game_flow/level_stats.h"
+#include "ui/level_stats.h"
 
 namespace legion {
 

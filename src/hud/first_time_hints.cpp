@@ -1,4 +1,4 @@
-#include "ui/first_time_hints.h"
+#include "hud/first_time_hints.h"
 
 #include "game_flow/game_controller.h"
 #include "legion/legion_control.h"

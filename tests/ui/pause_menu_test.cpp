@@ -2,7 +2,7 @@
 
 #include "game_flow/game_controller.h"
 #include "legion/legion_control.h"
-#include "main_scene_rig.h"
+#include "game_flow/main_scene_rig.h"
 #include "platform/ui/button.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"

@@ -1,0 +1,7 @@
+#include "ranged/volley_target.h"
+
+namespace legion {
+
+VolleyTarget* VolleyTarget::Instance = nullptr;
+
+}  // namespace legion
