@@ -22,6 +22,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "worker_option.h"
+
 #include "level_pieces/final_battle_controller.h"
 #include "platform/assets/asset_library.h"
 #include "platform/engine/engine.h"
@@ -48,6 +50,7 @@ struct Battle {
     std::vector<UnitFootman*> enemies;
 
     Battle(int perSide, bool immortal) {
+        engine.Workers().SetWorkers(bench::workers);
         engine.Director().ApplyProjectLayers();
         SceneObject& ground = scene.CreateObject("Ground");
         ground.SetLayer(engine.Physics().Layers().NameToLayer("Ground"));
@@ -187,4 +190,4 @@ BENCHMARK(ImmortalBattle)->Apply(BattleSizes);
 }  // namespace
 }  // namespace legion
 
-BENCHMARK_MAIN();
+LEGION_BENCHMARK_MAIN_WITH_WORKERS()

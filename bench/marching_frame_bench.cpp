@@ -21,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "worker_option.h"
+
 #include "input/input_control.h"
 #include "legion/legion_control.h"
 #include "platform/assets/asset_library.h"
@@ -101,6 +103,7 @@ struct UnderFire {
     // Marching, the groups stand at stations along the corridor, as a level places them, and the
     // legion marches into one after another; standing, they stand in rows just ahead of it.
     UnderFire(int footmen, int groups_, bool marching) : groupCount(groups_) {
+        engine.Workers().SetWorkers(bench::workers);
         engine.GetInput().SetMultiTouch(false);
         engine.GetScreen().SetSize(1000, 2000);
         scene.CreateObject("Input").AddComponent<InputControl>();
@@ -381,4 +384,4 @@ BENCHMARK(StandingUnderFire)->Args({15, 10})->Args({30, 10})->Iterations(1200)->
 }  // namespace
 }  // namespace legion
 
-BENCHMARK_MAIN();
+LEGION_BENCHMARK_MAIN_WITH_WORKERS()

@@ -17,6 +17,7 @@ void ConfigureEngine(Engine& engine, const Options& options) {
     engine.Director().Assets().SetRoot(options.assetDir);
     engine.Director().Assets().SetPixelsOnDemand(options.headless);  // nothing draws them
     engine.Director().ApplyProjectLayers();
+    engine.Workers().SetWorkers(options.workers < 0 ? WorkerPool::DefaultWorkers() : options.workers);
     Random::Shared().Seed(options.seed);
     engine.Particles().SetSeedBase(static_cast<uint32_t>(options.seed));
     if (!options.dataDir.empty()) engine.SetDataDir(options.dataDir);

@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/verify/option_checks.h"
+#include "platform/core/worker_pool.h"
 #include "legion_revision.h"
 
 namespace legion::app {
@@ -46,6 +47,14 @@ CLI::Validator WholeNumber(long long least) {
     return Wants(wanted, [least](const std::string& text) {
         long long n = 0;
         return ReadWhole(text, n) && n >= least && n <= 2147483647LL;
+    });
+}
+
+CLI::Validator WorkerCount() {
+    const long long most = WorkerPool::kMostWorkers;
+    return Wants("N, a whole number from 0 to " + std::to_string(most), [most](const std::string& text) {
+        long long n = 0;
+        return ReadWhole(text, n) && n >= 0 && n <= most;
     });
 }
 
@@ -172,6 +181,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
                    "in a window, info for every other run)")
         ->check(OneOf({"error", "warning", "info", "debug"}))
         ->option_text("LEVEL");
+    cli.add_option("--workers", out.workers,
+                   "N threads beside the frame's own that share out animation (default: the machine's cores less "
+                   "one, at most " + std::to_string(WorkerPool::kMostWorkers) + "; 0: all on the frame's thread)")
+        ->check(WorkerCount())
+        ->option_text("N");
     cli.add_flag("--probe-display", out.probeDisplay, "Exit 0 if a window can be opened here")->group("");
     try {
         cli.parse(argc, argv);

@@ -27,6 +27,7 @@ struct Options {
     std::string snapScene;  // with --snap: the scene whose Snap objects are dropped onto the ground
     std::string assetDir;   // empty: looked for beside the program, then in the source tree
     std::string logLevel;   // error, warning, info or debug; empty: warning for play, info for tools
+    int workers = -1;       // threads beside the frame's; -1: the machine's cores less one, capped
 
     // Headless play by a bot or a replay (docs/headless.md).
     std::string bot;        // smart, hold, idle or random; empty: no bot

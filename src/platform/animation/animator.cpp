@@ -91,6 +91,7 @@ void Animator::BindBones() {
         for (const Controller::State& state : layer.states) {
             made.firstTrack.push_back(made.trackBones.size());
             if (!state.clip) continue;
+            state.clip->PrepareArcs();
             for (const MotionClip::Track& track : state.clip->tracks) {
                 const int bone = BoneFor(track.path, paths, made.bindPose);
                 made.trackBones.push_back(bone);

@@ -65,6 +65,9 @@ public:
     // Advances by dt seconds, poses the bones (building the pose in scratch) and appends the
     // events whose moments passed.
     void Evaluate(float dt, std::vector<AnimationEventCall>& fired, PoseScratch& scratch);
+    // Whether Evaluate touches nothing but this animator and its bones: binding logs and shares
+    // what it made with the animation system, so it must happen on the frame's own thread.
+    bool EvaluatesAnywhere() const { return bound == controller && (!bound || bonesBound); }
     // Ask for what Evaluate reads, so that it arrives while earlier animators are evaluated:
     // the lists first, then (once those are in) the bones' handle entries, then their transforms.
     void PrefetchLists() const;

@@ -22,22 +22,32 @@ float Fraction(const Key& a, const Key& b, float time) {
     return span > 0.0f ? (time - a.time) / span : 1.0f;
 }
 
+void KeepArc(const MotionClip::RotationKey& a, const MotionClip::RotationKey& b) {
+    float cosTheta = glm::dot(a.value, b.value);
+    a.flipNext = cosTheta < 0.0f;
+    if (a.flipNext) cosTheta = -cosTheta;
+    a.nearNext = cosTheta > 1.0f - glm::epsilon<float>();
+    a.arc = a.nearNext ? 0.0f : std::acos(cosTheta);
+    a.sinArc = std::sin(a.arc);
+}
+
 // glm::slerp(a.value, b.value, t), bit for bit, with the arc between the two keys kept on the first.
 glm::quat SlerpToNext(const MotionClip::RotationKey& a, const MotionClip::RotationKey& b, float t) {
-    if (a.arc < 0.0f) {
-        float cosTheta = glm::dot(a.value, b.value);
-        a.flipNext = cosTheta < 0.0f;
-        if (a.flipNext) cosTheta = -cosTheta;
-        a.nearNext = cosTheta > 1.0f - glm::epsilon<float>();
-        a.arc = a.nearNext ? 0.0f : std::acos(cosTheta);
-        a.sinArc = std::sin(a.arc);
-    }
+    if (a.arc < 0.0f) KeepArc(a, b);
     if (a.nearNext) return glm::slerp(a.value, b.value, t);
     const glm::quat z = a.flipNext ? -b.value : b.value;
     return (std::sin((1.0f - t) * a.arc) * a.value + std::sin(t * a.arc) * z) / a.sinArc;
 }
 
 }  // namespace
+
+void MotionClip::PrepareArcs() const {
+    for (const Track& track : tracks) {
+        for (size_t k = 0; k + 1 < track.rotations.size(); ++k) {
+            if (track.rotations[k].arc < 0.0f) KeepArc(track.rotations[k], track.rotations[k + 1]);
+        }
+    }
+}
 
 float MotionClip::LocalTime(double playTime) const {
     if (playTime <= 0.0) return 0.0f;

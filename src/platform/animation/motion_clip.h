@@ -64,6 +64,10 @@ public:
         return keys.size() == 1 ? keys.front().value : Interpolate(keys, time);
     }
 
+    // Works out every rotation key's arc to the next now rather than at its first sample, so that
+    // sampling only reads the clip: animators on several threads sample the same clips.
+    void PrepareArcs() const;
+
     // Calls fn(eventIndex) for every moment in [from, to) of unwrapped play time, in time order.
     // Consecutive frames cover consecutive intervals, so each moment fires exactly once per pass.
     template <class Fn>

@@ -84,6 +84,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPlacement) {
         scene->roots.push_back(std::move(self));
     }
     transform.AttachTo(newParent ? &newParent->transform : nullptr, keepWorldPlacement);
+    scene->GetEngine().ObjectParentChanged();
     if (wasActive != ActiveInHierarchy()) scene->GetEngine().ObjectActivationChanged(*this, wasActive);
 }
 

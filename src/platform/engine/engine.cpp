@@ -46,7 +46,7 @@ Engine::Engine()
       cameraRig(std::make_unique<CameraRig>(time, screen)),
       renderWorld(std::make_unique<RenderWorld>(*cameraRig, *particles)),
       visibility(std::make_unique<VisibilitySystem>(*renderWorld, *cameraRig)),
-      animation(std::make_unique<AnimationSystem>()),
+      animation(std::make_unique<AnimationSystem>(workers)),
       physics(std::make_unique<PhysicsSystem>()),
       director(std::make_unique<SceneDirector>(*this, physics->Layers())),
       attribution(std::make_unique<AttributionClient>()),
@@ -369,6 +369,8 @@ void Engine::ComponentEnabledChanged(Component& c) {
         GoDormant(c);
     }
 }
+
+void Engine::ObjectParentChanged() { animation->NoteHierarchyChanged(); }
 
 void Engine::ObjectActivationChanged(SceneObject& root, bool wasActive) {
     const bool nowActive = root.ActiveInHierarchy();

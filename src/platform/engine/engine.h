@@ -13,6 +13,7 @@
 #include "platform/core/ref.h"
 #include "platform/core/routine_scheduler.h"
 #include "platform/core/time.h"
+#include "platform/core/worker_pool.h"
 #include "platform/core/screen.h"
 #include "platform/services/vibration.h"
 
@@ -82,6 +83,9 @@ public:
     RenderWorld& Render() { return *renderWorld; }
     AttributionClient& Attribution() { return *attribution; }
     AnimationSystem& Animation() { return *animation; }
+    // Threads that services share work out to within a phase; none until the driver asks.
+    // Whatever their number, a frame's results are the same.
+    WorkerPool& Workers() { return workers; }
     PhysicsSystem& Physics() { return *physics; }
     SceneDirector& Director() { return *director; }  // scene loads and unloads, assets
 
@@ -155,6 +159,7 @@ private:
     void ComponentAdded(Component& c);
     void ComponentEnabledChanged(Component& c);
     void ObjectActivationChanged(SceneObject& root, bool wasActive);
+    void ObjectParentChanged();
     void Awaken(Component& c);
     void GoLive(Component& c);
     void GoDormant(Component& c);
@@ -178,6 +183,7 @@ private:
 
     Time time;
     Screen screen;
+    WorkerPool workers;  // before the services that hand it tasks, so that it outlives them
     bool quitRequested = false;
     RoutineScheduler routines;
     std::unique_ptr<TweenSystem> tweens;

@@ -34,10 +34,15 @@ std::string Hex(uint64_t value) {
     return text;
 }
 
-TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
-    const Pinned& pinned = GetParam();
+struct Ended {
+    std::string hash;
+    uint64_t frames = 0;
+};
+
+// Plays one level as the command does; workers -1 takes the command's default.
+Ended PlayAlone(int level, int workers) {
     TempFolder data;
-    std::ofstream(data.Path() / "settings.json") << R"({"version": 1, "values": {"Level": )" << pinned.level << "}}";
+    std::ofstream(data.Path() / "settings.json") << R"({"version": 1, "values": {"Level": )" << level << "}}";
     app::Options options;
     options.assetDir = LEGION_ASSET_DIR;
     options.dataDir = data.Path().string();
@@ -45,6 +50,7 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
     options.bot = "smart";
     options.levels = 1;
     options.seed = 1;
+    options.workers = workers;
     app::RunPlan plan;
     plan.bot = app::BotKind::Smart;
     plan.levels = options.levels;
@@ -57,9 +63,25 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
     app::ConfigureEngine(engine, options);
     engine.GetScreen().SetSize(options.width, options.height);
     app::BotRunner runner(engine, std::move(plan));
-    ASSERT_EQ(runner.Run(), 0);
-    EXPECT_EQ(Hex(runner.EndState()), pinned.hash);
-    EXPECT_EQ(runner.FramesPlayed(), pinned.frames);
+    EXPECT_EQ(runner.Run(), 0);
+    return {Hex(runner.EndState()), runner.FramesPlayed()};
+}
+
+TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
+    const Pinned& pinned = GetParam();
+    const Ended ended = PlayAlone(pinned.level, -1);
+    EXPECT_EQ(ended.hash, pinned.hash);
+    EXPECT_EQ(ended.frames, pinned.frames);
+}
+
+// The final battle animates the most soldiers: however many threads share its animation out,
+// it ends where one thread ends it.
+TEST(CatalogueHashOnWorkers, TheBattleLevelEndsInItsPinnedStateWithAndWithoutWorkers) {
+    for (const int workers : {0, 3}) {
+        const Ended ended = PlayAlone(10, workers);
+        EXPECT_EQ(ended.hash, "a315d5081242fb90") << workers << " workers";
+        EXPECT_EQ(ended.frames, 2607u) << workers << " workers";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
