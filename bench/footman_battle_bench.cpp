@@ -124,6 +124,7 @@ void Measure(benchmark::State& state, bool immortal) {
     double frameSeconds = 0.0;
     double simulateSeconds = 0.0;
     double bookkeepingSeconds = 0.0;
+    double pullSeconds = 0.0;
     double lastSimulate = -1.0;
     uint64_t frames = 0;
     const int deadBefore = battle.Dead();
@@ -139,6 +140,7 @@ void Measure(benchmark::State& state, bool immortal) {
         if (step.simulateSeconds != lastSimulate) {
             simulateSeconds += step.simulateSeconds;
             bookkeepingSeconds += step.pairSeconds + step.eventSeconds;
+            pullSeconds += step.pullSeconds;
             lastSimulate = step.simulateSeconds;
         }
         pairs += static_cast<double>(battle.engine.Physics().TouchingPairCount());
@@ -172,6 +174,7 @@ void Measure(benchmark::State& state, bool immortal) {
     state.counters["life_lost_per_frame"] = static_cast<double>(lifeLost) / n;
     state.counters["bullet_step_%"] = 100.0 * simulateSeconds / frameSeconds;
     state.counters["trigger_bookkeeping_%"] = 100.0 * bookkeepingSeconds / frameSeconds;
+    state.counters["pull_%"] = 100.0 * pullSeconds / frameSeconds;
     state.counters["bookkeeping_per_bullet_step_%"] = 100.0 * bookkeepingSeconds / simulateSeconds;
 }
 

@@ -72,7 +72,7 @@ void AnimationSystem::Animate(float dt) {
     const size_t count = animators.size();
     const size_t sliceCount =
         pool.Workers() == 0 ? 1 : std::min(count / kAnimatorsPerSlice, static_cast<size_t>(pool.Workers() + 1) * 4);
-    if (sliceCount > 1) {
+    if (sliceCount >= kLeastSlices) {
         EvaluateInSlices(dt, sliceCount);
     } else {
         Sweep(0, count, [&](size_t, Animator& a) { a.Evaluate(dt, fired, poseScratch); });

@@ -45,13 +45,15 @@ public:
     size_t ClipPlayerCount() const { return clipPlayers.size(); }
     BoneBindings& Bindings() { return bindings; }
 
-    // Fewer animators than this a slice are evaluated without the pool.
-    static constexpr size_t kAnimatorsPerSlice = 24;
+    // Fewer animators than this a slice are evaluated without the pool: a level's few dozen cost
+    // less than handing them out.
+    static constexpr size_t kAnimatorsPerSlice = 64;
+    static constexpr size_t kLeastSlices = 4;
 
 private:
     // What one slice leaves for the calling thread: its events, and the animators it passed by
     // with how many of its events came before each.
-    struct Slice {
+    struct alignas(64) Slice {  // apart from its neighbours' lines, which other threads write
         std::vector<AnimationEventCall> fired;
         struct Passed {
             size_t animator = 0;

@@ -73,7 +73,7 @@ Played Play(int workers) {
     auto controller = std::make_shared<Controller>();
     controller->layers.emplace_back().states = {test::State("Swing", SwingClip())};
     Played played;
-    constexpr int kSoldiers = 160;
+    constexpr int kSoldiers = 400;
     std::vector<SceneObject*> soldiers;
     std::vector<Animator*> late;
     for (int i = 0; i < kSoldiers; ++i) {
