@@ -8,7 +8,9 @@
 // of the last physics step, the pairs Bullet keeps and tests (and of those, the trigger pairs
 // judged on the simulation's own table), the share of footmen that hold a target, the living
 // and the dead of the measured frames, and Bullet's own step beside the trigger bookkeeping as
-// ratios of the same frames. scripts/bench fits the growth of the immortal cost with N and
+// ratios of the same frames, with the pull of bodies back into transforms and the animation
+// phase. `--workers=N` before the benchmark's options shares the work that may be shared out to
+// N threads (default 0: one thread). scripts/bench fits the growth of the immortal cost with N and
 // plots it. The benchmark fails when no blow was struck in the measured frames, and the battle
 // with deaths also when nobody fell.
 //
@@ -125,16 +127,19 @@ void Measure(benchmark::State& state, bool immortal) {
     double simulateSeconds = 0.0;
     double bookkeepingSeconds = 0.0;
     double pullSeconds = 0.0;
+    double animationSeconds = 0.0;
     double lastSimulate = -1.0;
     uint64_t frames = 0;
     const int deadBefore = battle.Dead();
     const int64_t lifeBefore = battle.LifeLeft();
+    battle.engine.SetPhaseTiming(true);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         battle.engine.Tick(kFrame);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         frameSeconds += seconds;
+        animationSeconds += battle.engine.LastPhaseTimings().animation;
         // A frame without a physics step (they run at 50 a second) still shows the last one's.
         const PhysicsSystem::StepTimings& step = battle.engine.Physics().LastStepTimings();
         if (step.simulateSeconds != lastSimulate) {
@@ -175,6 +180,7 @@ void Measure(benchmark::State& state, bool immortal) {
     state.counters["bullet_step_%"] = 100.0 * simulateSeconds / frameSeconds;
     state.counters["trigger_bookkeeping_%"] = 100.0 * bookkeepingSeconds / frameSeconds;
     state.counters["pull_%"] = 100.0 * pullSeconds / frameSeconds;
+    state.counters["animation_%"] = 100.0 * animationSeconds / frameSeconds;
     state.counters["bookkeeping_per_bullet_step_%"] = 100.0 * bookkeepingSeconds / simulateSeconds;
 }
 

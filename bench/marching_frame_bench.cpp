@@ -8,7 +8,8 @@
 // new below, and apart from them the blocks the object heap hands out (scene objects, components
 // and the physics library's own, which never pass operator new). A frame is steady when no object
 // came or went in it (an arrow taken from the pool neither comes nor goes); a frame that both
-// spawned and lost an object is not.
+// spawned and lost an object is not. `--workers=N` before the benchmark's options gives the engine
+// N worker threads (default 0), counted with the rest.
 //
 //   build/release/marching_frame_bench
 #include <algorithm>

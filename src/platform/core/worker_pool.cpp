@@ -26,12 +26,6 @@ void Pause() {
 #endif
 }
 
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kThreads = false;
-#else
-constexpr bool kThreads = true;
-#endif
-
 }  // namespace
 
 WorkerPool::~WorkerPool() { Stop(); }
@@ -43,8 +37,11 @@ int WorkerPool::DefaultWorkers() {
 
 void WorkerPool::SetWorkers(int count) {
     Stop();
-    if (!kThreads) return;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    count = 0;  // a browser build without threads cannot start one
+#endif
     count = std::clamp(count, 0, kMostWorkers);
+    if (count == 0) return;
     stopping = false;
     threads.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) threads.emplace_back([this] { Work(); });

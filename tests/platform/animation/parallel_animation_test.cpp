@@ -63,9 +63,10 @@ void Keep(std::vector<uint32_t>& out, const float* values, size_t count) {
     }
 }
 
-// Soldiers enough for several slices, some of them placed so that animators nest: under another
-// soldier's hand from the start, two animators on one object, one moved under another's arm
-// during play and back, and some handed their controller late (they bind mid-play).
+// Soldiers enough for several slices, some of them placed so that animators nest, each far from
+// the other in the animators' list (so in another slice): under another soldier's hand from the
+// start, a second animator put on a soldier during play, one soldier moved under another's arm
+// during play and back; and some handed their controller late (they bind mid-play).
 Played Play(int workers) {
     Engine engine;
     engine.Workers().SetWorkers(workers);
@@ -78,21 +79,18 @@ Played Play(int workers) {
     std::vector<Animator*> late;
     for (int i = 0; i < kSoldiers; ++i) {
         const bool nested = i % 10 == 4;
-        SceneObject& soldier = nested ? soldiers.back()->GetTransform().Find("Arm")->Find("Hand")->GetSceneObject().CreateChild("Soldier")
-                                      : scene.CreateObject("Soldier");
+        SceneObject* holder = nested ? &soldiers[static_cast<size_t>(i / 2)]->GetTransform().Find("Arm")->Find("Hand")->GetSceneObject() : nullptr;
+        SceneObject& soldier = holder ? holder->CreateChild("Soldier") : scene.CreateObject("Soldier");
         soldier.CreateChild("Arm").CreateChild("Hand");
         auto& journal = soldier.AddComponent<StrikeJournal>();
         journal.journal = &played.journal;
         journal.soldier = i;
-        const int animatorCount = i % 25 == 0 ? 2 : 1;
-        for (int a = 0; a < animatorCount; ++a) {
-            Animator& animator = soldier.AddComponent<Animator>();
-            animator.speed = 0.5f + 0.25f * static_cast<float>((i + a) % 5);
-            if (i % 7 == 3) {
-                late.push_back(&animator);
-            } else {
-                animator.controller = controller;
-            }
+        Animator& animator = soldier.AddComponent<Animator>();
+        animator.speed = 0.5f + 0.25f * static_cast<float>(i % 5);
+        if (i % 7 == 3) {
+            late.push_back(&animator);
+        } else {
+            animator.controller = controller;
         }
         soldiers.push_back(&soldier);
     }
@@ -100,8 +98,13 @@ Played Play(int workers) {
     for (int frame = 0; frame < 120; ++frame) {
         if (frame == 15) {
             for (Animator* a : late) a->controller = controller;
+            for (size_t i = 0; i < soldiers.size(); i += 25) {
+                Animator& second = soldiers[i]->AddComponent<Animator>();
+                second.controller = controller;
+                second.speed = 1.7f;
+            }
         }
-        if (frame == 40) moved.SetParent(&soldiers[21]->GetTransform().Find("Arm")->GetSceneObject());
+        if (frame == 40) moved.SetParent(&soldiers[300]->GetTransform().Find("Arm")->GetSceneObject());
         if (frame == 80) moved.SetParent(nullptr);
         engine.Tick(1.0f / 60.0f);
     }

@@ -17,8 +17,8 @@ void Keep(std::vector<uint32_t>& out, const float* values, size_t count) {
 }
 
 // Enough bodies for the pull to be shared out, all under one turned and moved container, each with
-// a child the pull moves along and a child body of its own (as a fallen soldier's limbs are), so
-// that bodies stand at two depths; thrown into each other. Midway some leave the container for a
+// a child the pull moves along and two limb bodies of its own below a joint (as a fallen soldier's
+// are), so that bodies stand at two depths; thrown into each other. Midway some leave the container for a
 // third depth.
 std::vector<uint32_t> Play(int workers) {
     test::PhysicsFixture world;
@@ -38,10 +38,16 @@ std::vector<uint32_t> Play(int workers) {
         body.SetFreezeRotation({true, false, true});
         body.AddForce({(i % 2 ? 1.0f : -1.0f) * 2.0f, 0.0f, static_cast<float>(i % 5) - 2.0f}, ForceKind::VelocityChange);
         soldier.CreateChild("shield").GetTransform().SetLocalPosition({0.3f, 1.0f, 0.2f});
-        SceneObject& arm = soldier.CreateChild("arm");
-        arm.GetTransform().SetLocalPosition({0.5f, 1.4f, 0.0f});
-        world.Sphere(arm, 0.2f, false);
-        world.Body(arm, false);
+        // Two limbs under a joint without a body: placing the soldier leaves the joint's world
+        // placement stale for both.
+        SceneObject& shoulders = soldier.CreateChild("shoulders");
+        shoulders.GetTransform().SetLocalPosition({0.0f, 1.4f, 0.0f});
+        for (const float side : {-0.55f, 0.55f}) {
+            SceneObject& arm = shoulders.CreateChild(side < 0.0f ? "left" : "right");
+            arm.GetTransform().SetLocalPosition({side, 0.0f, 0.0f});
+            world.Sphere(arm, 0.2f, false);
+            world.Body(arm, false);
+        }
         soldiers.push_back(&soldier);
     }
     for (int step = 0; step < 90; ++step) {
@@ -55,8 +61,9 @@ std::vector<uint32_t> Play(int workers) {
         const Transform& t = soldier->GetTransform();
         Keep(placements, &t.LocalPosition().x, 3);
         Keep(placements, &t.LocalRotation().x, 4);
-        for (const char* child : {"shield", "arm"}) {
-            const glm::vec3 placed = t.Find(child)->Position();
+        const Transform& shoulders = *t.Find("shoulders");
+        for (const Transform* part : {t.Find("shield"), shoulders.Find("left"), shoulders.Find("right")}) {
+            const glm::vec3 placed = part->Position();
             Keep(placements, &placed.x, 3);
         }
     }
