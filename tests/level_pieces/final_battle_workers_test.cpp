@@ -45,7 +45,7 @@ struct Ended {
 };
 
 // The final battle as its controller sets it up (the battle benchmark's way), big enough for the
-// animation and the pull of bodies to be shared out, played until soldiers have fallen.
+// animation to be shared out, played until soldiers have fallen.
 Ended Fight(int workers) {
     constexpr int kPerSide = 270;
     Random::Shared().Seed(1);  // as the runner seeds every run
@@ -99,7 +99,7 @@ Ended Fight(int workers) {
 TEST(FinalBattleOnWorkers, EndsBitForBitAsOnOneThread) {
     const Ended alone = Fight(0);
     ASSERT_GE(alone.animators, AnimationSystem::kAnimatorsPerSlice * AnimationSystem::kLeastSlices);
-    ASSERT_GT(alone.dead, 0);  // fallen soldiers' limbs are bodies below the living's depth
+    ASSERT_GT(alone.dead, 0);  // blows land on animation events; fallen soldiers' ragdolls take over their bones
     for (const int workers : {1, 3}) {
         const Ended shared = Fight(workers);
         EXPECT_EQ(shared.dead, alone.dead) << workers << " workers";

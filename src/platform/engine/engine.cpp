@@ -47,7 +47,7 @@ Engine::Engine()
       renderWorld(std::make_unique<RenderWorld>(*cameraRig, *particles)),
       visibility(std::make_unique<VisibilitySystem>(*renderWorld, *cameraRig)),
       animation(std::make_unique<AnimationSystem>(workers)),
-      physics(std::make_unique<PhysicsSystem>(workers)),
+      physics(std::make_unique<PhysicsSystem>()),
       director(std::make_unique<SceneDirector>(*this, physics->Layers())),
       attribution(std::make_unique<AttributionClient>()),
       deployment(std::make_unique<DeploymentSettings>()),

@@ -44,7 +44,7 @@ Contact Flipped(const Contact& c) {
 
 }  // namespace
 
-PhysicsSystem::PhysicsSystem(WorkerPool& workers) : pool(workers), filter(layers), simulation(std::make_unique<BulletSimulation>(filter)) {
+PhysicsSystem::PhysicsSystem() : filter(layers), simulation(std::make_unique<BulletSimulation>(filter)) {
     syncedLayersVersion = layers.Version();
 }
 
@@ -493,44 +493,10 @@ void PhysicsSystem::PullBodies() {
             return x.depth != y.depth ? x.depth < y.depth : x.body < y.body;
         });
     }
-    for (size_t first = 0; first < pulls.size();) {
-        size_t end = first + 1;
-        while (end < pulls.size() && pulls[end].depth == pulls[first].depth) ++end;
-        PlaceAtOneDepth(first, end);
-        first = end;
-    }
-}
-
-// No body of one depth is below another of it, so each writes only its own subtree and its own
-// slots, and many are placed in slices on the pool. Their parents' world placements are brought
-// up to date first, on this thread: then the slices only read them. A depth's bodies are placed
-// once the depth above is placed, as one thread does.
-void PhysicsSystem::PlaceAtOneDepth(size_t begin, size_t end) {
-    constexpr size_t kPullsPerSlice = 128;
-    constexpr size_t kLeastSlices = 4;
-    const size_t count = end - begin;
-    const size_t sliceCount =
-        pool.Workers() == 0 ? 1 : std::min(count / kPullsPerSlice, static_cast<size_t>(pool.Workers() + 1) * 4);
-    if (sliceCount < kLeastSlices) {
-        PlacePulled(begin, end);
-        return;
-    }
-    for (size_t i = begin; i < end; ++i) {
-        if (const Transform* parent = bodies[pulls[i].body].body->GetTransform().Parent()) parent->LocalToWorld();
-    }
-    auto placeSlice = [&](size_t slice) {
-        PlacePulled(begin + count * slice / sliceCount, begin + count * (slice + 1) / sliceCount);
-    };
-    pool.Run(sliceCount, placeSlice);
-}
-
-void PhysicsSystem::PlacePulled(size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) {
-        const PullItem& item = pulls[i];
+    for (const PullItem& item : pulls) {
         bodies[item.body].body->GetTransform().SetPositionAndRotation(item.position, item.rotation);
     }
-    for (size_t i = begin; i < end; ++i) {
-        const PullItem& item = pulls[i];
+    for (const PullItem& item : pulls) {
         BodySlot& s = bodies[item.body];
         const Transform& t = s.body->GetTransform();
         t.LocalToWorld();  // clean, so that a later move of a parent shows in the version

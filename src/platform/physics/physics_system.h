@@ -16,7 +16,6 @@
 #include "platform/physics/physics_shape.h"
 #include "platform/physics/physics_types.h"
 #include "platform/core/ref.h"
-#include "platform/core/worker_pool.h"
 
 namespace legion {
 
@@ -53,7 +52,7 @@ public:
         size_t exited = 0;
     };
 
-    explicit PhysicsSystem(WorkerPool& pool);
+    PhysicsSystem();
     ~PhysicsSystem() override;
     PhysicsSystem(const PhysicsSystem&) = delete;
     PhysicsSystem& operator=(const PhysicsSystem&) = delete;
@@ -320,11 +319,8 @@ private:
     bool CanEnter(uint32_t slot) const;
     void RaiseEvents();
     void PullBodies();
-    void PlaceAtOneDepth(size_t begin, size_t end);
-    void PlacePulled(size_t begin, size_t end);
     glm::vec3 ColliderVelocity(uint32_t slot) const;
 
-    WorkerPool& pool;
     PhysicsLayers layers;
     PairFilter filter;
     std::unique_ptr<BulletSimulation> simulation;
