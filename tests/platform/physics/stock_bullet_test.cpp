@@ -13,13 +13,16 @@
 
 #include "platform/physics/bullet/bullet_convert.h"
 #include "platform/physics/bullet/bullet_simulation.h"
+#include "platform/physics/bullet/capsule_box_collision.h"
 #include "platform/physics/physics_layers.h"
 #include "platform/physics/physics_pair_filter.h"
 
 // The physics layer replaces parts of Bullet's pipeline (broadphase, pair cache, dispatcher,
 // islands, the step's walks) with its own; each replacement claims to leave the results bit for
 // bit as Bullet's own. This steps the same scenes in Bullet's stock world and in ours, set up as
-// our world sets up its bodies, and compares every moving body after every step.
+// our world sets up its bodies, and compares every moving body after every step. Capsule against
+// box is ours in both: it is not Bullet's GJK bit for bit, and capsule_box_collision_test.cpp
+// holds it to GJK's results instead; every other pair stays stock in Bullet's world.
 namespace legion {
 namespace {
 
@@ -163,11 +166,16 @@ struct StockWorld {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    CapsuleBoxCollision::CreateFunc capsuleBox;
+    CapsuleBoxCollision::CreateFunc boxCapsule;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btConeTwistConstraint>> joints;
 
     explicit StockWorld(const Scene& scene) {
+        boxCapsule.m_swapped = true;
+        dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule);
         world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
         world.getSolverInfo().m_minimumSolverBatchSize = 1;
         world.setForceUpdateAllAabbs(false);

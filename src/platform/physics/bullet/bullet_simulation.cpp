@@ -103,6 +103,9 @@ BulletSimulation::State::State(const PairFilter& pairFilter)
     capsuleSphere.m_swapped = true;
     dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &sphereCapsule);
     dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &capsuleSphere);
+    boxCapsule.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule);
     // Sleeping and static proxies keep their boxes until moved; moves refresh them at once.
     world.setForceUpdateAllAabbs(false);
     // What Bullet's own kinematic step would do, kept for when the velocity is asked for (Settle).
