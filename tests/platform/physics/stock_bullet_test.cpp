@@ -36,6 +36,7 @@ struct Body {
     float mass = 0.0f;
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool trigger = false;
 };
 
 struct Joint {
@@ -96,7 +97,7 @@ ScaledShape Capsule(float radius, float halfHeight, Axis axis) {
 enum class Part { Stack, Chain, Walkers };
 
 // Stacked boxes on the ground; a chain of capsules held by cone-twist joints from a point in the
-// air and swinging down; two kinematic capsules walking into a loose box, one of them turning.
+// air and swinging down through a zone; two kinematic capsules walking into a loose box, one of them turning.
 Scene TestScene(std::initializer_list<Part> parts) {
     Scene scene;
     scene.Add(ProxyMotion::Static, Box({10.0f, 0.5f, 10.0f}), 0.0f, {0.0f, -0.5f, 0.0f});
@@ -110,6 +111,9 @@ Scene TestScene(std::initializer_list<Part> parts) {
         if (part == Part::Chain) {
             // Held from a small static ball in the air.
             const int anchor = scene.Add(ProxyMotion::Static, Sphere(0.05f), 0.0f, {5.6f, 4.0f, 0.0f});
+            // A zone over the whole swing, which the swept steps of the fast links pass through.
+            scene.Add(ProxyMotion::Static, Sphere(4.0f), 0.0f, {7.0f, 3.0f, 0.0f});
+            scene.bodies.back().trigger = true;
             const int first = static_cast<int>(scene.bodies.size());
             for (int i = 0; i < 4; ++i) {
                 scene.Add(ProxyMotion::Dynamic, Capsule(0.1f, 0.3f, Axis::X), 0.5f,
@@ -197,6 +201,7 @@ struct StockWorld {
                 flags |= b.motion == ProxyMotion::Kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT
                                                             : btCollisionObject::CF_STATIC_OBJECT;
             }
+            if (b.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
             body->setCollisionFlags(flags);
             body->updateInertiaTensor();
             world.addRigidBody(body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
@@ -246,12 +251,14 @@ struct OurWorld {
         for (size_t i = 0; i < scene.bodies.size(); ++i) {
             const Body& b = scene.bodies[i];
             const auto collider = static_cast<uint32_t>(i);
-            filter.Set(collider, {.objectKey = collider + 1, .bodyKey = collider + 1, .layer = 0, .inUse = true});
+            filter.Set(collider,
+                       {.objectKey = collider + 1, .bodyKey = collider + 1, .layer = 0, .trigger = b.trigger, .inUse = true});
             filter.SetBodyDynamic(collider + 1, b.motion == ProxyMotion::Dynamic);
             ProxySetup setup;
             setup.owner = collider;
             setup.motion = b.motion;
             setup.mass = b.mass;
+            setup.trigger = b.trigger;
             setup.position = b.position;
             setup.rotation = b.rotation;
             ShapePart part;
