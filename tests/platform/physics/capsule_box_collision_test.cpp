@@ -103,6 +103,7 @@ std::vector<PoseCase> Poses() {
         {"upright deep", kGround, Pose({0.0f, 0.5f + kHalfHeight + kRadius - 0.2f, 0.0f}), 1, 0},
         {"lying", kGround, Pose({0.0f, 0.5f + kRadius - 0.01f, 0.0f}, {1, 0, 0}), 2, 2.0f * kHalfHeight},
         {"lying deep", kGround, Pose({3.0f, 0.5f + kRadius - 0.15f, -1.0f}, {0, 0, 1}), 2, 2.0f * kHalfHeight},
+        {"sunk past its axis", kGround, Pose({0.0f, 0.4f, 0.0f}, {1, 0, 0}), 2, 2.0f * kHalfHeight},
         {"tilted", kGround, Pose(btVector3(0.0f, 0.5f + kRadius - 0.02f, 0.0f) + kTilted * kHalfHeight, kTilted), 1, 0},
         {"against a wall's side", kCrate, Pose({0.5f + kRadius - 0.01f, 0.0f, 0.0f}), 2, 2.0f * kCore},
         {"across an edge", kCrate,
