@@ -27,7 +27,7 @@ struct SideBroadphase::Proxy : btBroadphaseProxy {
 
     btDbvtNode* leaf = nullptr;
     uint32_t side = 0;
-    bool responds = true;  // the object has a contact response: a sweep can stop at it
+    bool responds = true;     // the object has a contact response: a sweep can stop at it
     int32_t movedIndex = -1;  // in movedProxies
 };
 

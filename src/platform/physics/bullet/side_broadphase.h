@@ -85,7 +85,7 @@ private:
     struct Side {
         ProxySide kind;
         btDbvt tree;
-        int responding = 0;  // proxies in the tree with a contact response
+        int responding = 0;           // proxies in the tree with a contact response
         std::vector<uint32_t> meets;  // sides whose trees this side's boxes are looked up in
     };
 
