@@ -24,14 +24,14 @@ public:
         add(1);
         for (int i = 0; i < 3; ++i) {
             if (btFabs(step[i]) < kParallel) continue;
-            addInside((core[i] - start[i]) / step[i]);
-            addInside((-core[i] - start[i]) / step[i]);
+            addWithin((core[i] - start[i]) / step[i]);
+            addWithin((-core[i] - start[i]) / step[i]);
         }
         sortCrossings();
         const int crossings = count;
         for (int k = 0; k + 1 < crossings; ++k) addLeastOutside(start, step, core, at[k], at[k + 1]);
         for (int i = 0; i < 3; ++i) {
-            if (btFabs(step[i]) >= kParallel) addInside(-start[i] / step[i]);
+            if (btFabs(step[i]) >= kParallel) addWithin(-start[i] / step[i]);
         }
         for (int i = 0; i < 3; ++i) {
             for (int j = i + 1; j < 3; ++j) {
@@ -39,7 +39,7 @@ public:
                     for (btScalar sj : {btScalar(-1), btScalar(1)}) {
                         const btScalar across = si * step[i] - sj * step[j];
                         if (btFabs(across) < kParallel) continue;
-                        addInside((core[i] - core[j] - si * start[i] + sj * start[j]) / across);
+                        addWithin((core[i] - core[j] - si * start[i] + sj * start[j]) / across);
                     }
                 }
             }
@@ -54,7 +54,8 @@ public:
 
 private:
     void add(btScalar t) { at[count++] = t; }
-    void addInside(btScalar t) {
+    // A place strictly between the ends (the ends are always there).
+    void addWithin(btScalar t) {
         if (t > btScalar(0) && t < btScalar(1)) add(t);
     }
     // 0, 1 and the face planes' crossings come first; put them in order.
@@ -80,7 +81,7 @@ private:
             slope += step[i] * (start[i] - face);
         }
         if (curve <= kParallel * kParallel) return;
-        addInside(btMax(lo, btMin(hi, -slope / curve)));
+        addWithin(btMax(lo, btMin(hi, -slope / curve)));
     }
 
     btScalar at[kMost] = {};
