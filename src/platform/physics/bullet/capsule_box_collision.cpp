@@ -1,7 +1,5 @@
 #include "platform/physics/bullet/capsule_box_collision.h"
 
-#include <new>
-
 namespace legion {
 
 namespace {
@@ -194,13 +192,6 @@ void CapsuleBoxCollision::processCollision(const btCollisionObjectWrapper* body0
                                 points[k].depth);
     }
     if (ownManifold) result->refreshContactPoints();
-}
-
-btCollisionAlgorithm* CapsuleBoxCollision::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
-                                                                                const btCollisionObjectWrapper* body0,
-                                                                                const btCollisionObjectWrapper* body1) {
-    void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CapsuleBoxCollision));
-    return new (memory) CapsuleBoxCollision(info.m_manifold, info, body0, body1, m_swapped);
 }
 
 }  // namespace legion
