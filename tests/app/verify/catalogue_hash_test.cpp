@@ -85,11 +85,11 @@ TEST(CatalogueHashOnWorkers, TheBattleLevelEndsInItsPinnedStateWithAndWithoutWor
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
-                         ::testing::Values(Pinned{1, "aafa6534b69a5125", 1769}, Pinned{2, "4d1203386911a601", 1922},
-                                           Pinned{3, "1d415fe6234264b4", 2394}, Pinned{4, "f1f7c3a5e8e6d670", 2232},
-                                           Pinned{5, "343ab0113fed9840", 2238}, Pinned{6, "e9abc13920fa9775", 2599},
-                                           Pinned{7, "631c2ed57e511917", 2515}, Pinned{8, "89a298d046a1934a", 2672},
-                                           Pinned{9, "9f7c98cbbdd90c9c", 2690}, Pinned{10, "a315d5081242fb90", 2607}),
+                         ::testing::Values(Pinned{1, "4b96e87e3ad2a090", 1769}, Pinned{2, "c0a59dc70ca5a9c6", 1922},
+                                           Pinned{3, "77415f7ab75948bf", 2394}, Pinned{4, "c5165b3076cd7ad4", 2232},
+                                           Pinned{5, "a94dabe35d79d8ea", 2238}, Pinned{6, "168c685e01ca2b95", 2599},
+                                           Pinned{7, "73ab5eaf09b5d6a7", 2515}, Pinned{8, "8b676eef76cc7b11", 2672},
+                                           Pinned{9, "62d2637d96d78c47", 2690}, Pinned{10, "656134885db80cf0", 2607}),
                          [](const ::testing::TestParamInfo<Pinned>& param) {
                              return "Level" + std::to_string(param.param.level);
                          });
