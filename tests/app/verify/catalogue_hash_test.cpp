@@ -74,14 +74,13 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
     EXPECT_EQ(ended.frames, pinned.frames);
 }
 
-// The final battle animates the most soldiers: however many threads share its animation out,
-// it ends where one thread ends it.
-TEST(CatalogueHashOnWorkers, TheBattleLevelEndsInItsPinnedStateWithAndWithoutWorkers) {
-    for (const int workers : {0, 3}) {
-        const Ended ended = PlayAlone(10, workers);
-        EXPECT_EQ(ended.hash, "a315d5081242fb90") << workers << " workers";
-        EXPECT_EQ(ended.frames, 2607u) << workers << " workers";
-    }
+// The last level, the battle, ends where one thread ends it whatever the number of workers (its
+// few dozen animators stay on one thread; FinalBattleOnWorkers shares out a battle large enough).
+TEST(CatalogueHashOnWorkers, TheBattleLevelEndsAlikeWithAndWithoutWorkers) {
+    const Ended alone = PlayAlone(10, 0);
+    const Ended shared = PlayAlone(10, 3);
+    EXPECT_EQ(shared.hash, alone.hash);
+    EXPECT_EQ(shared.frames, alone.frames);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
