@@ -51,10 +51,13 @@ void PairDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher&
         table.Judge(pair);
         return;
     }
-    // A deaf proxy's pairs stay untested: nothing of them touches until it hears again.
-    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (own.state.IsDeaf(a) || own.state.IsDeaf(b)) return;
+    // A deaf proxy's pairs stay untested: nothing of them touches until it hears again. Going
+    // deaf cleans its pairs' algorithms, so a pair with one has no deaf proxy.
+    if (!pair.m_algorithm) {
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (own.state.IsDeaf(a) || own.state.IsDeaf(b)) return;
+    }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
