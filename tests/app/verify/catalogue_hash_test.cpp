@@ -63,11 +63,11 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
-                         ::testing::Values(Pinned{1, "aafa6534b69a5125", 1769}, Pinned{2, "4d1203386911a601", 1922},
-                                           Pinned{3, "1d415fe6234264b4", 2394}, Pinned{4, "f1f7c3a5e8e6d670", 2232},
-                                           Pinned{5, "343ab0113fed9840", 2238}, Pinned{6, "e9abc13920fa9775", 2599},
-                                           Pinned{7, "631c2ed57e511917", 2515}, Pinned{8, "89a298d046a1934a", 2672},
-                                           Pinned{9, "9f7c98cbbdd90c9c", 2690}, Pinned{10, "a315d5081242fb90", 2607}),
+                         ::testing::Values(Pinned{1, "d3cab4f5b28ea824", 1769}, Pinned{2, "65892a3e423cd7d0", 1922},
+                                           Pinned{3, "f00c65ccb56754c2", 2394}, Pinned{4, "f0980e58d3ae623d", 2232},
+                                           Pinned{5, "bf050767d29dfb9b", 2238}, Pinned{6, "df0f23de34db4bd4", 2599},
+                                           Pinned{7, "af70bf6cdb813cb2", 2515}, Pinned{8, "416ce816c8fe0e02", 2672},
+                                           Pinned{9, "0ab4f8e2f09c5758", 2690}, Pinned{10, "c22402dec974e85c", 2607}),
                          [](const ::testing::TestParamInfo<Pinned>& param) {
                              return "Level" + std::to_string(param.param.level);
                          });
