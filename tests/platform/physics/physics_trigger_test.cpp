@@ -325,15 +325,25 @@ TEST(KeptZone, KeepsItsProxyWhileDeafAndHearsAsANewOne) {
              Collapse(zone, sphere);
              zone.GetTransform().SetPosition({20.0f, 0.0f, 0.0f});
          },
-         kInsideLeft, false, Restore, {"far+zone", "zone+far"}},
+         kInsideLeft,
+         false,
+         Restore,
+         {"far+zone", "zone+far"}},
         {"CollapsedGrownAndRestored",
          [](SceneObject& zone, CollisionSphere& sphere) {
              Collapse(zone, sphere);
              sphere.SetRadius(6.0f);
          },
-         kInsideLeft, false, Restore, {"mid+zone", "post+zone", "stone+zone", "zone+mid", "zone+post", "zone+stone"}},
-        {"GrownAndShrunk", [](SceneObject&, CollisionSphere& sphere) { sphere.SetRadius(6.0f); }, {"mid+zone", "zone+mid"},
-         true, [](SceneObject&, CollisionSphere& sphere) { sphere.SetRadius(3.0f); }, {"mid-zone", "zone-mid"}},
+         kInsideLeft,
+         false,
+         Restore,
+         {"mid+zone", "post+zone", "stone+zone", "zone+mid", "zone+post", "zone+stone"}},
+        {"GrownAndShrunk",
+         [](SceneObject&, CollisionSphere& sphere) { sphere.SetRadius(6.0f); },
+         {"mid+zone", "zone+mid"},
+         true,
+         [](SceneObject&, CollisionSphere& sphere) { sphere.SetRadius(3.0f); },
+         {"mid-zone", "zone-mid"}},
     };
     for (const KeptZoneCase& c : cases) {
         SCOPED_TRACE(c.name);

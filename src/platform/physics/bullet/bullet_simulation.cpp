@@ -415,9 +415,10 @@ void Reshape(BulletSimulation::State& s, int32_t index, std::span<const ShapePar
 // may keep what it read of the shape; the trigger table reads the new radius into its row.
 bool Resize(BulletSimulation::State& s, int32_t index, std::span<const ShapePart> parts) {
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
-    if (!p.trigger || p.parts.size() != 1 || parts.size() != 1 || p.compound || p.placed || p.centred || p.motion == ProxyMotion::Dynamic ||
-        p.parts[0].collider != parts[0].collider || p.parts[0].shape.kind != ColliderKind::Sphere ||
-        parts[0].shape.kind != ColliderKind::Sphere || !IsIdentityPlacement(parts[0])) {
+    if (!p.trigger || p.parts.size() != 1 || parts.size() != 1 || p.compound || p.placed || p.centred ||
+        p.motion == ProxyMotion::Dynamic || p.parts[0].collider != parts[0].collider ||
+        p.parts[0].shape.kind != ColliderKind::Sphere || parts[0].shape.kind != ColliderKind::Sphere ||
+        !IsIdentityPlacement(parts[0])) {
         return false;
     }
     static_cast<btSphereShape&>(*p.shapes.front()).setUnscaledRadius(parts[0].shape.radius);

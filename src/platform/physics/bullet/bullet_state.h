@@ -180,7 +180,7 @@ struct BulletSimulation::State {
         const int index = object->getUserIndex();
         return index >= 0 && deaf[static_cast<size_t>(index)] != 0;
     }
-    size_t proxiesMade = 0;  // since the simulation began
+    size_t proxiesMade = 0;           // since the simulation began
     std::vector<int32_t> outOfWorld;  // proxies out of Bullet's world, each at its outIndex
     int trackedOut = 0;               // of those, the ones tracked
     std::vector<int32_t> staleBoxes;

@@ -108,7 +108,8 @@ void TriggerPairTable::SetDeaf(int32_t proxy, bool isDeaf) {
 
 void TriggerPairTable::Reread(int32_t proxy, const btCollisionObject& object) {
     const auto slot = static_cast<size_t>(proxy);
-    if (slot < rowOfProxy.size() && rowOfProxy[slot] >= 0) rows[static_cast<size_t>(rowOfProxy[slot])].Read(*object.getCollisionShape());
+    if (slot < rowOfProxy.size() && rowOfProxy[slot] >= 0)
+        rows[static_cast<size_t>(rowOfProxy[slot])].Read(*object.getCollisionShape());
 }
 
 void TriggerPairTable::BeginStep() {

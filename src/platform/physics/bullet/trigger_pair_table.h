@@ -23,7 +23,8 @@ struct BulletProxy;
 // either proxy changes (shape, motion, filter) or it leaves; it is then looked at anew.
 class TriggerPairTable {
 public:
-    TriggerPairTable(const std::vector<BulletProxy>& proxies, const std::vector<uint8_t>& deaf) : proxies(proxies), deaf(deaf) {}
+    TriggerPairTable(const std::vector<BulletProxy>& proxies, const std::vector<uint8_t>& deaf)
+        : proxies(proxies), deaf(deaf) {}
 
     // Whether the table judges the pair, taking it on if it can: a pair Bullet has not yet
     // given an algorithm, between single shapes of world proxies, one a trigger sphere and the
