@@ -584,8 +584,9 @@ void PhysicsSystem::SyncLoneTrigger(uint32_t index, const PairFilter::Entry& ent
 // A trigger alone shrunk to nothing keeps its proxy, its pairs and its box, deaf: a detect zone
 // does so for three frames at each re-detection, and leaving the world to enter it again cost
 // its hundreds of pairs each time. One switched off leaves the world as before: a zone is off
-// for as long as its footman holds a target, seconds in which the soldiers passing its box
-// would pile up pairs (four times the battle's pairs when tried). False for another collider.
+// for as long as its footman holds a target, seconds, and the zones holding targets are those
+// over the crowd; kept, their pairs were three times all the others (when tried). False for any
+// other collider.
 bool PhysicsSystem::GoDeaf(uint32_t index) {
     ColliderSlot& s = colliders[index];
     if (s.place != Place::Alone || !s.entry.trigger || s.proxy < 0) return false;
