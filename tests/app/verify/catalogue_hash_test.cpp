@@ -63,11 +63,11 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
-                         ::testing::Values(Pinned{1, "d3cab4f5b28ea824", 1769}, Pinned{2, "65892a3e423cd7d0", 1922},
-                                           Pinned{3, "f00c65ccb56754c2", 2394}, Pinned{4, "f0980e58d3ae623d", 2232},
-                                           Pinned{5, "bf050767d29dfb9b", 2238}, Pinned{6, "df0f23de34db4bd4", 2599},
-                                           Pinned{7, "af70bf6cdb813cb2", 2515}, Pinned{8, "416ce816c8fe0e02", 2672},
-                                           Pinned{9, "0ab4f8e2f09c5758", 2690}, Pinned{10, "c22402dec974e85c", 2607}),
+                         ::testing::Values(Pinned{1, "4b96e87e3ad2a090", 1769}, Pinned{2, "c0a59dc70ca5a9c6", 1922},
+                                           Pinned{3, "77415f7ab75948bf", 2394}, Pinned{4, "c5165b3076cd7ad4", 2232},
+                                           Pinned{5, "a94dabe35d79d8ea", 2238}, Pinned{6, "168c685e01ca2b95", 2599},
+                                           Pinned{7, "73ab5eaf09b5d6a7", 2515}, Pinned{8, "8b676eef76cc7b11", 2672},
+                                           Pinned{9, "62d2637d96d78c47", 2690}, Pinned{10, "656134885db80cf0", 2607}),
                          [](const ::testing::TestParamInfo<Pinned>& param) {
                              return "Level" + std::to_string(param.param.level);
                          });

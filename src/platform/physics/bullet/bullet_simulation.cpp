@@ -103,6 +103,9 @@ BulletSimulation::State::State(const PairFilter& pairFilter)
     capsuleSphere.m_swapped = true;
     dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &sphereCapsule);
     dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &capsuleSphere);
+    boxCapsule.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule);
     // Sleeping and static proxies keep their boxes until moved; moves refresh them at once.
     world.setForceUpdateAllAabbs(false);
     // What Bullet's own kinematic step would do, kept for when the velocity is asked for (Settle).
@@ -313,7 +316,9 @@ void ConfigureMotion(BulletProxy& p) {
             body.getCollisionShape()->calculateLocalInertia(p.mass, inertia);
         }
         body.setMassProps(p.mass, inertia);
-        // Sweep fast, thin bodies (limbs, missiles) so that they cannot pass through the ground.
+        // Sweep a step longer than half the body's thickness: that keeps thin, fast bodies (a
+        // falling limb) from passing through things, and gives their impacts predictive contacts.
+        // A fighter (radius 0.35, held at its height) is not swept at a battle's speeds.
         const float thickness = Thickness(p);
         body.setCcdMotionThreshold(thickness * 0.5f);
         body.setCcdSweptSphereRadius(thickness * 0.8f);
@@ -951,7 +956,9 @@ void BulletSimulation::Step(float dt) {
     // A step of no length runs neither the refit nor the saves: what was noted waits for the next.
     if (!btFuzzyZero(dt)) s.TellChanges();
     // No substeps: the engine already steps by its fixed time.
+    s.broadphase.SetSweepsSolidOnly(true);
     s.world.stepSimulation(dt, 0);
+    s.broadphase.SetSweepsSolidOnly(false);
 }
 
 void BulletSimulation::CollectMovedBodies(std::vector<BodyPose>& out) const {

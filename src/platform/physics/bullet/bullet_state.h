@@ -7,6 +7,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/bullet/bullet_simulation.h"
+#include "platform/physics/bullet/capsule_box_collision.h"
 #include "platform/physics/bullet/indexed_dynamics_world.h"
 #include "platform/physics/bullet/island_solver.h"
 #include "platform/physics/bullet/pair_dispatcher.h"
@@ -160,6 +161,8 @@ struct BulletSimulation::State {
     btDefaultCollisionConfiguration configuration;
     SphereCapsuleCollision::CreateFunc sphereCapsule;
     SphereCapsuleCollision::CreateFunc capsuleSphere;  // swapped
+    CapsuleBoxCollision::CreateFunc capsuleBox;
+    CapsuleBoxCollision::CreateFunc boxCapsule;  // swapped
     PairDispatcher dispatcher;
     ProxyPairCache pairCache;  // before the broadphase, which uses it to the end
     SideBroadphase broadphase;
