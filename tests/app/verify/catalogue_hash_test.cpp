@@ -84,11 +84,11 @@ TEST(CatalogueHashOnWorkers, TheBattleLevelEndsAlikeWithAndWithoutWorkers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
-                         ::testing::Values(Pinned{1, "4b96e87e3ad2a090", 1769}, Pinned{2, "c0a59dc70ca5a9c6", 1922},
-                                           Pinned{3, "77415f7ab75948bf", 2394}, Pinned{4, "c5165b3076cd7ad4", 2232},
-                                           Pinned{5, "a94dabe35d79d8ea", 2238}, Pinned{6, "168c685e01ca2b95", 2599},
-                                           Pinned{7, "73ab5eaf09b5d6a7", 2515}, Pinned{8, "8b676eef76cc7b11", 2672},
-                                           Pinned{9, "62d2637d96d78c47", 2690}, Pinned{10, "656134885db80cf0", 2607}),
+                         ::testing::Values(Pinned{1, "565a44b8b4608b52", 1769}, Pinned{2, "523745484d420e69", 1922},
+                                           Pinned{3, "65edcfa24b2f30f9", 2394}, Pinned{4, "4e44bccf7271f13f", 2232},
+                                           Pinned{5, "8587f46de74f07f2", 2238}, Pinned{6, "d9fa6c9c389dee6e", 2599},
+                                           Pinned{7, "bbb0b635518a79ce", 2515}, Pinned{8, "165769122bb95c54", 2672},
+                                           Pinned{9, "f95b43412d12e4e8", 2690}, Pinned{10, "2f53a3e85899c856", 2607}),
                          [](const ::testing::TestParamInfo<Pinned>& param) {
                              return "Level" + std::to_string(param.param.level);
                          });

@@ -177,6 +177,13 @@ struct BulletSimulation::State {
     // out of Bullet's world unless a query, a new shape or motion brought it back since; only
     // kinematic proxies park. Dense, since the system asks it of every body and joint it syncs.
     std::vector<uint8_t> parked;
+    // By proxy: deaf (SetDeaf), kept in the world and the broadphase with its pairs, hearing nothing.
+    std::vector<uint8_t> deaf;
+    bool IsDeaf(const btCollisionObject* object) const {
+        const int index = object->getUserIndex();
+        return index >= 0 && deaf[static_cast<size_t>(index)] != 0;
+    }
+    size_t proxiesMade = 0;           // since the simulation began
     std::vector<int32_t> outOfWorld;  // proxies out of Bullet's world, each at its outIndex
     int trackedOut = 0;               // of those, the ones tracked
     std::vector<int32_t> staleBoxes;
