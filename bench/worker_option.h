@@ -44,13 +44,13 @@ inline int TakeWorkerOption(int& argc, char** argv) {
 }  // namespace legion::bench
 
 // BENCHMARK_MAIN with the option above, its value left in legion::bench::workers.
-#define LEGION_BENCHMARK_MAIN_WITH_WORKERS()                                     \
-    int main(int argc, char** argv) {                                            \
-        legion::bench::workers = legion::bench::TakeWorkerOption(argc, argv);    \
+#define LEGION_BENCHMARK_MAIN_WITH_WORKERS()                                            \
+    int main(int argc, char** argv) {                                                   \
+        legion::bench::workers = legion::bench::TakeWorkerOption(argc, argv);           \
         benchmark::AddCustomContext("workers", std::to_string(legion::bench::workers)); \
-        benchmark::Initialize(&argc, argv);                                      \
-        if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;        \
-        benchmark::RunSpecifiedBenchmarks();                                     \
-        benchmark::Shutdown();                                                   \
-        return 0;                                                                \
+        benchmark::Initialize(&argc, argv);                                             \
+        if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;               \
+        benchmark::RunSpecifiedBenchmarks();                                            \
+        benchmark::Shutdown();                                                          \
+        return 0;                                                                       \
     }

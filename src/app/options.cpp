@@ -183,7 +183,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
         ->option_text("LEVEL");
     cli.add_option("--workers", out.workers,
                    "N threads beside the frame's own that share out animation (default: the machine's cores less "
-                   "one, at most " + std::to_string(WorkerPool::kMostWorkers) + "; 0: all on the frame's thread)")
+                   "one, at most " +
+                       std::to_string(WorkerPool::kMostWorkers) + "; 0: all on the frame's thread)")
         ->check(WorkerCount())
         ->option_text("N");
     cli.add_flag("--probe-display", out.probeDisplay, "Exit 0 if a window can be opened here")->group("");

@@ -1,5 +1,4 @@
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_collision_box.h"
 #include "platform/physics/physics_system.h"
+#include "support/float_bits.h"
 #include "units/unit_footman.h"
 
 namespace legion {
@@ -23,18 +23,10 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-void Keep(std::vector<uint32_t>& out, const float* values, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &values[i], sizeof bits);
-        out.push_back(bits);
-    }
-}
-
 // Every transform below a soldier, bones and fallen limbs included, bit for bit.
 void KeepTree(std::vector<uint32_t>& out, const Transform& t) {
-    Keep(out, &t.LocalPosition().x, 3);
-    Keep(out, &t.LocalRotation().x, 4);
+    test::AppendBits(out, &t.LocalPosition().x, 3);
+    test::AppendBits(out, &t.LocalRotation().x, 4);
     for (const Transform* child : t.Children()) KeepTree(out, *child);
 }
 

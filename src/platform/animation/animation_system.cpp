@@ -131,7 +131,8 @@ void AnimationSystem::PlanNesting() {
     auto before = [](const std::pair<const Transform*, size_t>& entry, const Transform* t) { return entry.first < t; };
     for (const auto& [transform, k] : owners) {
         for (const Transform* up = transform->Parent(); up; up = up->Parent()) {
-            for (auto it = std::lower_bound(owners.begin(), owners.end(), up, before); it != owners.end() && it->first == up; ++it) {
+            for (auto it = std::lower_bound(owners.begin(), owners.end(), up, before); it != owners.end() && it->first == up;
+                 ++it) {
                 nested[it->second] = 1;
                 nested[k] = 1;
             }

@@ -71,7 +71,7 @@ private:
 
     WorkerPool& pool;
     std::vector<Ref<Animator>> animators;
-    std::vector<uint8_t> nested;  // per animator: its object is, is below or is above another's
+    std::vector<uint8_t> nested;                              // per animator: its object is, is below or is above another's
     std::vector<std::pair<const Transform*, size_t>> owners;  // room for the nesting plan
     bool planStale = true;
     std::vector<Slice> slices;

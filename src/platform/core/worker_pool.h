@@ -34,7 +34,8 @@ public:
     // all have returned. The calling thread takes slices too.
     template <class Task>
     void Run(size_t slices, Task& task) {
-        RunSlices(slices, [](void* context, size_t slice) { (*static_cast<Task*>(context))(slice); }, &task);
+        RunSlices(
+            slices, [](void* context, size_t slice) { (*static_cast<Task*>(context))(slice); }, &task);
     }
 
 private:
@@ -51,7 +52,7 @@ private:
     // The task under way in one word, so that a slice is taken in one step that also proves
     // which task it belongs to: its number (high bits), its slice count and the next slice.
     std::atomic<uint64_t> claim{0};
-    std::atomic<size_t> finished{0};  // slices of the task under way that have returned
+    std::atomic<size_t> finished{0};   // slices of the task under way that have returned
     SliceFunction function = nullptr;  // written before the task's word is published
     void* context = nullptr;
     std::atomic<int> sleepers{0};

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "support/animation_builders.h"
+#include "support/float_bits.h"
 
 namespace legion {
 namespace {
@@ -55,14 +55,6 @@ struct Played {
     size_t slices = 0;
 };
 
-void Keep(std::vector<uint32_t>& out, const float* values, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &values[i], sizeof bits);
-        out.push_back(bits);
-    }
-}
-
 // Soldiers enough for several slices, some of them placed so that animators nest, each far from
 // the other in the animators' list (so in another slice): under another soldier's hand from the
 // start, a second animator put on a soldier during play, one soldier moved under another's arm
@@ -79,7 +71,9 @@ Played Play(int workers) {
     std::vector<Animator*> late;
     for (int i = 0; i < kSoldiers; ++i) {
         const bool nested = i % 10 == 4;
-        SceneObject* holder = nested ? &soldiers[static_cast<size_t>(i / 2)]->GetTransform().Find("Arm")->Find("Hand")->GetSceneObject() : nullptr;
+        SceneObject* holder =
+            nested ? &soldiers[static_cast<size_t>(i / 2)]->GetTransform().Find("Arm")->Find("Hand")->GetSceneObject()
+                   : nullptr;
         SceneObject& soldier = holder ? holder->CreateChild("Soldier") : scene.CreateObject("Soldier");
         soldier.CreateChild("Arm").CreateChild("Hand");
         auto& journal = soldier.AddComponent<StrikeJournal>();
@@ -111,10 +105,10 @@ Played Play(int workers) {
     for (SceneObject* soldier : soldiers) {
         const Transform& arm = *soldier->GetTransform().Find("Arm");
         for (const Transform* t : {&arm, static_cast<const Transform*>(arm.Find("Hand"))}) {
-            Keep(played.poses, &t->LocalPosition().x, 3);
-            Keep(played.poses, &t->LocalRotation().x, 4);
+            test::AppendBits(played.poses, &t->LocalPosition().x, 3);
+            test::AppendBits(played.poses, &t->LocalRotation().x, 4);
             const glm::vec3 world = t->Position();
-            Keep(played.poses, &world.x, 3);
+            test::AppendBits(played.poses, &world.x, 3);
         }
     }
     played.slices = engine.Animation().AnimatorCount() / AnimationSystem::kAnimatorsPerSlice;

@@ -35,8 +35,8 @@ TEST_P(WorkerPoolRuns, EverySliceOfEveryTaskRunsOnceBeforeRunReturns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WorkerPoolRuns,
-                         ::testing::Values(PoolCase{0, 5}, PoolCase{1, 1}, PoolCase{1, 2}, PoolCase{3, 2},
-                                           PoolCase{3, 37}, PoolCase{8, 1000}));
+                         ::testing::Values(PoolCase{0, 5}, PoolCase{1, 1}, PoolCase{1, 2}, PoolCase{3, 2}, PoolCase{3, 37},
+                                           PoolCase{8, 1000}));
 
 TEST(WorkerPool, WithoutWorkersEverySliceRunsInOrderOnTheCallingThread) {
     WorkerPool pool;
