@@ -44,12 +44,16 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"SeedNegative", {"--headless", "--seed", "-1"}, "--seed"},
                       UsageCase{"SeedPast64Bits", {"--headless", "--seed", "99999999999999999999"}, "--seed"},
                       UsageCase{"SeedWithSign", {"--headless", "--seed", "+5"}, "--seed"},
-                      UsageCase{"DataDirEmpty", {"--headless", "--data-dir", ""}, "--data-dir"}),
+                      UsageCase{"DataDirEmpty", {"--headless", "--data-dir", ""}, "--data-dir"},
+                      UsageCase{"WorkersNegative", {"--headless", "--workers", "-1"}, "--workers"},
+                      UsageCase{"WorkersPastTheMost", {"--headless", "--workers", "9"}, "--workers"},
+                      UsageCase{"WorkersNotANumber", {"--headless", "--workers", "all"}, "--workers"}),
     [](const ::testing::TestParamInfo<UsageCase>& param) { return std::string(param.param.label); });
 
 TEST(OptionValue, TheEdgesOfEachRangeAreAccepted) {
     std::vector<std::string> words{
-        "legion", "--bot", "idle", "--time-limit", "86400", "--seed", "18446744073709551615", "--data-dir", "/tmp/somewhere"};
+        "legion",         "--bot",     "idle", "--time-limit", "86400", "--seed", "18446744073709551615", "--data-dir",
+        "/tmp/somewhere", "--workers", "8"};
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     Options options;
@@ -57,6 +61,7 @@ TEST(OptionValue, TheEdgesOfEachRangeAreAccepted) {
     EXPECT_EQ(options.seed, UINT64_MAX);
     EXPECT_EQ(options.timeLimit, 86400.0f);
     EXPECT_EQ(options.dataDir, "/tmp/somewhere");
+    EXPECT_EQ(options.workers, 8);
 }
 
 }  // namespace
