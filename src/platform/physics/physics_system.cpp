@@ -76,6 +76,7 @@ uint32_t PhysicsSystem::SlotOf(Collider& c) {
     s = ColliderSlot{};
     s.collider = Ref<Collider>(&c);
     s.used = true;
+    s.listeners = ShareListeners(c.GetSceneObject());
     c.physicsSlot = static_cast<int32_t>(index);
     KeepPairRoom();
     return index;
@@ -92,6 +93,7 @@ void PhysicsSystem::SetColliderLive(Collider& c, bool live) {
 void PhysicsSystem::RemoveCollider(Collider& c) {
     if (c.physicsSlot < 0) return;
     colliders[static_cast<size_t>(c.physicsSlot)].dead = true;
+    ReleaseListeners(static_cast<uint32_t>(c.physicsSlot));
     NoteColliderChanged(static_cast<uint32_t>(c.physicsSlot));
     c.physicsSlot = -1;
 }
@@ -339,10 +341,12 @@ void PhysicsSystem::BeforePhysicsStep(float /*dt*/) {
     timings.syncSeconds = SecondsSince(start);
 }
 
-// A proxy is made for a collider alone or for a body, so there are never more proxies than
-// collider and body slots.
+// A proxy is made for a collider alone or for a body, so no more proxies live at once than there
+// are bodies and colliders outside a body; one switched off counts, as it may come back on.
 void PhysicsSystem::KeepPairRoom() {
-    simulation->KeepRoom();
+    const size_t usedColliders = colliders.size() - freeColliders.size();
+    const size_t usedBodies = bodies.size() - freeBodies.size();
+    simulation->KeepRoom(usedColliders - std::min(collidersInBodies, usedColliders) + usedBodies);
     tracker.KeepRoom();
     ReserveAtLeast(enteredContacts, 2 * enteredContacts.size());
 }
@@ -446,9 +450,12 @@ void PhysicsSystem::Deliver(bool entered, PairKind kind, uint32_t self, uint32_t
     // Hooks may add or destroy components, and may run a query that grows the slot lists.
     const size_t first = listeners.size();
     const bool trigger = kind == PairKind::Trigger;
-    for (const auto& c : own->GetSceneObject().Components()) {
-        if (!ComponentHooks::PairHookEmpty(*c, trigger, entered)) listeners.emplace_back(c.get());
+    for (const Ref<Component>& c : ListenersOf(self, trigger)) {
+        const Component* listener = c.Get();
+        if (listener && !ComponentHooks::PairHookEmpty(*listener, trigger, entered)) listeners.push_back(c);
     }
+    const int32_t shared = colliders[self].listeners;
+    bool foundEmpty = false;
     for (size_t i = first; i < listeners.size(); ++i) {
         Component* listener = listeners[i].Get();
         if (!listener || !listener->IsActiveAndEnabled()) continue;
@@ -466,8 +473,82 @@ void PhysicsSystem::Deliver(bool entered, PairKind kind, uint32_t self, uint32_t
         } else {
             ComponentHooks::ContactExited(*listener, *contact);
         }
+        foundEmpty = foundEmpty || ComponentHooks::PairHooksEmpty(*listener, trigger);
     }
     listeners.resize(first);
+    if (foundEmpty && shared >= 0 && colliders[self].listeners == shared) pairListeners[static_cast<size_t>(shared)].stale = true;
+}
+
+// The object's entry, made when its first collider is; a moment that may allocate, so both lists
+// take room for every component the object has.
+int32_t PhysicsSystem::ShareListeners(const SceneObject& object) {
+    const Handle handle = object.GetHandle();
+    const auto found = pairListenersOfObject.find(handle.index);
+    uint32_t index;
+    if (found != pairListenersOfObject.end() && pairListeners[found->second].object == handle) {
+        index = found->second;
+        ++pairListeners[index].colliders;
+    } else {
+        // An entry under a handle index that another object had is left to that object's
+        // colliders until they go.
+        if (!freePairListeners.empty()) {
+            index = freePairListeners.back();
+            freePairListeners.pop_back();
+        } else {
+            index = static_cast<uint32_t>(pairListeners.size());
+            pairListeners.emplace_back();
+            ReserveAtLeast(freePairListeners, pairListeners.capacity());
+        }
+        pairListenersOfObject[handle.index] = index;
+        PairListeners& entry = pairListeners[index];
+        entry.object = handle;
+        entry.colliders = 1;
+    }
+    PairListeners& entry = pairListeners[index];
+    entry.stale = true;
+    ReserveAtLeast(entry.triggers, object.Components().size());
+    ReserveAtLeast(entry.contacts, object.Components().size());
+    return static_cast<int32_t>(index);
+}
+
+void PhysicsSystem::ReleaseListeners(uint32_t slot) {
+    const int32_t index = colliders[slot].listeners;
+    colliders[slot].listeners = -1;
+    if (index < 0) return;
+    PairListeners& entry = pairListeners[static_cast<size_t>(index)];
+    if (--entry.colliders > 0) return;
+    const auto found = pairListenersOfObject.find(entry.object.index);
+    if (found != pairListenersOfObject.end() && found->second == static_cast<uint32_t>(index)) {
+        pairListenersOfObject.erase(found);
+    }
+    entry.object = Handle{};
+    entry.triggers.clear();
+    entry.contacts.clear();
+    freePairListeners.push_back(static_cast<uint32_t>(index));
+}
+
+void PhysicsSystem::NoteListenersChanged(uint32_t slot) {
+    const int32_t index = colliders[slot].listeners;
+    const Collider* c = colliders[slot].collider.Get();
+    if (index < 0 || !c) return;
+    PairListeners& entry = pairListeners[static_cast<size_t>(index)];
+    entry.stale = true;
+    ReserveAtLeast(entry.triggers, c->GetSceneObject().Components().size());
+    ReserveAtLeast(entry.contacts, c->GetSceneObject().Components().size());
+}
+
+const std::vector<Ref<Component>>& PhysicsSystem::ListenersOf(uint32_t slot, bool trigger) {
+    PairListeners& entry = pairListeners[static_cast<size_t>(colliders[slot].listeners)];
+    if (entry.stale) {
+        entry.stale = false;
+        entry.triggers.clear();
+        entry.contacts.clear();
+        for (const auto& c : colliders[slot].collider->GetSceneObject().Components()) {
+            if (!ComponentHooks::PairHooksEmpty(*c, true)) entry.triggers.emplace_back(c.get());
+            if (!ComponentHooks::PairHooksEmpty(*c, false)) entry.contacts.emplace_back(c.get());
+        }
+    }
+    return trigger ? entry.triggers : entry.contacts;
 }
 
 void PhysicsSystem::PullBodies() {
