@@ -65,6 +65,35 @@ TEST_F(ContentFixture, TheArcherGroupShootsAtASoldierInRange) {
     EXPECT_EQ(logic->archers[0]->detectionRange, 14.0f);
 }
 
+// The archer's sphere meets only soldiers, the only colliders it takes a target from, and the
+// group's zone only the legion's spheres, the only ones it listens for: a crowd's other colliders
+// (the ground, walls, the footmen's own capsules) never pair with them.
+struct ZoneLayerCase {
+    std::string path;
+    std::string zone;  // the object of the zone, "" for the root
+    std::string layer;
+};
+
+struct ZoneLayer : ContentFixture, ::testing::WithParamInterface<ZoneLayerCase> {};
+
+TEST_P(ZoneLayer, ZonesMeetOnlyWhatTheyListenFor) {
+    SceneObject& copy = Template(GetParam().path)->CreateCopy(nullptr);
+    Transform* zone = GetParam().zone.empty() ? &copy.GetTransform() : copy.GetTransform().Find(GetParam().zone);
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->GetSceneObject().Layer(), Layer(GetParam().layer));
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, ZoneLayer,
+                         ::testing::Values(ZoneLayerCase{"prefabs/archer.prefab.json", "DetectZone", "UnitZone"},
+                                           ZoneLayerCase{"prefabs/archer_flank.prefab.json", "DetectZone", "UnitZone"},
+                                           ZoneLayerCase{"prefabs/archer_group.prefab.json", "", "LegionZone"}),
+                         [](const auto& p) {
+                             const std::string& path = p.param.path;
+                             return path.find("group") != std::string::npos ? std::string("Group")
+                                    : path.find("flank") != std::string::npos ? std::string("FlankArcher")
+                                                                               : std::string("Archer");
+                         });
+
 // A dead archer drops in a heap: every limb falls, and its joint keeps it by the body.
 TEST_F(ContentFixture, ADeadArchersLimbsFallAndStayJoined) {
     SceneObject& archer = Template("prefabs/archer.prefab.json")->CreateCopy(nullptr);
