@@ -65,9 +65,21 @@ TEST_F(ContentFixture, TheArcherGroupShootsAtASoldierInRange) {
     EXPECT_EQ(logic->archers[0]->detectionRange, 14.0f);
 }
 
-// The archer's sphere meets only soldiers, the only colliders it takes a target from, and the
-// group's zone only the legion's spheres, the only ones it listens for: a crowd's other colliders
-// (the ground, walls, the footmen's own capsules) never pair with them.
+// A hostage waits on "Default" until it joins the legion; the archers take it as a target there.
+TEST_F(ContentFixture, TheArchersTakeAHostageWaitingInRangeAsTheirTarget) {
+    SceneObject& copy = Template("prefabs/archer_group.prefab.json")->CreateCopy(nullptr, {0.0f, 0.0f, 10.0f}, glm::quat(1, 0, 0, 0));
+    auto* logic = copy.GetComponent<GroupShootLogic>();
+    ASSERT_NE(logic, nullptr);
+    UnitFootman& hostage = Footman({.life = 10});
+    hostage.GetSceneObject().SetLayer(Layer("Default"));
+    Seconds(0.5f);
+    for (const auto& archer : logic->archers) EXPECT_EQ(archer->TargetUnit(), &hostage);
+}
+
+// The archer's sphere meets only soldiers and what stands with them (hostages wait on
+// "Default"), the only colliders it takes a target from, and the group's zone only the legion's
+// spheres, the only ones it listens for: the ground, the legion's spheres and the footmen's own
+// capsules never pair with them.
 struct ZoneLayerCase {
     std::string path;
     std::string zone;  // the object of the zone, "" for the root
@@ -84,8 +96,8 @@ TEST_P(ZoneLayer, ZonesMeetOnlyWhatTheyListenFor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, ZoneLayer,
-                         ::testing::Values(ZoneLayerCase{"prefabs/archer.prefab.json", "DetectZone", "UnitZone"},
-                                           ZoneLayerCase{"prefabs/archer_flank.prefab.json", "DetectZone", "UnitZone"},
+                         ::testing::Values(ZoneLayerCase{"prefabs/archer.prefab.json", "DetectZone", "ArcherZone"},
+                                           ZoneLayerCase{"prefabs/archer_flank.prefab.json", "DetectZone", "ArcherZone"},
                                            ZoneLayerCase{"prefabs/archer_group.prefab.json", "", "LegionZone"}),
                          [](const auto& p) {
                              const std::string& path = p.param.path;
