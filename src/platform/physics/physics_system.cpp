@@ -76,6 +76,7 @@ uint32_t PhysicsSystem::SlotOf(Collider& c) {
     s = ColliderSlot{};
     s.collider = Ref<Collider>(&c);
     s.used = true;
+    ++offColliders;
     s.listeners = ShareListeners(c.GetSceneObject());
     c.physicsSlot = static_cast<int32_t>(index);
     KeepPairRoom();
@@ -86,12 +87,14 @@ void PhysicsSystem::AddCollider(Collider& c) { SlotOf(c); }
 
 void PhysicsSystem::SetColliderLive(Collider& c, bool live) {
     const uint32_t index = SlotOf(c);
+    if (colliders[index].live != live) live ? --offColliders : ++offColliders;
     colliders[index].live = live;
     NoteColliderChanged(index);
 }
 
 void PhysicsSystem::RemoveCollider(Collider& c) {
     if (c.physicsSlot < 0) return;
+    if (!colliders[static_cast<size_t>(c.physicsSlot)].live) --offColliders;
     colliders[static_cast<size_t>(c.physicsSlot)].dead = true;
     ReleaseListeners(static_cast<uint32_t>(c.physicsSlot));
     NoteColliderChanged(static_cast<uint32_t>(c.physicsSlot));
@@ -119,6 +122,7 @@ int32_t PhysicsSystem::SlotOf(PhysicsBody& b) {
     s = BodySlot{};
     s.body = Ref<PhysicsBody>(&b);
     s.used = true;
+    ++offBodies;
     b.physicsSlot = static_cast<int32_t>(index);
     KeepPairRoom();
     return b.physicsSlot;
@@ -128,6 +132,7 @@ void PhysicsSystem::AddBody(PhysicsBody& b) { SlotOf(b); }
 
 void PhysicsSystem::SetBodyLive(PhysicsBody& b, bool live) {
     const auto index = static_cast<uint32_t>(SlotOf(b));
+    if (bodies[index].live != live) live ? --offBodies : ++offBodies;
     bodies[index].live = live;
     NoteBodyChanged(index);
 }
@@ -138,6 +143,7 @@ void PhysicsSystem::NoteBodyChanged(const PhysicsBody& b) {
 
 void PhysicsSystem::RemoveBody(PhysicsBody& b) {
     if (b.physicsSlot < 0) return;
+    if (!bodies[static_cast<size_t>(b.physicsSlot)].live) --offBodies;
     bodies[static_cast<size_t>(b.physicsSlot)].dead = true;
     NoteBodyChanged(static_cast<uint32_t>(b.physicsSlot));
     b.physicsSlot = -1;
@@ -341,12 +347,10 @@ void PhysicsSystem::BeforePhysicsStep(float /*dt*/) {
     timings.syncSeconds = SecondsSince(start);
 }
 
-// A proxy is made for a collider alone or for a body, so no more proxies live at once than there
-// are bodies and colliders outside a body; one switched off counts, as it may come back on.
+// A proxy is made for a collider alone or for a body as it comes on: beyond the proxies alive now,
+// every collider and body switched off may want one in a later steady frame.
 void PhysicsSystem::KeepPairRoom() {
-    const size_t usedColliders = colliders.size() - freeColliders.size();
-    const size_t usedBodies = bodies.size() - freeBodies.size();
-    simulation->KeepRoom(usedColliders - std::min(collidersInBodies, usedColliders) + usedBodies);
+    simulation->KeepRoom(offColliders + offBodies);
     tracker.KeepRoom();
     ReserveAtLeast(enteredContacts, 2 * enteredContacts.size());
 }

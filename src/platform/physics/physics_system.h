@@ -348,7 +348,9 @@ private:
     std::vector<ColliderSlot> colliders;
     std::vector<uint32_t> freeColliders;
     std::vector<uint32_t> retiredColliders;  // free once the next step has forgotten their pairs
-    size_t collidersInBodies = 0;            // slots whose place is InBody: they need no proxy of their own
+    // Colliders and bodies switched off: each may come on in a steady frame and want a proxy.
+    size_t offColliders = 0;
+    size_t offBodies = 0;
     // By collider slot, what the sync needs to know before reading the slot: kNotSynced for a
     // slot without a collider, kSyncAlways, or the body slot whose parking it shares (it is left
     // unread while that body is parked untracked; see ParkingOf). Dense, so that a sync over

@@ -293,7 +293,6 @@ void PhysicsSystem::DropBodyProxy(uint32_t index) {
     untracked[index] = 0;
     NoteParkCheckBody(index);
     for (uint32_t part : s.parts) {
-        if (colliders[part].place == Place::InBody) --collidersInBodies;
         colliders[part].place = Place::None;
         colliders[part].body = -1;
         NoteParkCheckCollider(part);
@@ -587,7 +586,6 @@ void PhysicsSystem::LeavePlace(uint32_t index) {
             NoteBuild(static_cast<uint32_t>(s.body));
         }
     }
-    if (s.place == Place::InBody) --collidersInBodies;
     s.place = Place::None;
 }
 
@@ -607,7 +605,6 @@ void PhysicsSystem::EnterPlace(uint32_t index, Place place) {
         const ShapePart part{index, s.shape, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
         s.proxy = simulation->CreateProxy(setup, std::span<const ShapePart>(&part, 1));
     } else if (place == Place::InBody) {
-        ++collidersInBodies;
         PlaceInBody(s);
         BodySlot& owner = bodies[static_cast<size_t>(s.body)];
         owner.parts.push_back(index);

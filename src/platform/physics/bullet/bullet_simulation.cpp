@@ -419,12 +419,13 @@ void Unplace(BulletSimulation::State& s, int32_t index) {
 
 }  // namespace
 
-void BulletSimulation::KeepRoom(size_t proxiesAtOnce) {
+void BulletSimulation::KeepRoom(size_t moreProxies) {
     State& s = *state;
-    // The slots are made ahead only up to what may live at once, never for every collider and
-    // body slot there is room for: a slot is hundreds of bytes (at 5,000 a side such a reserve
-    // held 120 MB where the proxies in use took 41). A slot made ahead has room for one shape,
-    // as most proxies have, so that handing it out in a steady frame allocates nothing.
+    // The slots are made ahead only for what may come on, never for every collider and body slot
+    // there is room for: a slot is hundreds of bytes (at 5,000 a side such a reserve held 120 MB
+    // where the proxies in use took 41). A slot made ahead has room for one shape, as most
+    // proxies have, so that handing it out in a steady frame allocates nothing.
+    const size_t proxiesAtOnce = s.handedOut - s.freeProxies.size() + moreProxies;
     if (proxiesAtOnce > s.proxies.size()) {
         if (proxiesAtOnce > s.proxies.capacity()) s.proxies.reserve(std::max(proxiesAtOnce, 2 * s.proxies.capacity()));
         while (s.proxies.size() < proxiesAtOnce) {
