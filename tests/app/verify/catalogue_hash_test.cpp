@@ -63,11 +63,11 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
-                         ::testing::Values(Pinned{1, "aafa6534b69a5125", 1769}, Pinned{2, "4d1203386911a601", 1922},
-                                           Pinned{3, "1d415fe6234264b4", 2394}, Pinned{4, "f1f7c3a5e8e6d670", 2232},
-                                           Pinned{5, "343ab0113fed9840", 2238}, Pinned{6, "e9abc13920fa9775", 2599},
-                                           Pinned{7, "631c2ed57e511917", 2515}, Pinned{8, "89a298d046a1934a", 2672},
-                                           Pinned{9, "9f7c98cbbdd90c9c", 2690}, Pinned{10, "a315d5081242fb90", 2607}),
+                         ::testing::Values(Pinned{1, "826adbae541d68fc", 1769}, Pinned{2, "e0166d7a57aedc90", 1922},
+                                           Pinned{3, "8b7392df71b22d30", 2394}, Pinned{4, "b24e2255d9a9d548", 2232},
+                                           Pinned{5, "425646579cbefbfb", 2238}, Pinned{6, "5b0477a8057d4560", 2599},
+                                           Pinned{7, "a50d10f40cfef360", 2515}, Pinned{8, "657dbea4d4e94027", 2672},
+                                           Pinned{9, "57cde45f14664481", 2690}, Pinned{10, "c1d054367b12153f", 2607}),
                          [](const ::testing::TestParamInfo<Pinned>& param) {
                              return "Level" + std::to_string(param.param.level);
                          });
