@@ -67,7 +67,8 @@ TEST_F(ContentFixture, TheArcherGroupShootsAtASoldierInRange) {
 
 // A hostage waits on "Default" until it joins the legion; the archers take it as a target there.
 TEST_F(ContentFixture, TheArchersTakeAHostageWaitingInRangeAsTheirTarget) {
-    SceneObject& copy = Template("prefabs/archer_group.prefab.json")->CreateCopy(nullptr, {0.0f, 0.0f, 10.0f}, glm::quat(1, 0, 0, 0));
+    SceneObject& copy =
+        Template("prefabs/archer_group.prefab.json")->CreateCopy(nullptr, {0.0f, 0.0f, 10.0f}, glm::quat(1, 0, 0, 0));
     auto* logic = copy.GetComponent<GroupShootLogic>();
     ASSERT_NE(logic, nullptr);
     UnitFootman& hostage = Footman({.life = 10});
@@ -101,9 +102,9 @@ INSTANTIATE_TEST_SUITE_P(Content, ZoneLayer,
                                            ZoneLayerCase{"prefabs/archer_group.prefab.json", "", "LegionZone"}),
                          [](const auto& p) {
                              const std::string& path = p.param.path;
-                             return path.find("group") != std::string::npos ? std::string("Group")
+                             return path.find("group") != std::string::npos   ? std::string("Group")
                                     : path.find("flank") != std::string::npos ? std::string("FlankArcher")
-                                                                               : std::string("Archer");
+                                                                              : std::string("Archer");
                          });
 
 // A dead archer drops in a heap: every limb falls, and its joint keeps it by the body.

@@ -10,8 +10,8 @@ namespace legion {
 namespace {
 
 // Only soldiers reach the zones that look for units (an archer's also the hostages waiting on
-// "Default"), only the legion's spheres the zones that hear the legion, projectiles stop in soldiers, solid scenery and the ground, and fallen bodies
-// rest on the ground without touching anything else.
+// "Default"), only the legion's spheres the zones that hear the legion, projectiles stop in soldiers, solid scenery and the
+// ground, and fallen bodies rest on the ground without touching anything else.
 struct LayerCase {
     std::string layer;
     std::vector<std::string> meets;
@@ -35,8 +35,7 @@ TEST_P(UnitLayers, MeetOnlyWhatTheyMust) {
 
 INSTANTIATE_TEST_SUITE_P(ProjectSettings, UnitLayers,
                          ::testing::Values(LayerCase{"UnitZone", {"Actor"}}, LayerCase{"LegionZone", {"Trigger"}},
-                                           LayerCase{"ArcherZone", {"Default", "Actor"}},
-                                           LayerCase{"Ragdoll", {"Ground"}},
+                                           LayerCase{"ArcherZone", {"Default", "Actor"}}, LayerCase{"Ragdoll", {"Ground"}},
                                            LayerCase{"Projectile", {"Default", "Actor", "Ground"}}),
                          [](const auto& p) { return p.param.layer; });
 

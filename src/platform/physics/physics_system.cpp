@@ -480,7 +480,8 @@ void PhysicsSystem::Deliver(bool entered, PairKind kind, uint32_t self, uint32_t
         foundEmpty = foundEmpty || ComponentHooks::PairHooksEmpty(*listener, trigger);
     }
     listeners.resize(first);
-    if (foundEmpty && shared >= 0 && colliders[self].listeners == shared) pairListeners[static_cast<size_t>(shared)].stale = true;
+    if (foundEmpty && shared >= 0 && colliders[self].listeners == shared)
+        pairListeners[static_cast<size_t>(shared)].stale = true;
 }
 
 // The object's entry, made when its first collider is; a moment that may allocate, so both lists
