@@ -183,6 +183,12 @@ int32_t PhysicsSystem::SimulatedProxy(const PhysicsBody& b) const {
     return s.kinematic ? -1 : s.proxy;
 }
 
+bool PhysicsSystem::IsBuilt(const PhysicsBody& b) const {
+    if (b.physicsSlot < 0) return false;
+    const int32_t proxy = bodies[static_cast<size_t>(b.physicsSlot)].proxy;
+    return proxy >= 0 && simulation->IsBuilt(proxy);
+}
+
 glm::vec3 PhysicsSystem::BodyVelocity(const PhysicsBody& b) const {
     if (b.physicsSlot < 0) return glm::vec3(0.0f);
     const BodySlot& s = bodies[static_cast<size_t>(b.physicsSlot)];

@@ -91,6 +91,9 @@ public:
     // Of those, the trigger pairs judged on the simulation's own table: a sphere zone over
     // capsules that no solver moves (see TriggerPairTable).
     size_t TablePairCount() const;
+    // Whether the simulation holds Bullet's side of the body: a kinematic body made where nothing
+    // can touch it (a living soldier's ragdoll bone) gets it only when it first comes back.
+    bool IsBuilt(const PhysicsBody& b) const;
     // Called by SceneObject::SetLayer. The colliders of a parked body are not read while it is
     // parked; a layer may make one touchable, so after this every collider is read once.
     void NoteObjectLayerChanged() { objectLayersChanged = true; }
@@ -312,6 +315,7 @@ private:
     void MapBody(uint32_t index, const SceneObject& object);
     void UnmapBody(uint32_t index);
     void GatherParts(const BodySlot& s);
+    bool MayBeReached(const BodySlot& s) const;
     void PlaceInBody(ColliderSlot& s) const;
 
     // After a step (physics_system.cpp).

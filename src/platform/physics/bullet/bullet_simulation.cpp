@@ -197,6 +197,8 @@ size_t BulletSimulation::ProxyCount() const {
 
 size_t BulletSimulation::OutOfWorldCount() const { return state->outOfWorld.size(); }
 
+bool BulletSimulation::IsBuilt(int32_t proxy) const { return state->proxies[static_cast<size_t>(proxy)].body != nullptr; }
+
 bool BulletSimulation::IsParked(int32_t proxy) const { return state->parked[static_cast<size_t>(proxy)] != 0; }
 
 bool BulletSimulation::AreJointBodiesParked(JointHandle handle) const {
@@ -329,6 +331,34 @@ void ConfigureMotion(BulletProxy& p) {
     body.updateInertiaTensor();
 }
 
+btVector3 FactorOf(unsigned frozenBits) {
+    return btVector3(frozenBits & 1u ? 0.0f : 1.0f, frozenBits & 2u ? 0.0f : 1.0f, frozenBits & 4u ? 0.0f : 1.0f);
+}
+
+// The kept settings handed to Bullet's body (see BulletProxy::locks).
+void ApplyLocks(BulletProxy& p) {
+    btRigidBody& body = *p.body;
+    body.setLinearFactor(FactorOf(p.locks));
+    body.setAngularFactor(FactorOf(static_cast<unsigned>(p.locks) >> 3));
+    body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
+    body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
+}
+
+void ApplyGravity(BulletProxy& p, const btVector3& worldGravity) {
+    if (p.gravity < 0) return;
+    btRigidBody& body = *p.body;
+    int flags = body.getFlags();
+    if (p.gravity > 0) {
+        flags &= ~BT_DISABLE_WORLD_GRAVITY;
+        body.setGravity(worldGravity);
+    } else {
+        flags |= BT_DISABLE_WORLD_GRAVITY;
+        body.setGravity(btVector3(0.0f, 0.0f, 0.0f));
+    }
+    body.setFlags(flags);
+    body.activate(true);
+}
+
 // Lists of proxies in which each proxy keeps its place (the member named): one joins at the end and
 // leaves with the last one filling its place, as a search would have left the list.
 void ListAt(BulletSimulation::State& s, std::vector<int32_t>& list, int32_t BulletProxy::*place, int32_t index) {
@@ -419,6 +449,39 @@ void Unplace(BulletSimulation::State& s, int32_t index) {
 
 }  // namespace
 
+void BulletSimulation::State::Build(int32_t index) {
+    BulletProxy& p = proxies[static_cast<size_t>(index)];
+    if (p.body) return;
+    // Its joints are listed already: one held by a joint gets a compound, as Unplace gives it.
+    const std::vector<ShapePart> parts = p.parts;
+    BuildShapes(p, parts);
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &RootShape(p, emptyShape));
+    info.m_startWorldTransform = p.BodyFrom(p.pose);
+    p.body = std::make_unique<btRigidBody>(info);
+    ListPlaced(*this, index);
+    p.body->setUserIndex(index);
+    NoteSingleCollider(p);
+    ConfigureMotion(p);
+    if (p.motion == ProxyMotion::Kinematic) p.body->forceActivationState(DISABLE_DEACTIVATION);
+    ApplyLocks(p);
+    ApplyGravity(p, world.getGravity());
+    p.body->setDamping(p.linearDamping, p.angularDamping);
+}
+
+void BulletSimulation::State::BuildJoint(BulletJoint& j) {
+    if (j.constraint) return;
+    btRigidBody& bodyA = *proxies[static_cast<size_t>(j.proxyA)].body;
+    const btTransform frameA = ToBullet(j.frames.positionA, j.frames.rotationA);
+    if (j.proxyB >= 0) {
+        btRigidBody& bodyB = *proxies[static_cast<size_t>(j.proxyB)].body;
+        j.constraint =
+            std::make_unique<btConeTwistConstraint>(bodyA, bodyB, frameA, ToBullet(j.frames.positionB, j.frames.rotationB));
+    } else {
+        j.constraint = std::make_unique<btConeTwistConstraint>(bodyA, frameA);
+    }
+    j.constraint->setLimit(j.limits.swingAboutZ, j.limits.swingAboutY, j.limits.twist);
+}
+
 void BulletSimulation::KeepRoom() {
     State& s = *state;
     // The proxies themselves are not reserved ahead: they grow only as one is made, a moment that
@@ -465,10 +528,23 @@ int32_t BulletSimulation::CreateProxy(const ProxySetup& setup, std::span<const S
     p.velocityBeforeLastStep.setZero();
     p.poseLinear.setZero();
     p.poseAngular.setZero();
-    BuildShapes(p, parts);
+    p.locks = 0;
+    p.gravity = -1;
+    p.linearDamping = 0.0f;
+    p.angularDamping = 0.0f;
+    p.boxStale = false;
     const btTransform start = ToBullet(setup.position, setup.rotation);
     p.pose = start;
     p.posePrevious = start;
+    if (setup.parked && setup.motion == ProxyMotion::Kinematic) {
+        // Out of the world untracked from the start; Build makes the rest when it comes back.
+        p.parts.assign(parts.begin(), parts.end());
+        p.tracked = false;
+        s.parked[static_cast<size_t>(index)] = 1;
+        ListAt(s, s.outOfWorld, &BulletProxy::outIndex, index);
+        return index;
+    }
+    BuildShapes(p, parts);
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &RootShape(p, s.emptyShape));
     info.m_startWorldTransform = p.BodyFrom(start);
     p.body = std::make_unique<btRigidBody>(info);
@@ -487,7 +563,11 @@ void BulletSimulation::DestroyProxy(int32_t index) {
         const int32_t j = p.joints.back();
         DestroyJoint({j, s.joints[static_cast<size_t>(j)].generation});
     }
-    RemoveFromWorld(s, index);
+    if (p.body) {
+        RemoveFromWorld(s, index);
+    } else {
+        UnlistAt(s, s.outOfWorld, &BulletProxy::outIndex, index);  // born parked, never built
+    }
     p.body.reset();
     p.compound.reset();
     p.shapes.clear();
@@ -504,6 +584,11 @@ void BulletSimulation::DestroyProxy(int32_t index) {
 void BulletSimulation::SetParts(int32_t index, std::span<const ShapePart> parts) {
     State& s = *state;
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    if (!p.body) {
+        p.parts.assign(parts.begin(), parts.end());  // shaped when it is built
+        s.NoteChanged(index);
+        return;
+    }
     if (SameShapes(p, parts) && NeedsCompound(p, parts) == (p.compound != nullptr) && WantsPlaced(p, parts) == p.placed &&
         WantsCentred(p, parts) == p.centred) {
         if (p.compound) {
@@ -545,6 +630,7 @@ void BulletSimulation::SetMotion(int32_t index, ProxyMotion motion, float mass) 
 
 void BulletSimulation::SetPose(int32_t index, const glm::vec3& position, const glm::quat& rotation) {
     State& s = *state;
+    s.Build(index);
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
     const btTransform pose = ToBullet(position, rotation);
     if (p.placed) {
@@ -566,6 +652,14 @@ void BulletSimulation::SetPose(int32_t index, const glm::vec3& position, const g
 }
 
 void BulletSimulation::PlaceAt(int32_t index, const glm::vec3& position, const glm::quat& rotation) {
+    BulletProxy& born = state->proxies[static_cast<size_t>(index)];
+    if (!born.body) {
+        // Built where it is put, at rest.
+        born.pose = ToBullet(position, rotation);
+        born.posePrevious = born.pose;
+        state->NoteChanged(index);
+        return;
+    }
     SetPose(index, position, rotation);
     // The way travelled starts here.
     BulletProxy& p = state->proxies[static_cast<size_t>(index)];
@@ -598,6 +692,7 @@ void BulletSimulation::SetParked(int32_t index, bool parked, bool tracked) {
     State& s = *state;
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
     if (p.motion != ProxyMotion::Kinematic) parked = false;
+    if (tracked) s.Build(index);  // its poses arrive: Bullet's body keeps them
     s.parked[static_cast<size_t>(index)] = parked ? 1 : 0;
     const int counted = p.IsOut() && p.tracked ? 1 : 0;
     p.tracked = tracked;
@@ -624,6 +719,7 @@ void BulletSimulation::SetParked(int32_t index, bool parked, bool tracked) {
 void BulletSimulation::State::ReturnToWorld(int32_t index) {
     BulletProxy& p = proxies[static_cast<size_t>(index)];
     if (!p.IsOut()) return;
+    Build(index);
     p.Settle();
     if (p.tracked) --trackedOut;
     UnlistAt(*this, outOfWorld, &BulletProxy::outIndex, index);
@@ -633,6 +729,7 @@ void BulletSimulation::State::ReturnToWorld(int32_t index) {
     for (int32_t j : p.joints) {
         BulletJoint& joint = joints[static_cast<size_t>(j)];
         if (IsOut(joint)) continue;  // the other proxy is still out
+        BuildJoint(joint);
         world.addConstraint(joint.constraint.get(), !joint.collideConnected);
     }
 }
@@ -668,33 +765,25 @@ void BulletSimulation::RefilterAll() {
 
 // ---------------------------------------------------------------------------------- dynamics
 
+// A proxy not built yet keeps the settings for Build.
 void BulletSimulation::SetLocks(int32_t index, const glm::bvec3& position, const glm::bvec3& rotation) {
-    btRigidBody& body = *state->proxies[static_cast<size_t>(index)].body;
-    auto factor = [](const glm::bvec3& frozen) {
-        return btVector3(frozen.x ? 0.0f : 1.0f, frozen.y ? 0.0f : 1.0f, frozen.z ? 0.0f : 1.0f);
-    };
-    body.setLinearFactor(factor(position));
-    body.setAngularFactor(factor(rotation));
-    body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
-    body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
+    BulletProxy& p = state->proxies[static_cast<size_t>(index)];
+    auto bits = [](const glm::bvec3& frozen) { return (frozen.x ? 1u : 0u) | (frozen.y ? 2u : 0u) | (frozen.z ? 4u : 0u); };
+    p.locks = static_cast<uint8_t>(bits(position) | bits(rotation) << 3);
+    if (p.body) ApplyLocks(p);
 }
 
 void BulletSimulation::SetGravityEnabled(int32_t index, bool enabled) {
-    btRigidBody& body = *state->proxies[static_cast<size_t>(index)].body;
-    int flags = body.getFlags();
-    if (enabled) {
-        flags &= ~BT_DISABLE_WORLD_GRAVITY;
-        body.setGravity(state->world.getGravity());
-    } else {
-        flags |= BT_DISABLE_WORLD_GRAVITY;
-        body.setGravity(btVector3(0.0f, 0.0f, 0.0f));
-    }
-    body.setFlags(flags);
-    body.activate(true);
+    BulletProxy& p = state->proxies[static_cast<size_t>(index)];
+    p.gravity = enabled ? 1 : 0;
+    if (p.body) ApplyGravity(p, state->world.getGravity());
 }
 
 void BulletSimulation::SetDamping(int32_t index, float linear, float angular) {
-    state->proxies[static_cast<size_t>(index)].body->setDamping(linear, angular);
+    BulletProxy& p = state->proxies[static_cast<size_t>(index)];
+    p.linearDamping = linear;
+    p.angularDamping = angular;
+    if (p.body) p.body->setDamping(linear, angular);
 }
 
 void BulletSimulation::SetSolverIterations(int32_t index, int iterations) {
@@ -714,6 +803,7 @@ glm::vec3 BulletSimulation::AngularVelocity(int32_t index) const {
 }
 
 void BulletSimulation::SetLinearVelocity(int32_t index, const glm::vec3& velocity) {
+    state->Build(index);
     BulletProxy& p = state->proxies[static_cast<size_t>(index)];
     p.Settle();
     btRigidBody& body = *p.body;
@@ -724,6 +814,7 @@ void BulletSimulation::SetLinearVelocity(int32_t index, const glm::vec3& velocit
 }
 
 void BulletSimulation::SetAngularVelocity(int32_t index, const glm::vec3& velocity) {
+    state->Build(index);
     BulletProxy& p = state->proxies[static_cast<size_t>(index)];
     p.Settle();
     btRigidBody& body = *p.body;
@@ -771,7 +862,8 @@ void BulletSimulation::AddForce(int32_t index, ForceKind kind, const glm::vec3& 
 }
 
 bool BulletSimulation::IsSleeping(int32_t index) const {
-    return state->proxies[static_cast<size_t>(index)].body->getActivationState() == ISLAND_SLEEPING;
+    const BulletProxy& p = state->proxies[static_cast<size_t>(index)];
+    return p.body && p.body->getActivationState() == ISLAND_SLEEPING;
 }
 
 // ---------------------------------------------------------------------------------- joints
@@ -791,18 +883,12 @@ JointHandle BulletSimulation::CreateConeTwist(int32_t a, int32_t b, const JointF
     Unplace(s, a);
     if (b >= 0) Unplace(s, b);
     BulletJoint& j = s.joints[static_cast<size_t>(index)];
-    btRigidBody& bodyA = *s.proxies[static_cast<size_t>(a)].body;
-    const btTransform frameA = ToBullet(frames.positionA, frames.rotationA);
-    if (b >= 0) {
-        btRigidBody& bodyB = *s.proxies[static_cast<size_t>(b)].body;
-        j.constraint =
-            std::make_unique<btConeTwistConstraint>(bodyA, bodyB, frameA, ToBullet(frames.positionB, frames.rotationB));
-    } else {
-        j.constraint = std::make_unique<btConeTwistConstraint>(bodyA, frameA);
-    }
-    j.constraint->setLimit(limits.swingAboutZ, limits.swingAboutY, limits.twist);
+    j.frames = frames;
+    j.limits = limits;
     j.proxyA = a;
     j.proxyB = b;
+    // Between proxies born parked, Bullet's constraint waits until both are in the world.
+    if (s.proxies[static_cast<size_t>(a)].body && (b < 0 || s.proxies[static_cast<size_t>(b)].body)) s.BuildJoint(j);
     j.inUse = true;
     j.collideConnected = collideConnected;
     s.proxies[static_cast<size_t>(a)].joints.push_back(index);
@@ -814,7 +900,10 @@ JointHandle BulletSimulation::CreateConeTwist(int32_t a, int32_t b, const JointF
 
 void BulletSimulation::SetConeLimits(JointHandle handle, const ConeLimits& limits) {
     if (!IsJointAlive(handle)) return;
-    btConeTwistConstraint& c = *state->joints[static_cast<size_t>(handle.index)].constraint;
+    BulletJoint& j = state->joints[static_cast<size_t>(handle.index)];
+    j.limits = limits;
+    if (!j.constraint) return;
+    btConeTwistConstraint& c = *j.constraint;
     c.setLimit(limits.swingAboutZ, limits.swingAboutY, limits.twist);
     c.getRigidBodyA().activate(true);
     c.getRigidBodyB().activate(true);
