@@ -362,13 +362,15 @@ void PhysicsSystem::PhysicsStep(float dt) {
     simulation->CollectTouching(tracker.BeginStep());
     tracker.EndStep([this](uint32_t slot) { return slot >= colliders.size() || colliders[slot].dead; });
     // Contact points are read now: a hook may change the simulation before the last entry is told.
+    // Only the contact entries get one, in the order of the entries: a battle's meeting step
+    // enters hundreds of thousands of trigger pairs, and a contact is over a hundred bytes.
     const std::vector<PairChange>& entered = tracker.Entered();
-    enteredContacts.resize(entered.size());
+    enteredContacts.clear();
     for (size_t i = 0; i < entered.size(); ++i) {
         if (entered[i].kind != PairKind::Contact) continue;
         const uint32_t a = PairFirst(entered[i].key);
         const uint32_t b = PairSecond(entered[i].key);
-        Contact& c = enteredContacts[i];
+        Contact& c = enteredContacts.emplace_back();
         c.own = colliders[a].collider;
         c.other = colliders[b].collider;
         simulation->DescribeContact(tracker.Current()[entered[i].index].manifold, a, b, c);
@@ -407,15 +409,16 @@ void PhysicsSystem::RaiseEvents() {
         Deliver(false, e.kind, b, a, nullptr);
     }
     const std::vector<PairChange>& entered = tracker.Entered();
+    size_t nextContact = 0;  // the contact entries' points, in their order (see PhysicsStep)
     for (size_t i = 0; i < entered.size(); ++i) {
         const uint32_t a = PairFirst(entered[i].key);
         const uint32_t b = PairSecond(entered[i].key);
+        const Contact* contact = entered[i].kind == PairKind::Contact ? &enteredContacts[nextContact++] : nullptr;
         // A hook before this one took a collider out: the pair did not begin.
         if (!CanEnter(a) || !CanEnter(b)) {
             tracker.DropEntered(i);
             continue;
         }
-        const Contact* contact = entered[i].kind == PairKind::Contact ? &enteredContacts[i] : nullptr;
         Deliver(true, entered[i].kind, a, b, contact);
         if (contact) {
             const Contact seenFromB = Flipped(*contact);

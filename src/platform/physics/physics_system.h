@@ -360,7 +360,7 @@ private:
     std::unordered_map<std::string, uint32_t> teamKeys;
 
     PairTracker tracker;
-    std::vector<Contact> enteredContacts;  // for contact entries, in order, filled before any hook runs
+    std::vector<Contact> enteredContacts;  // one per contact entry, in order, filled before any hook runs
     std::vector<Ref<Component>> listeners;
     std::vector<BodyPose> moved;
     std::vector<PullItem> pulls;
