@@ -350,7 +350,8 @@ void PhysicsSystem::BeforePhysicsStep(float /*dt*/) {
 void PhysicsSystem::KeepPairRoom() {
     simulation->KeepRoom();
     tracker.KeepRoom();
-    ReserveAtLeast(enteredContacts, 2 * enteredContacts.size());
+    // Room as for every entry to be a contact: a reserve not written costs no memory.
+    ReserveAtLeast(enteredContacts, 2 * tracker.Entered().size());
 }
 
 void PhysicsSystem::PhysicsStep(float dt) {
