@@ -84,7 +84,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* legion_status() {
 
 namespace legion::app {
 
-int RunInBrowser(Options /*options*/) { return 1; }
+// By value as in the browser build, which changes its copy; here it is never read.
+int RunInBrowser(Options /*options*/) { return 1; }  // NOLINT(performance-unnecessary-value-param)
 
 }  // namespace legion::app
 

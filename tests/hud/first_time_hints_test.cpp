@@ -17,7 +17,7 @@ std::string MarchUntilAHint(MainSceneRig& rig, float maxSeconds) {
     if (!rig.StartPlay()) return "(no play)";
     for (int i = 0; i < static_cast<int>(maxSeconds / MainSceneRig::kFrame); ++i) {
         rig.Frames(1);
-        const std::string line = FirstTimeHints::Instance->Showing();
+        std::string line = FirstTimeHints::Instance->Showing();
         if (!line.empty()) return line;
         if (rig.Game().Phase() != GamePhase::Playing) break;
     }

@@ -361,7 +361,7 @@ std::string Importer::ImportImage(int textureIndex) {
              ", expected 8-bit RGBA of at most 4096 a side)");
         return {};
     }
-    const std::string path = AssetPath(fileNames.Take(FileName(image.name, base + "_picture")) + ".png");
+    std::string path = AssetPath(fileNames.Take(FileName(image.name, base + "_picture")) + ".png");
     const std::vector<uint8_t> rgba(image.image.begin(), image.image.end());
     std::error_code ec;
     fs::create_directories((assets / path).parent_path(), ec);

@@ -127,7 +127,7 @@ std::string ReadOgg(const std::filesystem::path& file, std::vector<float>& sampl
 
 std::string AudioMixer::Load(const std::string& name, const std::filesystem::path& file) {
     std::vector<float> samples;
-    const std::string error = file.extension() == ".ogg" ? ReadOgg(file, samples) : ReadWav(file, samples);
+    std::string error = file.extension() == ".ogg" ? ReadOgg(file, samples) : ReadWav(file, samples);
     if (!error.empty()) return error;
     std::lock_guard lock(state->mutex);
     state->voices.clear();  // a voice may point at the sound being replaced

@@ -18,7 +18,7 @@ std::string Shown(double value) {
 }  // namespace
 
 std::string WholeNumberProblem(const std::string& text, uint64_t highest, uint64_t& out) {
-    const std::string expected = "expected a whole number from 0 to " + std::to_string(highest);
+    std::string expected = "expected a whole number from 0 to " + std::to_string(highest);
     if (text.empty() || text.size() > 20) return expected;
     uint64_t value = 0;
     for (const char c : text) {
@@ -32,7 +32,7 @@ std::string WholeNumberProblem(const std::string& text, uint64_t highest, uint64
 }
 
 std::string NumberProblem(const std::string& text, double above, double highest, double& out) {
-    const std::string expected = "expected a number above " + Shown(above) + " and at most " + Shown(highest);
+    std::string expected = "expected a number above " + Shown(above) + " and at most " + Shown(highest);
     if (text.empty() || text.size() > 64) return expected;
     char* end = nullptr;
     errno = 0;

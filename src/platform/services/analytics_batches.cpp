@@ -18,12 +18,7 @@ std::optional<AnalyticsBatches::Batch> AnalyticsBatches::Take(Clock::time_point 
     Batch batch;
     batch.count = std::min(queue.size(), maxBatch);
     batch.last = queue[batch.count - 1].sequence;
-    batch.body = start;
-    for (std::size_t i = 0; i < batch.count; ++i) {
-        if (i > 0) batch.body.push_back(',');
-        batch.body.append(queue[i].line);
-    }
-    batch.body.append("]}");
+    batch.body = Body(start, queue, batch.count);
     inFlight = batch.count;
     return batch;
 }
@@ -52,6 +47,17 @@ AnalyticsBatches::Outcome AnalyticsBatches::Answer(long status, Clock::time_poin
 std::chrono::milliseconds AnalyticsBatches::Wait(Clock::time_point now) const {
     if (now >= retryAt) return std::chrono::milliseconds(0);
     return std::chrono::ceil<std::chrono::milliseconds>(retryAt - now);
+}
+
+std::string AnalyticsBatches::Body(const std::string& start, const std::deque<OutboxEvent>& events, std::size_t count) {
+    std::string body = start;
+    count = std::min(count, events.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) body.push_back(',');
+        body.append(events[i].line);
+    }
+    body.append("]}");
+    return body;
 }
 
 AnalyticsBatches::Outcome AnalyticsBatches::Judge(long status) {

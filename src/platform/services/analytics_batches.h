@@ -43,6 +43,9 @@ public:
     std::size_t Waiting() const { return queue.size(); }
 
     static Outcome Judge(long status);
+    // A request's body: `start`, the first `count` events' lines joined by commas, and "]}". The
+    // threaded client and the browser's batches send the same bodies through this one place.
+    static std::string Body(const std::string& start, const std::deque<OutboxEvent>& events, std::size_t count);
 
 private:
     std::chrono::milliseconds firstRetryDelay;

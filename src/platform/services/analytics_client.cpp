@@ -245,15 +245,7 @@ void AnalyticsClient::Deliver() {
     }
 }
 
-std::string AnalyticsClient::BatchBody(std::size_t count) const {
-    std::string body = bodyStart;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0) body.push_back(',');
-        body.append(pending[i].line);
-    }
-    body.append("]}");
-    return body;
-}
+std::string AnalyticsClient::BatchBody(std::size_t count) const { return AnalyticsBatches::Body(bodyStart, pending, count); }
 
 void AnalyticsClient::RecordDelivered(uint64_t sequence) {
     deliveredUpTo = sequence;
