@@ -20,7 +20,7 @@ namespace legion {
 // (ProxySetup::parked) has neither body nor shapes until it first comes back (Build): a living
 // soldier's ragdoll bones, thousands in a battle, never need them.
 struct BulletProxy {
-    std::unique_ptr<btRigidBody> body;  // null while born parked and not yet built
+    std::unique_ptr<btRigidBody> body;          // null while born parked and not yet built
     std::unique_ptr<btCompoundShape> compound;  // only when the parts need one
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<ShapePart> parts;  // a compound's child i is parts[i]
@@ -71,7 +71,7 @@ struct BulletProxy {
     int8_t gravity = -1;
     float linearDamping = 0.0f;
     float angularDamping = 0.0f;
-    std::vector<int32_t> joints;   // that hold it
+    std::vector<int32_t> joints;  // that hold it
     // Out of Bullet's world with its joints: parked, and not brought back since (see State::parked).
     bool IsOut() const { return outIndex >= 0; }
     // While out of the world, the kinematic velocity of the last step is worked out only when asked for:
