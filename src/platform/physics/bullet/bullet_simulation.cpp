@@ -532,7 +532,6 @@ int32_t BulletSimulation::CreateProxy(const ProxySetup& setup, std::span<const S
     p.gravity = -1;
     p.linearDamping = 0.0f;
     p.angularDamping = 0.0f;
-    p.boxStale = false;
     const btTransform start = ToBullet(setup.position, setup.rotation);
     p.pose = start;
     p.posePrevious = start;
