@@ -535,22 +535,15 @@ int32_t BulletSimulation::CreateProxy(const ProxySetup& setup, std::span<const S
     const btTransform start = ToBullet(setup.position, setup.rotation);
     p.pose = start;
     p.posePrevious = start;
+    p.parts.assign(parts.begin(), parts.end());
     if (setup.parked && setup.motion == ProxyMotion::Kinematic) {
         // Out of the world untracked from the start; Build makes the rest when it comes back.
-        p.parts.assign(parts.begin(), parts.end());
         p.tracked = false;
         s.parked[static_cast<size_t>(index)] = 1;
         ListAt(s, s.outOfWorld, &BulletProxy::outIndex, index);
         return index;
     }
-    BuildShapes(p, parts);
-    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &RootShape(p, s.emptyShape));
-    info.m_startWorldTransform = p.BodyFrom(start);
-    p.body = std::make_unique<btRigidBody>(info);
-    ListPlaced(s, index);
-    p.body->setUserIndex(index);
-    p.boxStale = false;
-    NoteSingleCollider(p);
+    s.Build(index);
     AddToWorld(s, index);
     return index;
 }
