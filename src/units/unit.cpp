@@ -96,11 +96,20 @@ void Unit::ActivateRagdoll() {
     // soldier itself was moving at.
     PhysicsBody* own = RBody();
     const glm::vec3 carried = own ? own->Velocity() : glm::vec3(0.0f);
+    // Limp on straight legs, a ragdoll can balance on the ground's exact contacts and go to
+    // sleep standing: it starts to topple backwards, turning about the soldier's feet.
+    constexpr float kTopple = 0.5f;  // radians a second
+    const Transform& feet = GetSceneObject().GetTransform();
+    glm::vec3 facing = feet.Forward();
+    facing.y = 0.0f;
+    facing = glm::length(facing) > 1e-4f ? glm::normalize(facing) : glm::vec3(0.0f, 0.0f, 1.0f);
+    const glm::vec3 spin = glm::cross(facing, glm::vec3(0.0f, 1.0f, 0.0f)) * kTopple;
     std::vector<PhysicsBody*> bodies;
     skeleton->GetSceneObject().GetComponentsInChildren(bodies);
     for (PhysicsBody* body : bodies) {
         body->SetKinematic(false);
-        body->SetVelocity(carried);
+        body->SetVelocity(carried + glm::cross(spin, body->GetSceneObject().GetTransform().Position() - feet.Position()));
+        body->SetAngularVelocity(spin);
     }
 }
 

@@ -193,6 +193,21 @@ TEST_F(Targeting, WithoutATargetTheZoneIsSearchedAgainEveryOneAndAHalfSeconds) {
     EXPECT_EQ(hunter.TargetUnit(), &enemy);
 }
 
+// The periodic re-detection shrinks the zone to nothing and grows it back: the zone keeps its
+// physics proxy through it (none is made) and still hears the enemy that sat inside all along.
+TEST_F(Targeting, ReDetectionKeepsTheZonesProxyAndHearsWhatIsInside) {
+    UnitFootman& enemy = Enemy("Enemy", {0.0f, 0.0f, 4.0f});
+    enemy.SetTargetedCount(3);
+    Frames(2);
+    ASSERT_EQ(hunter.TargetUnit(), nullptr);
+    const size_t made = engine.Physics().ProxiesMade();
+    enemy.SetTargetedCount(0);
+    Seconds(1.6f);
+    Frames(4);
+    EXPECT_EQ(hunter.TargetUnit(), &enemy);
+    EXPECT_EQ(engine.Physics().ProxiesMade(), made);
+}
+
 TEST_F(Targeting, ATargetWhoseObjectIsGoneCountsAsNone) {
     UnitFootman& enemy = Enemy("Enemy", {0.0f, 0.0f, 4.0f});
     Frames(2);

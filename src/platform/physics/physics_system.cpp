@@ -285,6 +285,8 @@ size_t PhysicsSystem::CandidatePairCount() const { return simulation->CandidateP
 
 size_t PhysicsSystem::TablePairCount() const { return simulation->TablePairCount(); }
 
+size_t PhysicsSystem::ProxiesMade() const { return simulation->ProxiesMade(); }
+
 bool PhysicsSystem::CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
                             CastHit& hit, TriggerHits triggers) {
     const float length = glm::length(direction);
@@ -399,7 +401,7 @@ void PhysicsSystem::PhysicsStep(float dt) {
 bool PhysicsSystem::CanEnter(uint32_t slot) const {
     if (slot >= colliders.size()) return false;
     const ColliderSlot& s = colliders[slot];
-    return s.used && !s.dead && s.live && s.place != Place::None && s.collider.IsAlive();
+    return s.used && !s.dead && s.live && s.place != Place::None && !s.deaf && s.collider.IsAlive();
 }
 
 void PhysicsSystem::RaiseEvents() {

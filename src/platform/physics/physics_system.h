@@ -94,6 +94,9 @@ public:
     // Whether the simulation holds Bullet's side of the body: a kinematic body made where nothing
     // can touch it (a living soldier's ragdoll bone) gets it only when it first comes back.
     bool IsBuilt(const PhysicsBody& b) const;
+    // Proxies the simulation has made since it began: a collider switched off and on, or shrunk
+    // to nothing and grown back, keeps its own.
+    size_t ProxiesMade() const;
     // Called by SceneObject::SetLayer. The colliders of a parked body are not read while it is
     // parked; a layer may make one touchable, so after this every collider is read once.
     void NoteObjectLayerChanged() { objectLayersChanged = true; }
@@ -126,6 +129,7 @@ private:
         bool refilter = false;      // ignored pairs changed
         bool poseStale = false;     // position and rotation not read since it last moved (see SyncColliderChanges)
         bool settingsNoted = true;  // the component's settings changed since they were last read
+        bool deaf = false;          // a lone trigger shrunk to nothing, its proxy kept (GoDeaf)
         glm::vec3 scale{0.0f};      // lossy scale as last read
         ColliderGeometry geometry;  // the fields as last read
         ScaledShape shape;
@@ -260,6 +264,8 @@ private:
     void SyncColliderChanges(uint32_t index, Collider* c);
     bool ReadShapeAndPose(ColliderSlot& s, const Transform& t, const ColliderGeometry& geometry, const glm::vec3& scale);
     void LeavePlace(uint32_t index);
+    bool GoDeaf(uint32_t index);
+    void SyncLoneTrigger(uint32_t index, const PairFilter::Entry& entry, bool shapeChanged, bool poseChanged);
     void EnterPlace(uint32_t index, Place place);
     void BuildBodies();
     void TrackAgain(uint32_t index, const Transform& t);

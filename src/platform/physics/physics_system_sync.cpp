@@ -505,6 +505,11 @@ void PhysicsSystem::SyncColliderChanges(uint32_t index, Collider* c) {
     entry.inUse = true;
 
     const Place want = !s.shapeValid ? Place::None : body >= 0 && !entry.trigger ? Place::InBody : Place::Alone;
+    if (s.place == Place::Alone && s.entry.trigger && entry.trigger && want != Place::InBody) {
+        s.body = body;
+        SyncLoneTrigger(index, entry, shapeChanged, poseChanged);
+        return;
+    }
     const bool rebuild = want != s.place || (want == Place::InBody && body != s.body) ||
                          (want == Place::Alone && (shapeChanged || entry.trigger != s.entry.trigger));
     if (rebuild) {
@@ -559,6 +564,54 @@ void PhysicsSystem::SyncColliderChanges(uint32_t index, Collider* c) {
     s.refilter = false;
 }
 
+// A trigger alone keeps its proxy whatever its size: shrunk to nothing it goes deaf, resized it
+// keeps its pairs (BulletSimulation::SetParts), and it hears again where it is then, at rest, as
+// a new proxy would start.
+void PhysicsSystem::SyncLoneTrigger(uint32_t index, const PairFilter::Entry& entry, bool shapeChanged, bool poseChanged) {
+    ColliderSlot& s = colliders[index];
+    if (!(entry == s.entry)) {
+        s.entry = entry;
+        filter.Set(index, entry);
+        s.refilter = true;
+        NoteParkCheckCollider(index);
+    }
+    if (!s.shapeValid) {
+        GoDeaf(index);
+    } else {
+        if (s.deaf || shapeChanged) {
+            const ShapePart part{index, s.shape, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
+            simulation->SetParts(s.proxy, std::span<const ShapePart>(&part, 1));
+        }
+        if (s.deaf) {
+            s.deaf = false;
+            simulation->PlaceAt(s.proxy, s.position, s.rotation);
+            simulation->SetDeaf(s.proxy, false);
+            NoteParkCheckCollider(index);
+        } else if (poseChanged) {
+            simulation->SetPose(s.proxy, s.position, s.rotation);
+        }
+    }
+    if (s.refilter) simulation->Refilter(s.proxy);
+    s.refilter = false;
+}
+
+// A trigger alone shrunk to nothing keeps its proxy, its pairs and its box, deaf: a detect zone
+// does so for three frames at each re-detection, and leaving the world to enter it again cost
+// its hundreds of pairs each time. One switched off leaves the world as before: a zone is off
+// for as long as its footman holds a target, seconds, and the zones holding targets are those
+// over the crowd; kept, their pairs were three times all the others (when tried). False for any
+// other collider.
+bool PhysicsSystem::GoDeaf(uint32_t index) {
+    ColliderSlot& s = colliders[index];
+    if (s.place != Place::Alone || !s.entry.trigger || s.proxy < 0) return false;
+    if (!s.deaf) {
+        s.deaf = true;
+        simulation->SetDeaf(s.proxy, true);
+        NoteParkCheckCollider(index);
+    }
+    return true;
+}
+
 // The shape and world pose from the fields and the transform as they are now; true when the
 // shape differs from the one last read.
 bool PhysicsSystem::ReadShapeAndPose(ColliderSlot& s, const Transform& t, const ColliderGeometry& geometry,
@@ -591,6 +644,7 @@ void PhysicsSystem::LeavePlace(uint32_t index) {
     if (s.place == Place::Alone) {
         simulation->DestroyProxy(s.proxy);
         s.proxy = -1;
+        s.deaf = false;
     } else if (s.place == Place::InBody && s.body >= 0) {
         BodySlot& owner = bodies[static_cast<size_t>(s.body)];
         auto it = std::find(owner.parts.begin(), owner.parts.end(), index);
@@ -719,7 +773,7 @@ void PhysicsSystem::ParkCollider(uint32_t index) {
 // The layer of a trigger or of a dynamic body's collider, which kinematic ones may touch; -1 for others.
 int8_t PhysicsSystem::ActiveLayerOf(uint32_t collider) const {
     const ColliderSlot& c = colliders[collider];
-    if (!c.used || c.retired || c.place == Place::None) return -1;
+    if (!c.used || c.retired || c.place == Place::None || c.deaf) return -1;
     const bool active = c.entry.trigger || (c.place == Place::InBody && !bodies[static_cast<size_t>(c.body)].kinematic);
     return active ? static_cast<int8_t>(c.entry.layer) : int8_t{-1};
 }

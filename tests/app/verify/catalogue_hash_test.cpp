@@ -63,11 +63,11 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
-                         ::testing::Values(Pinned{1, "aafa6534b69a5125", 1769}, Pinned{2, "4d1203386911a601", 1922},
-                                           Pinned{3, "1d415fe6234264b4", 2394}, Pinned{4, "f1f7c3a5e8e6d670", 2232},
-                                           Pinned{5, "343ab0113fed9840", 2238}, Pinned{6, "e9abc13920fa9775", 2599},
-                                           Pinned{7, "631c2ed57e511917", 2515}, Pinned{8, "89a298d046a1934a", 2672},
-                                           Pinned{9, "9f7c98cbbdd90c9c", 2690}, Pinned{10, "a315d5081242fb90", 2607}),
+                         ::testing::Values(Pinned{1, "565a44b8b4608b52", 1769}, Pinned{2, "523745484d420e69", 1922},
+                                           Pinned{3, "65edcfa24b2f30f9", 2394}, Pinned{4, "4e44bccf7271f13f", 2232},
+                                           Pinned{5, "8587f46de74f07f2", 2238}, Pinned{6, "d9fa6c9c389dee6e", 2599},
+                                           Pinned{7, "bbb0b635518a79ce", 2515}, Pinned{8, "165769122bb95c54", 2672},
+                                           Pinned{9, "f95b43412d12e4e8", 2690}, Pinned{10, "2f53a3e85899c856", 2607}),
                          [](const ::testing::TestParamInfo<Pinned>& param) {
                              return "Level" + std::to_string(param.param.level);
                          });

@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,48 @@ TEST_F(Bodies, FrozenFightersSeparateWithoutTippingOrLeavingTheirHeight) {
     const glm::vec3 apart = fighters[1]->GetTransform().Position() - fighters[0]->GetTransform().Position();
     EXPECT_GE(glm::length(glm::vec2(apart.x, apart.z)), 0.8f - 0.02f);
 }
+
+struct Shot {
+    const char* name;
+    float radius;  // a sphere's, or a capsule's standing up
+    bool capsule;
+    float speed;     // along x, metres a second
+    float start;     // x, the wall's middle at 0
+    float wall;      // its thickness
+    bool wallLater;  // made after the body has stepped once
+};
+
+void PrintTo(const Shot& shot, std::ostream* out) { *out << shot.name; }
+
+struct FastBodies : ::testing::TestWithParam<Shot>, test::PhysicsFixture {};
+
+// A body fast enough to pass through a thin wall in one step stops at it, also when the wall is
+// made after the body and is thinner than anything before it.
+TEST_P(FastBodies, StopAtThinWalls) {
+    const Shot& shot = GetParam();
+    SceneObject& mover = Object("mover", {shot.start, 1.0f, 0.0f}, false);
+    if (shot.capsule) {
+        Capsule(mover, shot.radius, 1.8f);
+    } else {
+        Sphere(mover, shot.radius, false);
+    }
+    Body(mover, false, false).SetVelocity({shot.speed, 0.0f, 0.0f});
+    auto makeWall = [&] {
+        SceneObject& wall = Object("wall", {0.0f, 1.0f, 0.0f}, false);
+        Box(wall, {shot.wall, 4.0f, 4.0f});
+    };
+    if (!shot.wallLater) makeWall();
+    Step();
+    if (shot.wallLater) makeWall();
+    Step(30);
+    EXPECT_LT(mover.GetTransform().Position().x, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, FastBodies,
+                         ::testing::Values(Shot{"PebbleAtAPlank", 0.05f, false, 40.0f, -3.0f, 0.1f, false},
+                                           Shot{"FighterAtAPlank", 0.35f, true, 60.0f, -3.1f, 0.1f, false},
+                                           Shot{"FighterAtABoardMadeLater", 0.35f, true, 30.0f, -2.9f, 0.04f, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Bodies, AJointedChainTurnedDynamicFallsAndRestsOnTheGround) {
     Ground();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -295,6 +296,83 @@ TEST_F(TriggerDetails, ACollapsedZoneIsOutOfPhysicsAndGrowsBackAsItIsThen) {
     sphere.SetEnabled(true);
     Step();
     EXPECT_EQ(TakeJournal(), (Journal{"far+zone", "far-zone", "zone+far", "zone-far"}));
+}
+
+// A zone shrunk to nothing or resized keeps its proxy: no proxy is made for it again, and it
+// hears what is inside it then as a new one would, over the trigger table's pairs
+// ("post", a capsule) and Bullet's own ("stone", a solid sphere) alike.
+struct KeptZoneCase {
+    std::string name;
+    std::function<void(SceneObject&, CollisionSphere&)> away;
+    Journal heardAway;
+    bool seenAway;  // by a query at the zone's centre
+    std::function<void(SceneObject&, CollisionSphere&)> back;
+    Journal heardBack;
+};
+
+void Collapse(SceneObject& zone, CollisionSphere&) { zone.GetTransform().SetLocalScale(glm::vec3(0.0f)); }
+void Restore(SceneObject& zone, CollisionSphere&) { zone.GetTransform().SetLocalScale(glm::vec3(1.0f)); }
+
+const Journal kInsideLeft{"post-zone", "stone-zone", "zone-post", "zone-stone"};
+const Journal kInsideBack{"post+zone", "stone+zone", "zone+post", "zone+stone"};
+
+TEST(KeptZone, KeepsItsProxyWhileDeafAndHearsAsANewOne) {
+    const std::vector<KeptZoneCase> cases{
+        {"CollapsedAndRestored", Collapse, kInsideLeft, false, Restore, kInsideBack},
+        // Moved while deaf: it hears where it is then, not where its box was left.
+        {"CollapsedMovedAndRestored",
+         [](SceneObject& zone, CollisionSphere& sphere) {
+             Collapse(zone, sphere);
+             zone.GetTransform().SetPosition({20.0f, 0.0f, 0.0f});
+         },
+         kInsideLeft,
+         false,
+         Restore,
+         {"far+zone", "zone+far"}},
+        {"CollapsedGrownAndRestored",
+         [](SceneObject& zone, CollisionSphere& sphere) {
+             Collapse(zone, sphere);
+             sphere.SetRadius(6.0f);
+         },
+         kInsideLeft,
+         false,
+         Restore,
+         {"mid+zone", "post+zone", "stone+zone", "zone+mid", "zone+post", "zone+stone"}},
+        {"GrownAndShrunk",
+         [](SceneObject&, CollisionSphere& sphere) { sphere.SetRadius(6.0f); },
+         {"mid+zone", "zone+mid"},
+         true,
+         [](SceneObject&, CollisionSphere& sphere) { sphere.SetRadius(3.0f); },
+         {"mid-zone", "zone-mid"}},
+    };
+    for (const KeptZoneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsFixture w;
+        SceneObject& zone = w.Object("zone", {0.0f, 0.0f, 0.0f});
+        CollisionSphere& sphere = w.Sphere(zone, 3.0f, true);
+        w.Capsule(w.Object("post", {2.0f, 0.0f, 0.0f}), 0.5f, 2.0f);
+        w.Sphere(w.Object("stone", {-2.0f, 0.0f, 0.0f}), 0.5f, false);
+        w.Capsule(w.Object("mid", {0.0f, 0.0f, 5.0f}), 0.5f, 2.0f);
+        w.Capsule(w.Object("far", {22.0f, 0.0f, 0.0f}), 0.5f, 2.0f);
+        auto seen = [&] {
+            std::vector<Ref<Collider>> found;
+            w.Physics().FindSphereOverlaps(zone.GetTransform().Position(), 0.1f, kAllLayers, found, TriggerHits::Include);
+            return std::any_of(found.begin(), found.end(), [&](const Ref<Collider>& f) { return f.Get() == &sphere; });
+        };
+        w.Step();
+        ASSERT_EQ(w.TakeJournal(), kInsideBack);
+        const size_t made = w.Physics().ProxiesMade();
+
+        c.away(zone, sphere);
+        w.Step(3);
+        EXPECT_EQ(w.TakeJournal(), c.heardAway);
+        EXPECT_EQ(seen(), c.seenAway);
+        c.back(zone, sphere);
+        w.Step(2);
+        EXPECT_EQ(w.TakeJournal(), c.heardBack);
+        EXPECT_TRUE(seen());
+        EXPECT_EQ(w.Physics().ProxiesMade(), made);
+    }
 }
 
 TEST_F(TriggerDetails, EventsNameTheColliderOfABodyThatTouched) {

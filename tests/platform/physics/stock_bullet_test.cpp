@@ -13,13 +13,16 @@
 
 #include "platform/physics/bullet/bullet_convert.h"
 #include "platform/physics/bullet/bullet_simulation.h"
+#include "platform/physics/bullet/capsule_box_collision.h"
 #include "platform/physics/physics_layers.h"
 #include "platform/physics/physics_pair_filter.h"
 
 // The physics layer replaces parts of Bullet's pipeline (broadphase, pair cache, dispatcher,
 // islands, the step's walks) with its own; each replacement claims to leave the results bit for
 // bit as Bullet's own. This steps the same scenes in Bullet's stock world and in ours, set up as
-// our world sets up its bodies, and compares every moving body after every step.
+// our world sets up its bodies, and compares every moving body after every step. Capsule against
+// box is ours in both: it is not Bullet's GJK bit for bit, and capsule_box_collision_test.cpp
+// holds it to GJK's results instead; every other pair stays stock in Bullet's world.
 namespace legion {
 namespace {
 
@@ -33,6 +36,7 @@ struct Body {
     float mass = 0.0f;
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool trigger = false;
 };
 
 struct Joint {
@@ -93,7 +97,7 @@ ScaledShape Capsule(float radius, float halfHeight, Axis axis) {
 enum class Part { Stack, Chain, Walkers };
 
 // Stacked boxes on the ground; a chain of capsules held by cone-twist joints from a point in the
-// air and swinging down; two kinematic capsules walking into a loose box, one of them turning.
+// air and swinging down through a zone; two kinematic capsules walking into a loose box, one of them turning.
 Scene TestScene(std::initializer_list<Part> parts) {
     Scene scene;
     scene.Add(ProxyMotion::Static, Box({10.0f, 0.5f, 10.0f}), 0.0f, {0.0f, -0.5f, 0.0f});
@@ -107,6 +111,9 @@ Scene TestScene(std::initializer_list<Part> parts) {
         if (part == Part::Chain) {
             // Held from a small static ball in the air.
             const int anchor = scene.Add(ProxyMotion::Static, Sphere(0.05f), 0.0f, {5.6f, 4.0f, 0.0f});
+            // A zone over the whole swing, which the swept steps of the fast links pass through.
+            scene.Add(ProxyMotion::Static, Sphere(4.0f), 0.0f, {7.0f, 3.0f, 0.0f});
+            scene.bodies.back().trigger = true;
             const int first = static_cast<int>(scene.bodies.size());
             for (int i = 0; i < 4; ++i) {
                 scene.Add(ProxyMotion::Dynamic, Capsule(0.1f, 0.3f, Axis::X), 0.5f,
@@ -163,11 +170,16 @@ struct StockWorld {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    CapsuleBoxCollision::CreateFunc capsuleBox;
+    CapsuleBoxCollision::CreateFunc boxCapsule;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btConeTwistConstraint>> joints;
 
     explicit StockWorld(const Scene& scene) {
+        boxCapsule.m_swapped = true;
+        dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule);
         world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
         world.getSolverInfo().m_minimumSolverBatchSize = 1;
         world.setForceUpdateAllAabbs(false);
@@ -189,6 +201,7 @@ struct StockWorld {
                 flags |= b.motion == ProxyMotion::Kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT
                                                             : btCollisionObject::CF_STATIC_OBJECT;
             }
+            if (b.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
             body->setCollisionFlags(flags);
             body->updateInertiaTensor();
             world.addRigidBody(body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
@@ -238,12 +251,14 @@ struct OurWorld {
         for (size_t i = 0; i < scene.bodies.size(); ++i) {
             const Body& b = scene.bodies[i];
             const auto collider = static_cast<uint32_t>(i);
-            filter.Set(collider, {.objectKey = collider + 1, .bodyKey = collider + 1, .layer = 0, .inUse = true});
+            filter.Set(collider,
+                       {.objectKey = collider + 1, .bodyKey = collider + 1, .layer = 0, .trigger = b.trigger, .inUse = true});
             filter.SetBodyDynamic(collider + 1, b.motion == ProxyMotion::Dynamic);
             ProxySetup setup;
             setup.owner = collider;
             setup.motion = b.motion;
             setup.mass = b.mass;
+            setup.trigger = b.trigger;
             setup.position = b.position;
             setup.rotation = b.rotation;
             ShapePart part;

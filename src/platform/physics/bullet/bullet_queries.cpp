@@ -16,7 +16,9 @@ struct QueryRule {
     std::span<const uint32_t> passOver;  // sorted
 
     bool AnyMatch(const btBroadphaseProxy* proxy) const {
-        const BulletProxy& p = state.ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (state.IsDeaf(object)) return false;
+        const BulletProxy& p = state.ProxyOf(object);
         for (const ShapePart& part : p.parts) {
             if (Matches(part.collider)) return true;
         }

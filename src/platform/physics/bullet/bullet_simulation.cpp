@@ -103,6 +103,9 @@ BulletSimulation::State::State(const PairFilter& pairFilter)
     capsuleSphere.m_swapped = true;
     dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &sphereCapsule);
     dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &capsuleSphere);
+    boxCapsule.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule);
     // Sleeping and static proxies keep their boxes until moved; moves refresh them at once.
     world.setForceUpdateAllAabbs(false);
     // What Bullet's own kinematic step would do, kept for when the velocity is asked for (Settle).
@@ -194,6 +197,8 @@ size_t BulletSimulation::ProxyCount() const {
     return static_cast<size_t>(
         std::count_if(state->proxies.begin(), state->proxies.end(), [](const BulletProxy& p) { return p.inUse; }));
 }
+
+size_t BulletSimulation::ProxiesMade() const { return state->proxiesMade; }
 
 size_t BulletSimulation::OutOfWorldCount() const { return state->outOfWorld.size(); }
 
@@ -313,7 +318,9 @@ void ConfigureMotion(BulletProxy& p) {
             body.getCollisionShape()->calculateLocalInertia(p.mass, inertia);
         }
         body.setMassProps(p.mass, inertia);
-        // Sweep fast, thin bodies (limbs, missiles) so that they cannot pass through the ground.
+        // Sweep a step longer than half the body's thickness: that keeps thin, fast bodies (a
+        // falling limb) from passing through things, and gives their impacts predictive contacts.
+        // A fighter (radius 0.35, held at its height) is not swept at a battle's speeds.
         const float thickness = Thickness(p);
         body.setCcdMotionThreshold(thickness * 0.5f);
         body.setCcdSweptSphereRadius(thickness * 0.8f);
@@ -437,6 +444,29 @@ void Reshape(BulletSimulation::State& s, int32_t index, std::span<const ShapePar
     NoteSingleCollider(p);
 }
 
+// A trigger sphere given another radius (a detect zone's range, or its scale) keeps its proxy
+// and its pairs: the shape is resized and its box fitted again, so that only the pairs the new
+// box adds or leaves are found or dropped. Pairs with an algorithm are cleaned, as the algorithm
+// may keep what it read of the shape; the trigger table reads the new radius into its row.
+bool Resize(BulletSimulation::State& s, int32_t index, std::span<const ShapePart> parts) {
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    if (!p.trigger || p.parts.size() != 1 || parts.size() != 1 || p.compound || p.placed || p.centred ||
+        p.motion == ProxyMotion::Dynamic || p.parts[0].collider != parts[0].collider ||
+        p.parts[0].shape.kind != ColliderKind::Sphere || parts[0].shape.kind != ColliderKind::Sphere ||
+        !IsIdentityPlacement(parts[0])) {
+        return false;
+    }
+    static_cast<btSphereShape&>(*p.shapes.front()).setUnscaledRadius(parts[0].shape.radius);
+    p.parts.assign(parts.begin(), parts.end());
+    if (btBroadphaseProxy* handle = p.body->getBroadphaseHandle()) {
+        s.pairCache.CleanTestedPairs(handle, &s.dispatcher);
+        s.dispatcher.Triggers().Reread(index, *p.body);
+        s.world.updateSingleAabb(p.body.get());
+    }
+    s.NoteChanged(index);
+    return true;
+}
+
 // Before a joint holds the proxy by its origin.
 void Unplace(BulletSimulation::State& s, int32_t index) {
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
@@ -493,6 +523,7 @@ void BulletSimulation::KeepRoom() {
         ReserveAtLeast(*list, slots);
     }
     ReserveAtLeast(s.parked, slots);
+    ReserveAtLeast(s.deaf, slots);
     // Told of the changed proxies and every dynamic one, each at most once.
     ReserveAtLeast(s.world.BoxesToRefit(), 2 * slots);
     ReserveAtLeast(s.world.KinematicToSave(), slots);
@@ -516,6 +547,9 @@ int32_t BulletSimulation::CreateProxy(const ProxySetup& setup, std::span<const S
     }
     s.parked.resize(s.proxies.size(), 0);
     s.parked[static_cast<size_t>(index)] = 0;
+    s.deaf.resize(s.proxies.size(), 0);
+    s.deaf[static_cast<size_t>(index)] = 0;
+    ++s.proxiesMade;
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
     p.inUse = true;
     p.owner = setup.owner;
@@ -570,6 +604,7 @@ void BulletSimulation::DestroyProxy(int32_t index) {
     p.inUse = false;
     p.boxStale = false;
     s.parked[static_cast<size_t>(index)] = 0;
+    s.deaf[static_cast<size_t>(index)] = 0;
     s.freeProxies.push_back(index);
 }
 
@@ -600,6 +635,7 @@ void BulletSimulation::SetParts(int32_t index, std::span<const ShapePart> parts)
         s.NoteChanged(index);
         return;
     }
+    if (Resize(s, index, parts)) return;
     RemoveFromWorld(s, index);
     Reshape(s, index, parts, true);
     AddToWorld(s, index);
@@ -736,6 +772,21 @@ void BulletSimulation::State::ReturnForQuery(uint32_t layerMask, TriggerHits tri
         if (seen) ReturnToWorld(index);
     }
 }
+
+void BulletSimulation::SetDeaf(int32_t index, bool deaf) {
+    State& s = *state;
+    uint8_t& mark = s.deaf[static_cast<size_t>(index)];
+    if ((mark != 0) == deaf) return;
+    mark = deaf ? 1 : 0;
+    BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    s.dispatcher.Triggers().SetDeaf(index, deaf);
+    // The trigger table's pairs fall silent by their row; the others lose what they touched.
+    if (btBroadphaseProxy* handle = p.body->getBroadphaseHandle(); deaf && handle) {
+        s.pairCache.CleanTestedPairs(handle, &s.dispatcher);
+    }
+}
+
+bool BulletSimulation::IsDeaf(int32_t proxy) const { return state->deaf[static_cast<size_t>(proxy)] != 0; }
 
 void BulletSimulation::Refilter(int32_t index) {
     State& s = *state;
@@ -986,7 +1037,9 @@ void BulletSimulation::Step(float dt) {
     // A step of no length runs neither the refit nor the saves: what was noted waits for the next.
     if (!btFuzzyZero(dt)) s.TellChanges();
     // No substeps: the engine already steps by its fixed time.
+    s.broadphase.SetSweepsSolidOnly(true);
     s.world.stepSimulation(dt, 0);
+    s.broadphase.SetSweepsSolidOnly(false);
 }
 
 void BulletSimulation::CollectMovedBodies(std::vector<BodyPose>& out) const {

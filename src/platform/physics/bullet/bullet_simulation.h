@@ -111,6 +111,13 @@ public:
     bool IsParked(int32_t proxy) const;
     // Whether the joint holds two proxies that are both parked (and so is out of the solver).
     bool AreJointBodiesParked(JointHandle joint) const;
+    // A deaf proxy stays in Bullet's world and in the broadphase with its pairs, and hears
+    // nothing: none of its pairs is tested or touching, no query sees it, and its box stays
+    // where it was while nothing poses it. A zone switched off or shrunk to nothing goes deaf
+    // rather than leaving the world to enter it again with its hundreds of pairs; once it hears
+    // again, its pairs are judged as those of a new proxy would be.
+    void SetDeaf(int32_t proxy, bool deaf);
+    bool IsDeaf(int32_t proxy) const;
     // Asks the pair filter again about every pair the proxy is in.
     void Refilter(int32_t proxy);
     void RefilterAll();
@@ -153,6 +160,8 @@ public:
                             std::vector<uint32_t>& colliders) const;
 
     size_t ProxyCount() const;
+    // Every proxy made since the simulation began (tests: a zone switched off and on keeps its own).
+    size_t ProxiesMade() const;
     // Parked proxies not brought back since: the count rises only when the system parks one or
     // makes one parked.
     size_t OutOfWorldCount() const;

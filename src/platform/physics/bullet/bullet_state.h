@@ -7,6 +7,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/bullet/bullet_simulation.h"
+#include "platform/physics/bullet/capsule_box_collision.h"
 #include "platform/physics/bullet/indexed_dynamics_world.h"
 #include "platform/physics/bullet/island_solver.h"
 #include "platform/physics/bullet/pair_dispatcher.h"
@@ -177,6 +178,8 @@ struct BulletSimulation::State {
     btDefaultCollisionConfiguration configuration;
     SphereCapsuleCollision::CreateFunc sphereCapsule;
     SphereCapsuleCollision::CreateFunc capsuleSphere;  // swapped
+    CapsuleBoxCollision::CreateFunc capsuleBox;
+    CapsuleBoxCollision::CreateFunc boxCapsule;  // swapped
     PairDispatcher dispatcher;
     ProxyPairCache pairCache;  // before the broadphase, which uses it to the end
     SideBroadphase broadphase;
@@ -191,6 +194,13 @@ struct BulletSimulation::State {
     // out of Bullet's world unless a query, a new shape or motion brought it back since; only
     // kinematic proxies park. Dense, since the system asks it of every body and joint it syncs.
     std::vector<uint8_t> parked;
+    // By proxy: deaf (SetDeaf), kept in the world and the broadphase with its pairs, hearing nothing.
+    std::vector<uint8_t> deaf;
+    bool IsDeaf(const btCollisionObject* object) const {
+        const int index = object->getUserIndex();
+        return index >= 0 && deaf[static_cast<size_t>(index)] != 0;
+    }
+    size_t proxiesMade = 0;           // since the simulation began
     std::vector<int32_t> outOfWorld;  // proxies out of Bullet's world, each at its outIndex
     int trackedOut = 0;               // of those, the ones tracked
     std::vector<int32_t> staleBoxes;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <new>
+
 #include <btBulletCollisionCommon.h>
 
 namespace legion {
@@ -78,6 +80,18 @@ protected:
     btScalar breakingThreshold = 0;  // of our own manifold, fixed when Bullet made it
     int revisionFirst = 0;
     int revisionSecond = 0;
+};
+
+// The dispatcher's maker of one of our algorithms: its constructor takes the pair as Bullet
+// hands it over, and whether the two shapes come in the other order (m_swapped).
+template <class Algorithm>
+struct OwnCreateFunc final : public btCollisionAlgorithmCreateFunc {
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
+                                                   const btCollisionObjectWrapper* body0,
+                                                   const btCollisionObjectWrapper* body1) override {
+        void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(Algorithm));
+        return new (memory) Algorithm(info.m_manifold, info, body0, body1, m_swapped);
+    }
 };
 
 }  // namespace legion

@@ -27,7 +27,7 @@ bool OverlapOnly(const btCollisionShape* a, const btCollisionShape* b) {
 }  // namespace
 
 PairDispatcher::PairDispatcher(btCollisionConfiguration* configuration, const BulletSimulation::State& owner)
-    : btCollisionDispatcher(configuration), state(owner), triggers(owner.proxies) {
+    : btCollisionDispatcher(configuration), state(owner), triggers(owner.proxies, owner.deaf) {
     setNearCallback(&PairDispatcher::NearCallback);
 }
 
@@ -45,10 +45,18 @@ void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache
 }
 
 void PairDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-    TriggerPairTable& table = static_cast<PairDispatcher&>(dispatcher).triggers;
+    auto& own = static_cast<PairDispatcher&>(dispatcher);
+    TriggerPairTable& table = own.triggers;
     if (table.Judges(pair, dispatcher)) {
         table.Judge(pair);
         return;
+    }
+    // A deaf proxy's pairs stay untested: nothing of them touches until it hears again. Going
+    // deaf cleans its pairs' algorithms, so a pair with one has no deaf proxy.
+    if (!pair.m_algorithm) {
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (own.state.IsDeaf(a) || own.state.IsDeaf(b)) return;
     }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }

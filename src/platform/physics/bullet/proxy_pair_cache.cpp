@@ -173,4 +173,13 @@ void ProxyPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher*
     }
 }
 
+// Only pairs with an algorithm hold what Bullet's tests found; the trigger table's are left be.
+void ProxyPairCache::CleanTestedPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    GatherPartners(proxy);
+    for (btBroadphaseProxy* partner : scratch) {
+        btBroadphasePair* pair = findPair(proxy, partner);
+        if (pair && pair->m_algorithm) cleanOverlappingPair(*pair, dispatcher);
+    }
+}
+
 }  // namespace legion

@@ -27,6 +27,8 @@ public:
     // Every pair cleaned or removed goes through here: the trigger table forgets it too.
     void cleanOverlappingPair(btBroadphasePair& pair, btDispatcher* dispatcher) override;
     void SetTriggers(TriggerPairTable& table) { triggers = &table; }
+    // Cleans the proxy's pairs that Bullet tests with an algorithm, keeping the trigger table's.
+    void CleanTestedPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher);
 
     // Called as a collider or body is created, a moment that may allocate: a chain for each of
     // the proxy slots there may be, and room in the pool for the pairs to double.

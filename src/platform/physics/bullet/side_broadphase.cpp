@@ -27,6 +27,7 @@ struct SideBroadphase::Proxy : btBroadphaseProxy {
 
     btDbvtNode* leaf = nullptr;
     uint32_t side = 0;
+    bool responds = true;     // the object has a contact response: a sweep can stop at it
     int32_t movedIndex = -1;  // in movedProxies
 };
 
@@ -59,10 +60,15 @@ struct PairReporter : btDbvt::ICollide {
 struct LeafVisitor : btDbvt::ICollide {
     using btDbvt::ICollide::Process;
 
-    explicit LeafVisitor(btBroadphaseAabbCallback& visit) : callback(visit) {}
-    void Process(const btDbvtNode* leaf) { callback.process(static_cast<const btBroadphaseProxy*>(leaf->data)); }
+    explicit LeafVisitor(btBroadphaseAabbCallback& visit, bool solid = false) : callback(visit), solidOnly(solid) {}
+    void Process(const btDbvtNode* leaf) {
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+        if (solidOnly && !static_cast<const SideBroadphase::Proxy*>(proxy)->responds) return;
+        callback.process(proxy);
+    }
 
     btBroadphaseAabbCallback& callback;
+    bool solidOnly;
 };
 
 }  // namespace
@@ -102,6 +108,8 @@ btBroadphaseProxy* SideBroadphase::createProxy(const btVector3& aabbMin, const b
     proxy->m_uniqueId = ++nextId;
     proxy->side = userPtr ? SideIndex(sideOf(*static_cast<const btCollisionObject*>(userPtr))) : SideIndex(ProxySide{});
     proxy->leaf = sides[proxy->side]->tree.insert(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
+    proxy->responds = !userPtr || static_cast<const btCollisionObject*>(userPtr)->hasContactResponse();
+    if (proxy->responds) ++sides[proxy->side]->responding;
     ++proxyCount;
     FindPairs(*proxy, nullptr);
     return proxy;
@@ -131,6 +139,7 @@ void SideBroadphase::destroyProxy(btBroadphaseProxy* base, btDispatcher* dispatc
     auto* proxy = static_cast<Proxy*>(base);
     DropMoved(*proxy);
     sides[proxy->side]->tree.remove(proxy->leaf);
+    if (proxy->responds) --sides[proxy->side]->responding;
     pairs.removeOverlappingPairsContainingProxy(proxy, dispatcher);
     delete proxy;
     --proxyCount;
@@ -162,8 +171,9 @@ void SideBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVec
 
 void SideBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
                              const btVector3& aabbMin, const btVector3& aabbMax) {
-    LeafVisitor visitor(rayCallback);
+    LeafVisitor visitor(rayCallback, sweepsSolidOnly);
     for (const std::unique_ptr<Side>& side : sides) {
+        if (sweepsSolidOnly && side->responding == 0) continue;
         side->tree.rayTestInternal(side->tree.m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse, rayCallback.m_signs,
                                    rayCallback.m_lambda_max, aabbMin, aabbMax, rayStack, visitor);
     }

@@ -74,12 +74,18 @@ public:
     void ListPartnersWith(ProxyPairCache& cache) { partnerLists = &cache; }
     // A moment that may allocate: room for every proxy slot to move, and for twice the pairs to part.
     void KeepRoom(size_t proxySlots);
+    // While set, rays and sweeps meet only objects with a contact response. The world's own
+    // sweeps (a fast body's step) set it: they drop every other hit, and a soldier's zones
+    // cover hundreds of others, each a convex cast for nothing. Queries leave it unset.
+    void SetSweepsSolidOnly(bool solidOnly) { sweepsSolidOnly = solidOnly; }
+
+    struct Proxy;
 
 private:
-    struct Proxy;
     struct Side {
         ProxySide kind;
         btDbvt tree;
+        int responding = 0;           // proxies in the tree with a contact response
         std::vector<uint32_t> meets;  // sides whose trees this side's boxes are looked up in
     };
 
@@ -92,6 +98,7 @@ private:
 
     btOverlappingPairCache& pairs;
     ProxyPairCache* partnerLists = nullptr;
+    bool sweepsSolidOnly = false;
     std::vector<Proxy*> movedProxies;  // fat boxes changed since the last look for parted pairs
     std::vector<int> parted;           // places of parted pairs in the pair array
     SideOf sideOf;

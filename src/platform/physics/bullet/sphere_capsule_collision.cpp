@@ -1,7 +1,5 @@
 #include "platform/physics/bullet/sphere_capsule_collision.h"
 
-#include <new>
-
 namespace legion {
 
 SphereCapsuleCollision::SphereCapsuleCollision(btPersistentManifold* shared, const btCollisionAlgorithmConstructionInfo& info,
@@ -52,13 +50,6 @@ void SphereCapsuleCollision::processCollision(const btCollisionObjectWrapper* bo
     }
     result->addContactPoint(normal, onSegment + normal * capsule->getRadius(), depth);
     if (ownManifold) result->refreshContactPoints();
-}
-
-btCollisionAlgorithm* SphereCapsuleCollision::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
-                                                                                   const btCollisionObjectWrapper* body0,
-                                                                                   const btCollisionObjectWrapper* body1) {
-    void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(SphereCapsuleCollision));
-    return new (memory) SphereCapsuleCollision(info.m_manifold, info, body0, body1, m_swapped);
 }
 
 }  // namespace legion

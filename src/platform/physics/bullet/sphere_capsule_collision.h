@@ -56,11 +56,7 @@ public:
     void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                           const btDispatcherInfo& info, btManifoldResult* result) override;
 
-    struct CreateFunc final : public btCollisionAlgorithmCreateFunc {
-        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
-                                                       const btCollisionObjectWrapper* body0,
-                                                       const btCollisionObjectWrapper* body1) override;
-    };
+    using CreateFunc = OwnCreateFunc<SphereCapsuleCollision>;
 
 private:
     bool swapped = false;  // the capsule is body 0

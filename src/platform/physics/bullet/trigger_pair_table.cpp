@@ -68,6 +68,7 @@ void TriggerPairTable::Judge(const btBroadphasePair& pair) {
     const PairWord word = Word(pair);
     const Row& sphere = rows[word & kRowMask];
     const Row& capsule = rows[(word >> kRowBits) & kRowMask];
+    if (sphere.deaf || capsule.deaf) return;
     // As the manifold would say: a point kept at the depth, touching at zero or closer.
     if (SphereCapsuleTouch(sphere.origin, sphere.radius, capsule.origin, capsule.axis, capsule.halfHeight, capsule.radius)) {
         touching.push_back({PairKey(sphere.collider, capsule.collider), kNoManifold, PairKind::Trigger, false});
@@ -86,6 +87,29 @@ void TriggerPairTable::Forget(btBroadphasePair& pair) {
 void TriggerPairTable::Row::Place(const btTransform& t) {
     origin = t.getOrigin();
     if (upAxis >= 0) axis = t.getBasis().getColumn(upAxis);
+}
+
+void TriggerPairTable::Row::Read(const btCollisionShape& shape) {
+    if (shape.getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+        const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+        upAxis = capsule.getUpAxis();
+        halfHeight = capsule.getHalfHeight();
+        radius = capsule.getRadius();
+    } else {
+        upAxis = -1;
+        radius = static_cast<const btSphereShape&>(shape).getRadius();
+    }
+}
+
+void TriggerPairTable::SetDeaf(int32_t proxy, bool isDeaf) {
+    const auto slot = static_cast<size_t>(proxy);
+    if (slot < rowOfProxy.size() && rowOfProxy[slot] >= 0) rows[static_cast<size_t>(rowOfProxy[slot])].deaf = isDeaf;
+}
+
+void TriggerPairTable::Reread(int32_t proxy, const btCollisionObject& object) {
+    const auto slot = static_cast<size_t>(proxy);
+    if (slot < rowOfProxy.size() && rowOfProxy[slot] >= 0)
+        rows[static_cast<size_t>(rowOfProxy[slot])].Read(*object.getCollisionShape());
 }
 
 void TriggerPairTable::BeginStep() {
@@ -125,16 +149,8 @@ uint32_t TriggerPairTable::Take(const btCollisionObject& object) {
     r.proxy = static_cast<int32_t>(proxy);
     r.collider = static_cast<uint32_t>(object.getUserIndex2());
     r.pairs = 1;
-    const btCollisionShape* shape = object.getCollisionShape();
-    if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
-        const auto* capsule = static_cast<const btCapsuleShape*>(shape);
-        r.upAxis = capsule->getUpAxis();
-        r.halfHeight = capsule->getHalfHeight();
-        r.radius = capsule->getRadius();
-    } else {
-        r.upAxis = -1;
-        r.radius = static_cast<const btSphereShape*>(shape)->getRadius();
-    }
+    r.deaf = proxy < deaf.size() && deaf[proxy] != 0;
+    r.Read(*object.getCollisionShape());
     r.Place(object.getWorldTransform());
     rowOfProxy[proxy] = static_cast<int32_t>(row);
     return row;

@@ -23,7 +23,8 @@ struct BulletProxy;
 // either proxy changes (shape, motion, filter) or it leaves; it is then looked at anew.
 class TriggerPairTable {
 public:
-    explicit TriggerPairTable(const std::vector<BulletProxy>& proxies) : proxies(proxies) {}
+    TriggerPairTable(const std::vector<BulletProxy>& proxies, const std::vector<uint8_t>& deaf)
+        : proxies(proxies), deaf(deaf) {}
 
     // Whether the table judges the pair, taking it on if it can: a pair Bullet has not yet
     // given an algorithm, between single shapes of world proxies, one a trigger sphere and the
@@ -36,6 +37,10 @@ public:
     void Judge(const btBroadphasePair& pair);
     // The pair is cleaned or leaves: the table forgets it.
     void Forget(btBroadphasePair& pair);
+    // A deaf proxy's pairs are judged apart, whatever their shapes say (BulletSimulation::SetDeaf).
+    void SetDeaf(int32_t proxy, bool isDeaf);
+    // The proxy's shape changed size: its row reads it again.
+    void Reread(int32_t proxy, const btCollisionObject& object);
 
     // Before the step's pairs are judged: every row in use from its proxy's pose, and no pair touching.
     void BeginStep();
@@ -56,14 +61,17 @@ private:
         uint32_t collider = 0;
         int32_t proxy = -1;
         uint32_t pairs = 0;  // judged here that name it; the row is free at 0
+        bool deaf = false;   // its proxy's
 
         void Place(const btTransform& t);  // where the proxy's shape is now
+        void Read(const btCollisionShape& shape);
     };
 
     uint32_t Take(const btCollisionObject& object);
     void Give(uint32_t row);
 
     const std::vector<BulletProxy>& proxies;
+    const std::vector<uint8_t>& deaf;  // by proxy slot
     std::vector<Row> rows;
     std::vector<uint32_t> freeRows;
     std::vector<int32_t> rowOfProxy;  // by proxy slot, -1 for none
