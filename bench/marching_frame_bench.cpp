@@ -270,7 +270,10 @@ void Measure(benchmark::State& state, bool marching) {
         // take from it, and every list has met the sizes of the march. A large legion draws
         // fewer arrows a pass, so it marches on until the pool is full.
         const auto arrow = level.engine.Director().Assets().Load<ObjectTemplate>("prefabs/arrow.prefab.json");
-        auto poolFull = [&] { return ProjectilePool::Instance && arrow && ProjectilePool::Instance->AtLimit(*arrow); };
+        auto poolFull = [&] {
+            const ProjectilePool* pool = ProjectilePool::Find(level.engine);
+            return pool && arrow && pool->AtLimit(*arrow);
+        };
         for (int pass = 0; pass < kMaxWarmPasses && (pass < kWarmPasses || !poolFull()); ++pass) {
             while (level.Front() < level.StationsEnd()) level.engine.Tick(kFrame);
             level.Rewind();

@@ -566,7 +566,7 @@ def build_archers(level):
         for i, (x, dz) in enumerate(positions):
             children.append(instance(template, f"{gid}Archer{i}", f"Archer {i}", (x, 0, dz), rotation=(0, 180, 0)))
         level.objects.append({
-            "id": gid, "name": f"Archer Group {gi}", "layer": "Trigger", "transform": {"position": [0, 0, z]},
+            "id": gid, "name": f"Archer Group {gi}", "layer": "LegionZone", "transform": {"position": [0, 0, z]},
             "components": [
                 {"type": "GroupShootLogic", "id": f"{gid}Logic",
                  "fields": {"shootInterval": interval, "archers": [ref(f"{gid}Archer{i}/unit") for i in range(count)]}},

@@ -124,7 +124,7 @@ void Projectile::DestroyPath() {
     BezierPath* path = Curve();
     curve = nullptr;
     if (!path) return;
-    if (!pool || !ProjectilePool::Instance || !ProjectilePool::Instance->AtLimit(*pool)) {
+    if (!pool || !keeper || !keeper->AtLimit(*pool)) {
         Destroy(path->GetSceneObject());
         return;
     }
@@ -163,12 +163,12 @@ void Projectile::Rearm() {
 }
 
 void Projectile::Spend() {
-    ProjectilePool* keeper = pool ? ProjectilePool::Instance : nullptr;
-    if (keeper && keeper->Keeps(*this)) {
-        keeper->GiveBack(*this);
+    ProjectilePool* from = pool ? keeper.Get() : nullptr;
+    if (from && from->Keeps(*this)) {
+        from->GiveBack(*this);
         return;
     }
-    if (keeper) keeper->Forget(*this);
+    if (from) from->Forget(*this);
     pool = nullptr;  // the path goes with it
     DestroyPath();
     Destroy(GetSceneObject());

@@ -72,6 +72,7 @@ private:
     float flightTime = 0.0f;  // game seconds since the launch
     // The pool's template it came from; null for a projectile made otherwise.
     const ObjectTemplate* pool = nullptr;
+    Ref<ProjectilePool> keeper;  // the pool that handed it out
     // A pooled projectile keeps its path for the next launch, hidden under it once flown.
     Ref<BezierPath> ownPath;
     bool hadPath = false;

@@ -1,6 +1,7 @@
 #include "units/projectile_pool.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/animation/bezier_path.h"
 #include "platform/assets/object_template.h"
@@ -15,23 +16,28 @@ namespace legion {
 
 LEGION_REGISTER_COMPONENT(ProjectilePool) {}
 
-ProjectilePool* ProjectilePool::Instance = nullptr;
+namespace {
 
-void ProjectilePool::OnCreated() { Instance = this; }
+const std::string kHolderName = "Projectile Pool";
 
-void ProjectilePool::OnDestroyed() {
-    if (Instance == this) Instance = nullptr;
+}  // namespace
+
+ProjectilePool* ProjectilePool::Find(Engine& engine) {
+    SceneObject* spawned = SpawnedObjectsParent();
+    Transform* under = spawned ? spawned->GetTransform().Find(kHolderName) : nullptr;
+    SceneObject* holder = spawned ? (under ? &under->GetSceneObject() : nullptr) : engine.ActiveScene().FindRoot(kHolderName);
+    return holder ? holder->GetComponent<ProjectilePool>() : nullptr;
 }
 
 Projectile* ProjectilePool::Take(Engine& engine, const std::shared_ptr<const ObjectTemplate>& source) {
     if (!source) return nullptr;
-    if (!Instance) {
+    ProjectilePool* pool = Find(engine);
+    if (!pool) {
         SceneObject* spawned = SpawnedObjectsParent();
-        SceneObject& holder =
-            spawned ? spawned->CreateChild("Projectile Pool") : engine.ActiveScene().CreateObject("Projectile Pool");
-        holder.AddComponent<ProjectilePool>();
+        SceneObject& holder = spawned ? spawned->CreateChild(kHolderName) : engine.ActiveScene().CreateObject(kHolderName);
+        pool = &holder.AddComponent<ProjectilePool>();
     }
-    return Instance->TakeFrom(Instance->KindOf(*source), source);
+    return pool->TakeFrom(pool->KindOf(*source), source);
 }
 
 Projectile* ProjectilePool::TakeFrom(Kind& kind, const std::shared_ptr<const ObjectTemplate>& source) {
@@ -54,6 +60,7 @@ Projectile* ProjectilePool::TakeFrom(Kind& kind, const std::shared_ptr<const Obj
         }
         taken->pool = source.get();
     }
+    taken->keeper = this;
     taken->Rearm();
     kind.out.emplace_back(*taken);
     return taken;

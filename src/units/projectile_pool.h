@@ -19,10 +19,10 @@ class Projectile;
 // on a spent one waits here, hidden, for the next throw, and when none waits the one thrown
 // longest ago that has stopped (stuck in the ground, a wall or a soldier) is taken back from
 // where it sticks; only when every one is still in flight is another made. The pool lives among
-// the spawned objects, so a level's end clears it with everything else it spawned.
+// the spawned objects, so a level's end clears it with everything else it spawned; each
+// projectile it hands out knows it.
 class ProjectilePool : public Component {
 public:
-    static ProjectilePool* Instance;
     // More than a catalogue level throws of one kind (94 pila at most, 30 arrows), so that every
     // stuck one stays put there.
     static constexpr size_t kInPlay = 128;
@@ -30,6 +30,9 @@ public:
     // A projectile of the template, lying still and ready for SetUpCurve: a spent or stopped one,
     // or a fresh copy. Null when the template's root has no Projectile (the copy is removed).
     static Projectile* Take(Engine& engine, const std::shared_ptr<const ObjectTemplate>& source);
+    // The pool among the spawned objects (or, with nobody to own them, among the active scene's
+    // roots), or null before the first throw.
+    static ProjectilePool* Find(Engine& engine);
 
     // Whether a spent projectile waits here for the next throw rather than going.
     bool Keeps(const Projectile& projectile) const;
@@ -42,10 +45,6 @@ public:
 
     size_t OutCount(const ObjectTemplate& source) const;
     size_t SpareCount(const ObjectTemplate& source) const;
-
-protected:
-    void OnCreated() override;
-    void OnDestroyed() override;
 
 private:
     LEGION_REGISTRY_ACCESS(ProjectilePool);

@@ -65,8 +65,8 @@ TEST_P(PoolFixture, BelowTheLimitASpentStrayGoesAsItAlwaysWent) {
     Ref<Projectile> stray(Stray(missile));
     Seconds(Projectile::kMaxFlightSeconds + 0.5f);
     EXPECT_FALSE(stray);
-    EXPECT_EQ(ProjectilePool::Instance->SpareCount(*missile), 0u);
-    EXPECT_EQ(ProjectilePool::Instance->OutCount(*missile), 0u);
+    EXPECT_EQ(ProjectilePool::Find(engine)->SpareCount(*missile), 0u);
+    EXPECT_EQ(ProjectilePool::Find(engine)->OutCount(*missile), 0u);
 }
 
 TEST_P(PoolFixture, AtTheLimitASpentStrayIsThrownAgainAndFliesAsAFreshCopy) {
@@ -79,13 +79,13 @@ TEST_P(PoolFixture, AtTheLimitASpentStrayIsThrownAgainAndFliesAsAFreshCopy) {
     for (size_t i = 1; i < ProjectilePool::kInPlay; ++i) strays.push_back(&Stray(missile));
     Seconds(Projectile::kMaxFlightSeconds + 0.5f);
     EXPECT_FALSE(strays.back()->GetSceneObject().ActiveSelf()) << "a spent stray waits, hidden, in the pool";
-    const size_t spare = ProjectilePool::Instance->SpareCount(*missile);
+    const size_t spare = ProjectilePool::Find(engine)->SpareCount(*missile);
     // A straight first throw is a stray as well.
     EXPECT_EQ(spare, ProjectilePool::kInPlay - (GetParam().trajectory == ProjectileTrajectory::linear ? 0 : 1));
 
     Projectile& again = Throw(missile, kAway);
     EXPECT_EQ(&again, strays.back()) << "the last spent is the next thrown";
-    EXPECT_EQ(ProjectilePool::Instance->SpareCount(*missile), spare - 1);
+    EXPECT_EQ(ProjectilePool::Find(engine)->SpareCount(*missile), spare - 1);
     EXPECT_EQ(Flight(again), fresh);
 }
 
@@ -101,7 +101,7 @@ TEST_P(PoolFixture, PastTheLimitTheOldestStoppedIsTakenFromWhereItSticks) {
     // The rest of the limit flies on out of the level, still in flight when the next are thrown.
     for (size_t i = 1; i < ProjectilePool::kInPlay; ++i) Stray(missile);
     Frames(1);
-    EXPECT_EQ(ProjectilePool::Instance->OutCount(*missile), ProjectilePool::kInPlay);
+    EXPECT_EQ(ProjectilePool::Find(engine)->OutCount(*missile), ProjectilePool::kInPlay);
     Projectile& stuck = Throw(missile, {0.0f, 1.0f, 12.0f});
     Frames(1);
     EXPECT_FALSE(pathless);
@@ -115,7 +115,7 @@ TEST_P(PoolFixture, PastTheLimitTheOldestStoppedIsTakenFromWhereItSticks) {
     // None stopped now: a fresh copy, past the limit, rather than an arrow taken from the air.
     Projectile& fresh = Throw(missile, kAway);
     EXPECT_NE(&fresh, &stuck);
-    EXPECT_EQ(ProjectilePool::Instance->OutCount(*missile), ProjectilePool::kInPlay + 1);
+    EXPECT_EQ(ProjectilePool::Find(engine)->OutCount(*missile), ProjectilePool::kInPlay + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pool, PoolFixture,

@@ -65,6 +65,48 @@ TEST_F(ContentFixture, TheArcherGroupShootsAtASoldierInRange) {
     EXPECT_EQ(logic->archers[0]->detectionRange, 14.0f);
 }
 
+// A hostage waits on "Default" until it joins the legion; the archers take it as a target there.
+TEST_F(ContentFixture, TheArchersTakeAHostageWaitingInRangeAsTheirTarget) {
+    SceneObject& copy =
+        Template("prefabs/archer_group.prefab.json")->CreateCopy(nullptr, {0.0f, 0.0f, 10.0f}, glm::quat(1, 0, 0, 0));
+    auto* logic = copy.GetComponent<GroupShootLogic>();
+    ASSERT_NE(logic, nullptr);
+    UnitFootman& hostage = Footman({.life = 10});
+    hostage.GetSceneObject().SetLayer(Layer("Default"));
+    Seconds(0.5f);
+    for (const auto& archer : logic->archers) EXPECT_EQ(archer->TargetUnit(), &hostage);
+}
+
+// The archer's sphere meets only soldiers and what stands with them (hostages wait on
+// "Default"), the only colliders it takes a target from, and the group's zone only the legion's
+// spheres, the only ones it listens for: the ground, the legion's spheres and the footmen's own
+// capsules never pair with them.
+struct ZoneLayerCase {
+    std::string path;
+    std::string zone;  // the object of the zone, "" for the root
+    std::string layer;
+};
+
+struct ZoneLayer : ContentFixture, ::testing::WithParamInterface<ZoneLayerCase> {};
+
+TEST_P(ZoneLayer, ZonesMeetOnlyWhatTheyListenFor) {
+    SceneObject& copy = Template(GetParam().path)->CreateCopy(nullptr);
+    Transform* zone = GetParam().zone.empty() ? &copy.GetTransform() : copy.GetTransform().Find(GetParam().zone);
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->GetSceneObject().Layer(), Layer(GetParam().layer));
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, ZoneLayer,
+                         ::testing::Values(ZoneLayerCase{"prefabs/archer.prefab.json", "DetectZone", "ArcherZone"},
+                                           ZoneLayerCase{"prefabs/archer_flank.prefab.json", "DetectZone", "ArcherZone"},
+                                           ZoneLayerCase{"prefabs/archer_group.prefab.json", "", "LegionZone"}),
+                         [](const auto& p) {
+                             const std::string& path = p.param.path;
+                             return path.find("group") != std::string::npos   ? std::string("Group")
+                                    : path.find("flank") != std::string::npos ? std::string("FlankArcher")
+                                                                              : std::string("Archer");
+                         });
+
 // A dead archer drops in a heap: every limb falls, and its joint keeps it by the body.
 TEST_F(ContentFixture, ADeadArchersLimbsFallAndStayJoined) {
     SceneObject& archer = Template("prefabs/archer.prefab.json")->CreateCopy(nullptr);

@@ -9,8 +9,9 @@
 namespace legion {
 namespace {
 
-// Only soldiers reach the zones that look for units, projectiles stop in soldiers, solid scenery
-// and the ground, and fallen bodies rest on the ground without touching anything else.
+// Only soldiers reach the zones that look for units (an archer's also the hostages waiting on
+// "Default"), only the legion's spheres the zones that hear the legion, projectiles stop in soldiers, solid scenery and the
+// ground, and fallen bodies rest on the ground without touching anything else.
 struct LayerCase {
     std::string layer;
     std::vector<std::string> meets;
@@ -33,7 +34,8 @@ TEST_P(UnitLayers, MeetOnlyWhatTheyMust) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProjectSettings, UnitLayers,
-                         ::testing::Values(LayerCase{"UnitZone", {"Actor"}}, LayerCase{"Ragdoll", {"Ground"}},
+                         ::testing::Values(LayerCase{"UnitZone", {"Actor"}}, LayerCase{"LegionZone", {"Trigger"}},
+                                           LayerCase{"ArcherZone", {"Default", "Actor"}}, LayerCase{"Ragdoll", {"Ground"}},
                                            LayerCase{"Projectile", {"Default", "Actor", "Ground"}}),
                          [](const auto& p) { return p.param.layer; });
 

@@ -105,6 +105,12 @@ public:
                                      : (entered ? Component::kContactEnteredHook : Component::kContactExitedHook);
         return (c.emptyHooks & hook) != 0;
     }
+    // Whether both hooks of the kind (entered and exited) are known to be Component's own.
+    static bool PairHooksEmpty(const Component& c, bool trigger) {
+        const uint8_t hooks = trigger ? Component::kTriggerEnteredHook | Component::kTriggerExitedHook
+                                      : Component::kContactEnteredHook | Component::kContactExitedHook;
+        return (c.emptyHooks & hooks) == hooks;
+    }
     static void BecameVisible(Component& c) { c.OnBecameVisible(); }
     static void BecameInvisible(Component& c) { c.OnBecameInvisible(); }
 };

@@ -34,6 +34,9 @@ constexpr double kTimeEpsilon = 1e-6;
 constexpr size_t kHoleShare = 8;           // compact the live list once more than 1 in 8 entries are holes
 constexpr uint8_t kAllHooks = 0xff;        // a hole in the live list skips every walk
 constexpr size_t kDelayedCallsFloor = 32;  // waiting at once in a busy level; more grow the list
+// Objects and components one switch reaches: a soldier's shield, a spent projectile and its
+// path, a fallen soldier's zone. A bigger tree (a whole level) grows the set once.
+constexpr size_t kActivationFloor = 64;
 }  // namespace
 
 Engine::Engine()
@@ -373,7 +376,12 @@ void Engine::ComponentEnabledChanged(Component& c) {
 void Engine::ObjectActivationChanged(SceneObject& root, bool wasActive) {
     const bool nowActive = root.ActiveInHierarchy();
     if (nowActive == wasActive || InBatch()) return;
-    if (activationDepth == activationScratch.size()) activationScratch.push_back(std::make_unique<ActivationScratch>());
+    if (activationDepth == activationScratch.size()) {
+        ActivationScratch& made = *activationScratch.emplace_back(std::make_unique<ActivationScratch>());
+        ReserveAtLeast(made.affected, kActivationFloor);
+        ReserveAtLeast(made.stack, kActivationFloor);
+        ReserveAtLeast(made.components, kActivationFloor);
+    }
     ActivationScratch& scratch = *activationScratch[activationDepth];
     ++activationDepth;
     // Only the part of the tree whose own switches are on changes state.

@@ -85,4 +85,8 @@ void Collider::OnDisabled() { GetEngine().Physics().SetColliderLive(*this, false
 
 void Collider::OnDestroyed() { GetEngine().Physics().RemoveCollider(*this); }
 
+void Collider::OnObjectComponentsChanged() {
+    if (physicsSlot >= 0) GetEngine().Physics().NoteListenersChanged(static_cast<uint32_t>(physicsSlot));
+}
+
 }  // namespace legion

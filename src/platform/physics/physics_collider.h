@@ -57,6 +57,7 @@ private:
     void OnEnabled() final;
     void OnDisabled() final;
     void OnDestroyed() final;
+    void OnObjectComponentsChanged() final;
 
     ColliderKind kind;
     bool trigger = false;

@@ -76,6 +76,8 @@ uint32_t PhysicsSystem::SlotOf(Collider& c) {
     s = ColliderSlot{};
     s.collider = Ref<Collider>(&c);
     s.used = true;
+    ++offColliders;
+    s.listeners = ShareListeners(c.GetSceneObject());
     c.physicsSlot = static_cast<int32_t>(index);
     KeepPairRoom();
     return index;
@@ -85,13 +87,16 @@ void PhysicsSystem::AddCollider(Collider& c) { SlotOf(c); }
 
 void PhysicsSystem::SetColliderLive(Collider& c, bool live) {
     const uint32_t index = SlotOf(c);
+    if (colliders[index].live != live) live ? --offColliders : ++offColliders;
     colliders[index].live = live;
     NoteColliderChanged(index);
 }
 
 void PhysicsSystem::RemoveCollider(Collider& c) {
     if (c.physicsSlot < 0) return;
+    if (!colliders[static_cast<size_t>(c.physicsSlot)].live) --offColliders;
     colliders[static_cast<size_t>(c.physicsSlot)].dead = true;
+    ReleaseListeners(static_cast<uint32_t>(c.physicsSlot));
     NoteColliderChanged(static_cast<uint32_t>(c.physicsSlot));
     c.physicsSlot = -1;
 }
@@ -117,6 +122,7 @@ int32_t PhysicsSystem::SlotOf(PhysicsBody& b) {
     s = BodySlot{};
     s.body = Ref<PhysicsBody>(&b);
     s.used = true;
+    ++offBodies;
     b.physicsSlot = static_cast<int32_t>(index);
     KeepPairRoom();
     return b.physicsSlot;
@@ -126,6 +132,7 @@ void PhysicsSystem::AddBody(PhysicsBody& b) { SlotOf(b); }
 
 void PhysicsSystem::SetBodyLive(PhysicsBody& b, bool live) {
     const auto index = static_cast<uint32_t>(SlotOf(b));
+    if (bodies[index].live != live) live ? --offBodies : ++offBodies;
     bodies[index].live = live;
     NoteBodyChanged(index);
 }
@@ -136,6 +143,7 @@ void PhysicsSystem::NoteBodyChanged(const PhysicsBody& b) {
 
 void PhysicsSystem::RemoveBody(PhysicsBody& b) {
     if (b.physicsSlot < 0) return;
+    if (!bodies[static_cast<size_t>(b.physicsSlot)].live) --offBodies;
     bodies[static_cast<size_t>(b.physicsSlot)].dead = true;
     NoteBodyChanged(static_cast<uint32_t>(b.physicsSlot));
     b.physicsSlot = -1;
@@ -347,10 +355,10 @@ void PhysicsSystem::BeforePhysicsStep(float /*dt*/) {
     timings.syncSeconds = SecondsSince(start);
 }
 
-// A proxy is made for a collider alone or for a body, so there are never more proxies than
-// collider and body slots.
+// A proxy is made for a collider alone or for a body as it comes on: beyond the proxies alive now,
+// every collider and body switched off may want one in a later steady frame.
 void PhysicsSystem::KeepPairRoom() {
-    simulation->KeepRoom();
+    simulation->KeepRoom(offColliders + offBodies);
     tracker.KeepRoom();
     // Room as for every entry to be a contact: a reserve not written costs no memory.
     ReserveAtLeast(enteredContacts, 2 * tracker.Entered().size());
@@ -458,9 +466,12 @@ void PhysicsSystem::Deliver(bool entered, PairKind kind, uint32_t self, uint32_t
     // Hooks may add or destroy components, and may run a query that grows the slot lists.
     const size_t first = listeners.size();
     const bool trigger = kind == PairKind::Trigger;
-    for (const auto& c : own->GetSceneObject().Components()) {
-        if (!ComponentHooks::PairHookEmpty(*c, trigger, entered)) listeners.emplace_back(c.get());
+    for (const Ref<Component>& c : ListenersOf(self, trigger)) {
+        const Component* listener = c.Get();
+        if (listener && !ComponentHooks::PairHookEmpty(*listener, trigger, entered)) listeners.push_back(c);
     }
+    const int32_t shared = colliders[self].listeners;
+    bool foundEmpty = false;
     for (size_t i = first; i < listeners.size(); ++i) {
         Component* listener = listeners[i].Get();
         if (!listener || !listener->IsActiveAndEnabled()) continue;
@@ -478,8 +489,83 @@ void PhysicsSystem::Deliver(bool entered, PairKind kind, uint32_t self, uint32_t
         } else {
             ComponentHooks::ContactExited(*listener, *contact);
         }
+        foundEmpty = foundEmpty || ComponentHooks::PairHooksEmpty(*listener, trigger);
     }
     listeners.resize(first);
+    if (foundEmpty && shared >= 0 && colliders[self].listeners == shared)
+        pairListeners[static_cast<size_t>(shared)].stale = true;
+}
+
+// The object's entry, made when its first collider is; a moment that may allocate, so both lists
+// take room for every component the object has.
+int32_t PhysicsSystem::ShareListeners(const SceneObject& object) {
+    const Handle handle = object.GetHandle();
+    const auto found = pairListenersOfObject.find(handle.index);
+    uint32_t index;
+    if (found != pairListenersOfObject.end() && pairListeners[found->second].object == handle) {
+        index = found->second;
+        ++pairListeners[index].colliders;
+    } else {
+        // An entry under a handle index that another object had is left to that object's
+        // colliders until they go.
+        if (!freePairListeners.empty()) {
+            index = freePairListeners.back();
+            freePairListeners.pop_back();
+        } else {
+            index = static_cast<uint32_t>(pairListeners.size());
+            pairListeners.emplace_back();
+            ReserveAtLeast(freePairListeners, pairListeners.capacity());
+        }
+        pairListenersOfObject[handle.index] = index;
+        PairListeners& entry = pairListeners[index];
+        entry.object = handle;
+        entry.colliders = 1;
+    }
+    PairListeners& entry = pairListeners[index];
+    entry.stale = true;
+    ReserveAtLeast(entry.triggers, object.Components().size());
+    ReserveAtLeast(entry.contacts, object.Components().size());
+    return static_cast<int32_t>(index);
+}
+
+void PhysicsSystem::ReleaseListeners(uint32_t slot) {
+    const int32_t index = colliders[slot].listeners;
+    colliders[slot].listeners = -1;
+    if (index < 0) return;
+    PairListeners& entry = pairListeners[static_cast<size_t>(index)];
+    if (--entry.colliders > 0) return;
+    const auto found = pairListenersOfObject.find(entry.object.index);
+    if (found != pairListenersOfObject.end() && found->second == static_cast<uint32_t>(index)) {
+        pairListenersOfObject.erase(found);
+    }
+    entry.object = Handle{};
+    entry.triggers.clear();
+    entry.contacts.clear();
+    freePairListeners.push_back(static_cast<uint32_t>(index));
+}
+
+void PhysicsSystem::NoteListenersChanged(uint32_t slot) {
+    const int32_t index = colliders[slot].listeners;
+    const Collider* c = colliders[slot].collider.Get();
+    if (index < 0 || !c) return;
+    PairListeners& entry = pairListeners[static_cast<size_t>(index)];
+    entry.stale = true;
+    ReserveAtLeast(entry.triggers, c->GetSceneObject().Components().size());
+    ReserveAtLeast(entry.contacts, c->GetSceneObject().Components().size());
+}
+
+const std::vector<Ref<Component>>& PhysicsSystem::ListenersOf(uint32_t slot, bool trigger) {
+    PairListeners& entry = pairListeners[static_cast<size_t>(colliders[slot].listeners)];
+    if (entry.stale) {
+        entry.stale = false;
+        entry.triggers.clear();
+        entry.contacts.clear();
+        for (const auto& c : colliders[slot].collider->GetSceneObject().Components()) {
+            if (!ComponentHooks::PairHooksEmpty(*c, true)) entry.triggers.emplace_back(c.get());
+            if (!ComponentHooks::PairHooksEmpty(*c, false)) entry.contacts.emplace_back(c.get());
+        }
+    }
+    return trigger ? entry.triggers : entry.contacts;
 }
 
 void PhysicsSystem::PullBodies() {

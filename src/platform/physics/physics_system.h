@@ -119,6 +119,7 @@ private:
         int32_t body = -1;   // the body it moves with, or -1
         int32_t proxy = -1;  // when Alone
         PairFilter::Entry entry;
+        int32_t listeners = -1;  // its object's entry in pairListeners
         Place place = Place::None;
         bool shapeValid = false;
         bool used = false;
@@ -219,6 +220,19 @@ private:
     struct JointParking {
         int32_t index = kSyncAlways;  // kNotSynced for a slot without a joint
         uint32_t generation = 0;
+    };
+
+    // The components of one object that may have pair hooks, in the object's order, one list for
+    // trigger events and one for contacts. An object's colliders share it, so that an event costs
+    // its listeners and not a walk over the object's components: the legion's object carries a
+    // sphere per footman. Made again when the object's components change, or when a listed one
+    // turns out to have neither hook of the kind.
+    struct PairListeners {
+        Handle object;
+        uint32_t colliders = 0;  // the object's colliders that share it
+        bool stale = true;
+        std::vector<Ref<Component>> triggers;
+        std::vector<Ref<Component>> contacts;
     };
 
     struct BodyOfObject {
@@ -326,6 +340,11 @@ private:
 
     // After a step (physics_system.cpp).
     void Deliver(bool entered, PairKind kind, uint32_t self, uint32_t other, const Contact* contact);
+    int32_t ShareListeners(const SceneObject& object);
+    void ReleaseListeners(uint32_t slot);
+    // Called by Collider when its object gained or lost a component.
+    void NoteListenersChanged(uint32_t slot);
+    const std::vector<Ref<Component>>& ListenersOf(uint32_t slot, bool trigger);
     bool CanEnter(uint32_t slot) const;
     void RaiseEvents();
     void PullBodies();
@@ -339,6 +358,9 @@ private:
     std::vector<ColliderSlot> colliders;
     std::vector<uint32_t> freeColliders;
     std::vector<uint32_t> retiredColliders;  // free once the next step has forgotten their pairs
+    // Colliders and bodies switched off: each may come on in a steady frame and want a proxy.
+    size_t offColliders = 0;
+    size_t offBodies = 0;
     // By collider slot, what the sync needs to know before reading the slot: kNotSynced for a
     // slot without a collider, kSyncAlways, or the body slot whose parking it shares (it is left
     // unread while that body is parked untracked; see ParkingOf). Dense, so that a sync over
@@ -368,6 +390,9 @@ private:
     PairTracker tracker;
     std::vector<Contact> enteredContacts;  // one per contact entry, in order, filled before any hook runs
     std::vector<Ref<Component>> listeners;
+    std::vector<PairListeners> pairListeners;
+    std::vector<uint32_t> freePairListeners;
+    std::unordered_map<uint32_t, uint32_t> pairListenersOfObject;  // by object handle index
     std::vector<BodyPose> moved;
     std::vector<PullItem> pulls;
     std::vector<ShapePart> partScratch;

@@ -63,11 +63,11 @@ TEST_P(CatalogueHash, EachLevelAloneEndsInItsPinnedState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
-                         ::testing::Values(Pinned{1, "565a44b8b4608b52", 1769}, Pinned{2, "523745484d420e69", 1922},
-                                           Pinned{3, "65edcfa24b2f30f9", 2394}, Pinned{4, "4e44bccf7271f13f", 2232},
-                                           Pinned{5, "8587f46de74f07f2", 2238}, Pinned{6, "d9fa6c9c389dee6e", 2599},
-                                           Pinned{7, "bbb0b635518a79ce", 2515}, Pinned{8, "165769122bb95c54", 2672},
-                                           Pinned{9, "f95b43412d12e4e8", 2690}, Pinned{10, "2f53a3e85899c856", 2607}),
+                         ::testing::Values(Pinned{1, "985134a6aed78e3f", 1769}, Pinned{2, "b954e476189429d2", 1922},
+                                           Pinned{3, "baa12a78b9faeb3b", 2394}, Pinned{4, "d683e7b1404f2f02", 2232},
+                                           Pinned{5, "9ae2525da689f83a", 2238}, Pinned{6, "4b04f6aa39cbb3b6", 2599},
+                                           Pinned{7, "2d55bb7958ca61fd", 2515}, Pinned{8, "8e2d1f584f186957", 2672},
+                                           Pinned{9, "299ceeb613a5307b", 2690}, Pinned{10, "d872fa1b9f8fec0a", 2607}),
                          [](const ::testing::TestParamInfo<Pinned>& param) {
                              return "Level" + std::to_string(param.param.level);
                          });

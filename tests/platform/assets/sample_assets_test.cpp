@@ -74,7 +74,9 @@ TEST(SampleAssetsTest, TheProjectLayersAndCollisions) {
                            "Actor",   "Ground",        "Ragdoll",        "Trigger", "Projectile"};
     for (int i = 0; i < 10; ++i) EXPECT_EQ(project.LayerName(i), names[i]);
     EXPECT_EQ(project.LayerName(10), "UnitZone");
-    EXPECT_EQ(project.LayerName(11), "");
+    EXPECT_EQ(project.LayerName(11), "LegionZone");
+    EXPECT_EQ(project.LayerName(12), "ArcherZone");
+    EXPECT_EQ(project.LayerName(13), "");
     EXPECT_TRUE(project.HasTag("Legion"));
     EXPECT_TRUE(project.HasTag("Hostage"));
     EXPECT_TRUE(project.HasTag("Untagged"));

@@ -428,6 +428,25 @@ TEST_F(TriggerDetails, EntriesOfAColliderSwitchedOffByAnEarlierHookAreNotReporte
     EXPECT_EQ(Physics().TouchingPairCount(), 0u);
 }
 
+// An object's colliders share who hears their events: a component that joins the object after
+// its colliders, or after they were first heard, hears the next ones, and one that went hears none.
+TEST_F(TriggerDetails, AComponentJoiningOrLeavingAnObjectWithManyCollidersIsHeardAsItIs) {
+    SceneObject& zone = Object("zone", {0.0f, 0.0f, 0.0f}, false);
+    Sphere(zone, 1.0f, true);
+    SceneObject& crowd = Object("crowd", {0.0f, 0.0f, 0.0f}, false);
+    for (int i = 0; i < 4; ++i) Sphere(crowd, 0.5f, true).SetCenter({static_cast<float>(i) * 3.0f, 0.0f, 0.0f});
+    Step();  // the crowd's first sphere entered, heard by nobody
+    auto& late = crowd.AddComponent<test::PhysicsJournal>(journal);
+    crowd.GetTransform().SetPosition({-3.0f, 0.0f, 0.0f});
+    Step();
+    EXPECT_EQ(TakeJournal(), (Journal{"crowd+zone", "crowd-zone"}));
+    EXPECT_EQ(late.triggersEntered.size(), 1u);
+    engine.DestroyNow(late);
+    crowd.GetTransform().SetPosition({-6.0f, 0.0f, 0.0f});
+    Step();
+    EXPECT_TRUE(TakeJournal().empty());
+}
+
 TEST_F(TriggerDetails, PairsSkippedForTheirTeamAreNeverCandidates) {
     SceneObject& zone = Object("zone", {0.0f, 0.0f, 0.0f}, false);
     CollisionSphere& sphere = Sphere(zone, 10.0f, true);

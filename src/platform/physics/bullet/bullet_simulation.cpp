@@ -278,8 +278,9 @@ void GivePose(BulletProxy& p, const PoseState& state) {
     p.velocityStale = false;
 }
 
-void BuildShapes(BulletProxy& p, std::span<const ShapePart> parts, bool mayPlace = true) {
-    p.parts.assign(parts.begin(), parts.end());
+// Bullet's shapes for the proxy's parts as they are.
+void MakeShapes(BulletProxy& p, bool mayPlace = true) {
+    const std::span<const ShapePart> parts = p.parts;
     p.shapes.clear();
     p.compound.reset();
     for (const ShapePart& part : parts) p.shapes.push_back(MakeShape(part.shape));
@@ -291,6 +292,11 @@ void BuildShapes(BulletProxy& p, std::span<const ShapePart> parts, bool mayPlace
     for (size_t i = 0; i < parts.size(); ++i) {
         p.compound->addChildShape(ToBullet(parts[i].offset, parts[i].rotation), p.shapes[i].get());
     }
+}
+
+void BuildShapes(BulletProxy& p, std::span<const ShapePart> parts, bool mayPlace = true) {
+    p.parts.assign(parts.begin(), parts.end());
+    MakeShapes(p, mayPlace);
 }
 
 // The thinnest a proxy's shapes get: a body moving further than that in a step could tunnel.
@@ -483,8 +489,7 @@ void BulletSimulation::State::Build(int32_t index) {
     BulletProxy& p = proxies[static_cast<size_t>(index)];
     if (p.body) return;
     // Its joints are listed already: one held by a joint gets a compound, as Unplace gives it.
-    const std::vector<ShapePart> parts = p.parts;
-    BuildShapes(p, parts);
+    MakeShapes(p);
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &RootShape(p, emptyShape));
     info.m_startWorldTransform = p.BodyFrom(p.pose);
     p.body = std::make_unique<btRigidBody>(info);
@@ -512,11 +517,21 @@ void BulletSimulation::State::BuildJoint(BulletJoint& j) {
     j.constraint->setLimit(j.limits.swingAboutZ, j.limits.swingAboutY, j.limits.twist);
 }
 
-void BulletSimulation::KeepRoom() {
+void BulletSimulation::KeepRoom(size_t moreProxies) {
     State& s = *state;
-    // The proxies themselves are not reserved ahead: they grow only as one is made, a moment that
-    // may allocate, and a slot is hundreds of bytes (at 5,000 a side a reserve for every
-    // collider and body slot held 120 MB where the proxies in use took 41).
+    // The slots are made ahead only for what may come on, never for every collider and body slot
+    // there is room for: a slot is hundreds of bytes (at 5,000 a side such a reserve held 120 MB
+    // where the proxies in use took 41). A slot made ahead has room for one shape, as most
+    // proxies have, so that handing it out in a steady frame allocates nothing.
+    const size_t proxiesAtOnce = s.handedOut - s.freeProxies.size() + moreProxies;
+    if (proxiesAtOnce > s.proxies.size()) {
+        if (proxiesAtOnce > s.proxies.capacity()) s.proxies.reserve(std::max(proxiesAtOnce, 2 * s.proxies.capacity()));
+        while (s.proxies.size() < proxiesAtOnce) {
+            BulletProxy& made = s.proxies.emplace_back();
+            made.parts.reserve(1);
+            made.shapes.reserve(1);
+        }
+    }
     const size_t slots = s.proxies.capacity();
     for (std::vector<int32_t>* list : {&s.freeProxies, &s.dynamicProxies, &s.outOfWorld, &s.staleBoxes, &s.placedProxies,
                                        &s.refitBoxes, &s.savingKinematic}) {
@@ -524,6 +539,7 @@ void BulletSimulation::KeepRoom() {
     }
     ReserveAtLeast(s.parked, slots);
     ReserveAtLeast(s.deaf, slots);
+    s.parked.resize(s.proxies.size(), 0);
     // Told of the changed proxies and every dynamic one, each at most once.
     ReserveAtLeast(s.world.BoxesToRefit(), 2 * slots);
     ReserveAtLeast(s.world.KinematicToSave(), slots);
@@ -539,11 +555,14 @@ int32_t BulletSimulation::CreateProxy(const ProxySetup& setup, std::span<const S
         index = s.freeProxies.back();
         s.freeProxies.pop_back();
     } else {
-        index = static_cast<int32_t>(s.proxies.size());
-        const size_t before = s.proxies.capacity();
-        s.proxies.emplace_back();
-        // Only when more proxies live at once than KeepRoom was told of.
-        if (s.proxies.capacity() != before) KeepRoom();
+        // In the order slots were first used, whether made ahead or now.
+        index = static_cast<int32_t>(s.handedOut++);
+        if (static_cast<size_t>(index) == s.proxies.size()) {
+            const size_t before = s.proxies.capacity();
+            s.proxies.emplace_back();
+            // Only when more proxies live at once than KeepRoom was told of.
+            if (s.proxies.capacity() != before) KeepRoom();
+        }
     }
     s.parked.resize(s.proxies.size(), 0);
     s.parked[static_cast<size_t>(index)] = 0;

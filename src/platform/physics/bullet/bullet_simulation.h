@@ -87,10 +87,11 @@ public:
 
     void SetGravity(const glm::vec3& gravity);
 
-    // Room in every per-proxy list for as many proxies as there is room for, and in the pair
-    // lists, taken when a collider, body or proxy is created, so that making a proxy in a steady
-    // frame (a collider switched back on into a free slot) finds it.
-    void KeepRoom();
+    // Slots made ahead for the proxies alive now and as many more (colliders and bodies switched
+    // off, which may come on), and room in every per-proxy list and in the pair lists for all of
+    // them, taken when a collider, body or proxy is created, so that making a proxy in a steady
+    // frame (a collider switched back on) allocates nothing.
+    void KeepRoom(size_t moreProxies = 0);
     int32_t CreateProxy(const ProxySetup& setup, std::span<const ShapePart> parts);
     void DestroyProxy(int32_t proxy);  // with the joints that hold it
     // New shapes, or the same shapes placed anew.

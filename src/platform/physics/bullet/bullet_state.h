@@ -187,7 +187,10 @@ struct BulletSimulation::State {
     IndexedDynamicsWorld world;
     BroadphaseFilter broadphaseFilter;
     btEmptyShape emptyShape;
+    // Slots up to handedOut have been in use; those after it are made ahead, with room for one
+    // shape, and are handed out in order when no free slot is left.
     std::vector<BulletProxy> proxies;
+    size_t handedOut = 0;
     std::vector<int32_t> freeProxies;
     std::vector<int32_t> dynamicProxies;
     // By proxy: parked by the physics system (SetParked), the one record of it. A parked proxy is
