@@ -223,9 +223,22 @@ TEST(FootmanTemplates, ADeadFootmanIsThrownLiesOnTheGroundGreyedAndIsRemoved) {
     UnitFootman& dying = world.Place(kLegion.path, glm::vec3(0.0f));
     UnitFootman& standing = world.Place(kLegion.path, {-3.0f, 0.0f, 0.0f});
     const Ref<SceneObject> body(&dying.GetSceneObject());
+    // A living soldier's bones are parked from the start: Bullet holds nothing of them until they fall.
+    auto bonesBuilt = [&](UnitFootman& footman) {
+        std::vector<PhysicsBody*> bones;
+        footman.GetAnimator()->GetSceneObject().GetComponentsInChildren(bones);
+        EXPECT_EQ(bones.size(), 7u);
+        return std::count_if(bones.begin(), bones.end(), [&](PhysicsBody* b) { return world.engine.Physics().IsBuilt(*b); });
+    };
     world.Seconds(0.2f);
+    EXPECT_EQ(bonesBuilt(dying), 0);
+    EXPECT_EQ(bonesBuilt(standing), 0);
+    const glm::vec3 hipsAlive = dying.rBodyHips->GetTransform().Position();
     dying.TakeDamage(1, glm::vec3(0.0f), {1.0f, 0.0f, 0.0f}, false);
     world.Seconds(0.35f);
+    EXPECT_EQ(bonesBuilt(dying), 7);
+    EXPECT_EQ(bonesBuilt(standing), 0);
+    EXPECT_NE(dying.rBodyHips->GetTransform().Position(), hipsAlive);
     const glm::vec4 grey{0.5f, 0.5f, 0.5f, 1.0f};
     EXPECT_EQ(dying.skinBody->materials[0]->GetColor("_Color"), grey);
     EXPECT_EQ(dying.skinHead->materials[0]->GetColor("_Color"), grey);

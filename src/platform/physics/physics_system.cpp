@@ -191,6 +191,12 @@ int32_t PhysicsSystem::SimulatedProxy(const PhysicsBody& b) const {
     return s.kinematic ? -1 : s.proxy;
 }
 
+bool PhysicsSystem::IsBuilt(const PhysicsBody& b) const {
+    if (b.physicsSlot < 0) return false;
+    const int32_t proxy = bodies[static_cast<size_t>(b.physicsSlot)].proxy;
+    return proxy >= 0 && simulation->IsBuilt(proxy);
+}
+
 glm::vec3 PhysicsSystem::BodyVelocity(const PhysicsBody& b) const {
     if (b.physicsSlot < 0) return glm::vec3(0.0f);
     const BodySlot& s = bodies[static_cast<size_t>(b.physicsSlot)];
@@ -354,7 +360,8 @@ void PhysicsSystem::BeforePhysicsStep(float /*dt*/) {
 void PhysicsSystem::KeepPairRoom() {
     simulation->KeepRoom(offColliders + offBodies);
     tracker.KeepRoom();
-    ReserveAtLeast(enteredContacts, 2 * enteredContacts.size());
+    // Room as for every entry to be a contact: a reserve not written costs no memory.
+    ReserveAtLeast(enteredContacts, 2 * tracker.Entered().size());
 }
 
 void PhysicsSystem::PhysicsStep(float dt) {
@@ -366,13 +373,15 @@ void PhysicsSystem::PhysicsStep(float dt) {
     simulation->CollectTouching(tracker.BeginStep());
     tracker.EndStep([this](uint32_t slot) { return slot >= colliders.size() || colliders[slot].dead; });
     // Contact points are read now: a hook may change the simulation before the last entry is told.
+    // Only the contact entries get one, in the order of the entries: a battle's meeting step
+    // enters hundreds of thousands of trigger pairs, and a contact is over a hundred bytes.
     const std::vector<PairChange>& entered = tracker.Entered();
-    enteredContacts.resize(entered.size());
+    enteredContacts.clear();
     for (size_t i = 0; i < entered.size(); ++i) {
         if (entered[i].kind != PairKind::Contact) continue;
         const uint32_t a = PairFirst(entered[i].key);
         const uint32_t b = PairSecond(entered[i].key);
-        Contact& c = enteredContacts[i];
+        Contact& c = enteredContacts.emplace_back();
         c.own = colliders[a].collider;
         c.other = colliders[b].collider;
         simulation->DescribeContact(tracker.Current()[entered[i].index].manifold, a, b, c);
@@ -411,15 +420,16 @@ void PhysicsSystem::RaiseEvents() {
         Deliver(false, e.kind, b, a, nullptr);
     }
     const std::vector<PairChange>& entered = tracker.Entered();
+    size_t nextContact = 0;  // the contact entries' points, in their order (see PhysicsStep)
     for (size_t i = 0; i < entered.size(); ++i) {
         const uint32_t a = PairFirst(entered[i].key);
         const uint32_t b = PairSecond(entered[i].key);
+        const Contact* contact = entered[i].kind == PairKind::Contact ? &enteredContacts[nextContact++] : nullptr;
         // A hook before this one took a collider out: the pair did not begin.
         if (!CanEnter(a) || !CanEnter(b)) {
             tracker.DropEntered(i);
             continue;
         }
-        const Contact* contact = entered[i].kind == PairKind::Contact ? &enteredContacts[i] : nullptr;
         Deliver(true, entered[i].kind, a, b, contact);
         if (contact) {
             const Contact seenFromB = Flipped(*contact);

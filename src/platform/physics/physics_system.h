@@ -91,6 +91,9 @@ public:
     // Of those, the trigger pairs judged on the simulation's own table: a sphere zone over
     // capsules that no solver moves (see TriggerPairTable).
     size_t TablePairCount() const;
+    // Whether the simulation holds Bullet's side of the body: a kinematic body made where nothing
+    // can touch it (a living soldier's ragdoll bone) gets it only when it first comes back.
+    bool IsBuilt(const PhysicsBody& b) const;
     // Proxies the simulation has made since it began: a collider switched off and on, or shrunk
     // to nothing and grown back, keeps its own.
     size_t ProxiesMade() const;
@@ -332,6 +335,7 @@ private:
     void MapBody(uint32_t index, const SceneObject& object);
     void UnmapBody(uint32_t index);
     void GatherParts(const BodySlot& s);
+    bool MayBeReached(const BodySlot& s) const;
     void PlaceInBody(ColliderSlot& s) const;
 
     // After a step (physics_system.cpp).
@@ -384,7 +388,7 @@ private:
     std::unordered_map<std::string, uint32_t> teamKeys;
 
     PairTracker tracker;
-    std::vector<Contact> enteredContacts;  // for contact entries, in order, filled before any hook runs
+    std::vector<Contact> enteredContacts;  // one per contact entry, in order, filled before any hook runs
     std::vector<Ref<Component>> listeners;
     std::vector<PairListeners> pairListeners;
     std::vector<uint32_t> freePairListeners;

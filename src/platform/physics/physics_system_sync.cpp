@@ -346,8 +346,16 @@ void PhysicsSystem::BuildBodies() {
             setup.mass = s.mass;
             setup.position = t.Position();
             setup.rotation = t.Rotation();
+            // A kinematic body the last park pass would have parked is made parked: its Bullet side
+            // waits until it first comes back (a living soldier's ragdoll bones never need it). The
+            // pass looks at it all the same, so a guess made stale by this step's changes is mended there.
+            setup.parked = s.kinematic && !MayBeReached(s);
             s.proxy = simulation->CreateProxy(setup, partScratch);
-            untracked[i] = 0;
+            untracked[i] = setup.parked ? 1 : 0;
+            if (setup.parked) {
+                ++parkPassOut;  // out of the world by the system's own word, as if the pass had parked it
+                for (uint32_t part : s.parts) parkedLayers |= 1u << colliders[part].entry.layer;
+            }
             s.version = t.Version();
             s.epoch = nextEpoch++;
             s.partsDirty = false;
@@ -370,6 +378,12 @@ void PhysicsSystem::BuildBodies() {
         }
     }
     bodiesToBuild.clear();
+}
+
+// Whether one of the body's colliders is on a layer the last park pass found reachable.
+bool PhysicsSystem::MayBeReached(const BodySlot& s) const {
+    return std::any_of(s.parts.begin(), s.parts.end(),
+                       [&](uint32_t part) { return ((parkPassReachable >> colliders[part].entry.layer) & 1u) != 0; });
 }
 
 void PhysicsSystem::GatherParts(const BodySlot& s) {

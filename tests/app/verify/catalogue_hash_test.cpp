@@ -84,11 +84,11 @@ TEST(CatalogueHashOnWorkers, TheBattleLevelEndsAlikeWithAndWithoutWorkers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CatalogueHash,
-                         ::testing::Values(Pinned{1, "985134a6aed78e3f", 1769}, Pinned{2, "b954e476189429d2", 1922},
-                                           Pinned{3, "baa12a78b9faeb3b", 2394}, Pinned{4, "d683e7b1404f2f02", 2232},
-                                           Pinned{5, "9ae2525da689f83a", 2238}, Pinned{6, "4b04f6aa39cbb3b6", 2599},
-                                           Pinned{7, "2d55bb7958ca61fd", 2515}, Pinned{8, "8e2d1f584f186957", 2672},
-                                           Pinned{9, "299ceeb613a5307b", 2690}, Pinned{10, "d872fa1b9f8fec0a", 2607}),
+                         ::testing::Values(Pinned{1, "755e4b193788fdd7", 1769}, Pinned{2, "558ae60913cb5667", 1922},
+                                           Pinned{3, "fac9c5ba02088a9f", 2394}, Pinned{4, "1170bc2791bacd05", 2232},
+                                           Pinned{5, "a7c2cdf646c68e62", 2238}, Pinned{6, "4e904746edd63b0c", 2599},
+                                           Pinned{7, "015c8d8de1ac83a2", 2515}, Pinned{8, "a6d16017ee5f320b", 2672},
+                                           Pinned{9, "9cf5ae9780d475bc", 2690}, Pinned{10, "dc79247739616e51", 2607}),
                          [](const ::testing::TestParamInfo<Pinned>& param) {
                              return "Level" + std::to_string(param.param.level);
                          });

@@ -202,6 +202,8 @@ size_t BulletSimulation::ProxiesMade() const { return state->proxiesMade; }
 
 size_t BulletSimulation::OutOfWorldCount() const { return state->outOfWorld.size(); }
 
+bool BulletSimulation::IsBuilt(int32_t proxy) const { return state->proxies[static_cast<size_t>(proxy)].body != nullptr; }
+
 bool BulletSimulation::IsParked(int32_t proxy) const { return state->parked[static_cast<size_t>(proxy)] != 0; }
 
 bool BulletSimulation::AreJointBodiesParked(JointHandle handle) const {
@@ -276,8 +278,9 @@ void GivePose(BulletProxy& p, const PoseState& state) {
     p.velocityStale = false;
 }
 
-void BuildShapes(BulletProxy& p, std::span<const ShapePart> parts, bool mayPlace = true) {
-    p.parts.assign(parts.begin(), parts.end());
+// Bullet's shapes for the proxy's parts as they are.
+void MakeShapes(BulletProxy& p, bool mayPlace = true) {
+    const std::span<const ShapePart> parts = p.parts;
     p.shapes.clear();
     p.compound.reset();
     for (const ShapePart& part : parts) p.shapes.push_back(MakeShape(part.shape));
@@ -289,6 +292,11 @@ void BuildShapes(BulletProxy& p, std::span<const ShapePart> parts, bool mayPlace
     for (size_t i = 0; i < parts.size(); ++i) {
         p.compound->addChildShape(ToBullet(parts[i].offset, parts[i].rotation), p.shapes[i].get());
     }
+}
+
+void BuildShapes(BulletProxy& p, std::span<const ShapePart> parts, bool mayPlace = true) {
+    p.parts.assign(parts.begin(), parts.end());
+    MakeShapes(p, mayPlace);
 }
 
 // The thinnest a proxy's shapes get: a body moving further than that in a step could tunnel.
@@ -334,6 +342,34 @@ void ConfigureMotion(BulletProxy& p) {
     }
     body.setCollisionFlags(flags);
     body.updateInertiaTensor();
+}
+
+btVector3 FactorOf(unsigned frozenBits) {
+    return btVector3(frozenBits & 1u ? 0.0f : 1.0f, frozenBits & 2u ? 0.0f : 1.0f, frozenBits & 4u ? 0.0f : 1.0f);
+}
+
+// The kept settings handed to Bullet's body (see BulletProxy::locks).
+void ApplyLocks(BulletProxy& p) {
+    btRigidBody& body = *p.body;
+    body.setLinearFactor(FactorOf(p.locks));
+    body.setAngularFactor(FactorOf(static_cast<unsigned>(p.locks) >> 3));
+    body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
+    body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
+}
+
+void ApplyGravity(BulletProxy& p, const btVector3& worldGravity) {
+    if (p.gravity < 0) return;
+    btRigidBody& body = *p.body;
+    int flags = body.getFlags();
+    if (p.gravity > 0) {
+        flags &= ~BT_DISABLE_WORLD_GRAVITY;
+        body.setGravity(worldGravity);
+    } else {
+        flags |= BT_DISABLE_WORLD_GRAVITY;
+        body.setGravity(btVector3(0.0f, 0.0f, 0.0f));
+    }
+    body.setFlags(flags);
+    body.activate(true);
 }
 
 // Lists of proxies in which each proxy keeps its place (the member named): one joins at the end and
@@ -449,6 +485,38 @@ void Unplace(BulletSimulation::State& s, int32_t index) {
 
 }  // namespace
 
+void BulletSimulation::State::Build(int32_t index) {
+    BulletProxy& p = proxies[static_cast<size_t>(index)];
+    if (p.body) return;
+    // Its joints are listed already: one held by a joint gets a compound, as Unplace gives it.
+    MakeShapes(p);
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &RootShape(p, emptyShape));
+    info.m_startWorldTransform = p.BodyFrom(p.pose);
+    p.body = std::make_unique<btRigidBody>(info);
+    ListPlaced(*this, index);
+    p.body->setUserIndex(index);
+    NoteSingleCollider(p);
+    ConfigureMotion(p);
+    if (p.motion == ProxyMotion::Kinematic) p.body->forceActivationState(DISABLE_DEACTIVATION);
+    ApplyLocks(p);
+    ApplyGravity(p, world.getGravity());
+    p.body->setDamping(p.linearDamping, p.angularDamping);
+}
+
+void BulletSimulation::State::BuildJoint(BulletJoint& j) {
+    if (j.constraint) return;
+    btRigidBody& bodyA = *proxies[static_cast<size_t>(j.proxyA)].body;
+    const btTransform frameA = ToBullet(j.frames.positionA, j.frames.rotationA);
+    if (j.proxyB >= 0) {
+        btRigidBody& bodyB = *proxies[static_cast<size_t>(j.proxyB)].body;
+        j.constraint =
+            std::make_unique<btConeTwistConstraint>(bodyA, bodyB, frameA, ToBullet(j.frames.positionB, j.frames.rotationB));
+    } else {
+        j.constraint = std::make_unique<btConeTwistConstraint>(bodyA, frameA);
+    }
+    j.constraint->setLimit(j.limits.swingAboutZ, j.limits.swingAboutY, j.limits.twist);
+}
+
 void BulletSimulation::KeepRoom(size_t moreProxies) {
     State& s = *state;
     // The slots are made ahead only for what may come on, never for every collider and body slot
@@ -513,17 +581,22 @@ int32_t BulletSimulation::CreateProxy(const ProxySetup& setup, std::span<const S
     p.velocityBeforeLastStep.setZero();
     p.poseLinear.setZero();
     p.poseAngular.setZero();
-    BuildShapes(p, parts);
+    p.locks = 0;
+    p.gravity = -1;
+    p.linearDamping = 0.0f;
+    p.angularDamping = 0.0f;
     const btTransform start = ToBullet(setup.position, setup.rotation);
     p.pose = start;
     p.posePrevious = start;
-    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &RootShape(p, s.emptyShape));
-    info.m_startWorldTransform = p.BodyFrom(start);
-    p.body = std::make_unique<btRigidBody>(info);
-    ListPlaced(s, index);
-    p.body->setUserIndex(index);
-    p.boxStale = false;
-    NoteSingleCollider(p);
+    p.parts.assign(parts.begin(), parts.end());
+    if (setup.parked && setup.motion == ProxyMotion::Kinematic) {
+        // Out of the world untracked from the start; Build makes the rest when it comes back.
+        p.tracked = false;
+        s.parked[static_cast<size_t>(index)] = 1;
+        ListAt(s, s.outOfWorld, &BulletProxy::outIndex, index);
+        return index;
+    }
+    s.Build(index);
     AddToWorld(s, index);
     return index;
 }
@@ -535,7 +608,11 @@ void BulletSimulation::DestroyProxy(int32_t index) {
         const int32_t j = p.joints.back();
         DestroyJoint({j, s.joints[static_cast<size_t>(j)].generation});
     }
-    RemoveFromWorld(s, index);
+    if (p.body) {
+        RemoveFromWorld(s, index);
+    } else {
+        UnlistAt(s, s.outOfWorld, &BulletProxy::outIndex, index);  // born parked, never built
+    }
     p.body.reset();
     p.compound.reset();
     p.shapes.clear();
@@ -553,6 +630,11 @@ void BulletSimulation::DestroyProxy(int32_t index) {
 void BulletSimulation::SetParts(int32_t index, std::span<const ShapePart> parts) {
     State& s = *state;
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
+    if (!p.body) {
+        p.parts.assign(parts.begin(), parts.end());  // shaped when it is built
+        s.NoteChanged(index);
+        return;
+    }
     if (SameShapes(p, parts) && NeedsCompound(p, parts) == (p.compound != nullptr) && WantsPlaced(p, parts) == p.placed &&
         WantsCentred(p, parts) == p.centred) {
         if (p.compound) {
@@ -595,6 +677,7 @@ void BulletSimulation::SetMotion(int32_t index, ProxyMotion motion, float mass) 
 
 void BulletSimulation::SetPose(int32_t index, const glm::vec3& position, const glm::quat& rotation) {
     State& s = *state;
+    s.Build(index);
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
     const btTransform pose = ToBullet(position, rotation);
     if (p.placed) {
@@ -616,6 +699,14 @@ void BulletSimulation::SetPose(int32_t index, const glm::vec3& position, const g
 }
 
 void BulletSimulation::PlaceAt(int32_t index, const glm::vec3& position, const glm::quat& rotation) {
+    BulletProxy& born = state->proxies[static_cast<size_t>(index)];
+    if (!born.body) {
+        // Built where it is put, at rest.
+        born.pose = ToBullet(position, rotation);
+        born.posePrevious = born.pose;
+        state->NoteChanged(index);
+        return;
+    }
     SetPose(index, position, rotation);
     // The way travelled starts here.
     BulletProxy& p = state->proxies[static_cast<size_t>(index)];
@@ -648,6 +739,7 @@ void BulletSimulation::SetParked(int32_t index, bool parked, bool tracked) {
     State& s = *state;
     BulletProxy& p = s.proxies[static_cast<size_t>(index)];
     if (p.motion != ProxyMotion::Kinematic) parked = false;
+    if (tracked) s.Build(index);  // its poses arrive: Bullet's body keeps them
     s.parked[static_cast<size_t>(index)] = parked ? 1 : 0;
     const int counted = p.IsOut() && p.tracked ? 1 : 0;
     p.tracked = tracked;
@@ -674,6 +766,7 @@ void BulletSimulation::SetParked(int32_t index, bool parked, bool tracked) {
 void BulletSimulation::State::ReturnToWorld(int32_t index) {
     BulletProxy& p = proxies[static_cast<size_t>(index)];
     if (!p.IsOut()) return;
+    Build(index);
     p.Settle();
     if (p.tracked) --trackedOut;
     UnlistAt(*this, outOfWorld, &BulletProxy::outIndex, index);
@@ -683,6 +776,7 @@ void BulletSimulation::State::ReturnToWorld(int32_t index) {
     for (int32_t j : p.joints) {
         BulletJoint& joint = joints[static_cast<size_t>(j)];
         if (IsOut(joint)) continue;  // the other proxy is still out
+        BuildJoint(joint);
         world.addConstraint(joint.constraint.get(), !joint.collideConnected);
     }
 }
@@ -733,33 +827,25 @@ void BulletSimulation::RefilterAll() {
 
 // ---------------------------------------------------------------------------------- dynamics
 
+// A proxy not built yet keeps the settings for Build.
 void BulletSimulation::SetLocks(int32_t index, const glm::bvec3& position, const glm::bvec3& rotation) {
-    btRigidBody& body = *state->proxies[static_cast<size_t>(index)].body;
-    auto factor = [](const glm::bvec3& frozen) {
-        return btVector3(frozen.x ? 0.0f : 1.0f, frozen.y ? 0.0f : 1.0f, frozen.z ? 0.0f : 1.0f);
-    };
-    body.setLinearFactor(factor(position));
-    body.setAngularFactor(factor(rotation));
-    body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
-    body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
+    BulletProxy& p = state->proxies[static_cast<size_t>(index)];
+    auto bits = [](const glm::bvec3& frozen) { return (frozen.x ? 1u : 0u) | (frozen.y ? 2u : 0u) | (frozen.z ? 4u : 0u); };
+    p.locks = static_cast<uint8_t>(bits(position) | bits(rotation) << 3);
+    if (p.body) ApplyLocks(p);
 }
 
 void BulletSimulation::SetGravityEnabled(int32_t index, bool enabled) {
-    btRigidBody& body = *state->proxies[static_cast<size_t>(index)].body;
-    int flags = body.getFlags();
-    if (enabled) {
-        flags &= ~BT_DISABLE_WORLD_GRAVITY;
-        body.setGravity(state->world.getGravity());
-    } else {
-        flags |= BT_DISABLE_WORLD_GRAVITY;
-        body.setGravity(btVector3(0.0f, 0.0f, 0.0f));
-    }
-    body.setFlags(flags);
-    body.activate(true);
+    BulletProxy& p = state->proxies[static_cast<size_t>(index)];
+    p.gravity = enabled ? 1 : 0;
+    if (p.body) ApplyGravity(p, state->world.getGravity());
 }
 
 void BulletSimulation::SetDamping(int32_t index, float linear, float angular) {
-    state->proxies[static_cast<size_t>(index)].body->setDamping(linear, angular);
+    BulletProxy& p = state->proxies[static_cast<size_t>(index)];
+    p.linearDamping = linear;
+    p.angularDamping = angular;
+    if (p.body) p.body->setDamping(linear, angular);
 }
 
 void BulletSimulation::SetSolverIterations(int32_t index, int iterations) {
@@ -779,6 +865,7 @@ glm::vec3 BulletSimulation::AngularVelocity(int32_t index) const {
 }
 
 void BulletSimulation::SetLinearVelocity(int32_t index, const glm::vec3& velocity) {
+    state->Build(index);
     BulletProxy& p = state->proxies[static_cast<size_t>(index)];
     p.Settle();
     btRigidBody& body = *p.body;
@@ -789,6 +876,7 @@ void BulletSimulation::SetLinearVelocity(int32_t index, const glm::vec3& velocit
 }
 
 void BulletSimulation::SetAngularVelocity(int32_t index, const glm::vec3& velocity) {
+    state->Build(index);
     BulletProxy& p = state->proxies[static_cast<size_t>(index)];
     p.Settle();
     btRigidBody& body = *p.body;
@@ -836,7 +924,8 @@ void BulletSimulation::AddForce(int32_t index, ForceKind kind, const glm::vec3& 
 }
 
 bool BulletSimulation::IsSleeping(int32_t index) const {
-    return state->proxies[static_cast<size_t>(index)].body->getActivationState() == ISLAND_SLEEPING;
+    const BulletProxy& p = state->proxies[static_cast<size_t>(index)];
+    return p.body && p.body->getActivationState() == ISLAND_SLEEPING;
 }
 
 // ---------------------------------------------------------------------------------- joints
@@ -856,18 +945,12 @@ JointHandle BulletSimulation::CreateConeTwist(int32_t a, int32_t b, const JointF
     Unplace(s, a);
     if (b >= 0) Unplace(s, b);
     BulletJoint& j = s.joints[static_cast<size_t>(index)];
-    btRigidBody& bodyA = *s.proxies[static_cast<size_t>(a)].body;
-    const btTransform frameA = ToBullet(frames.positionA, frames.rotationA);
-    if (b >= 0) {
-        btRigidBody& bodyB = *s.proxies[static_cast<size_t>(b)].body;
-        j.constraint =
-            std::make_unique<btConeTwistConstraint>(bodyA, bodyB, frameA, ToBullet(frames.positionB, frames.rotationB));
-    } else {
-        j.constraint = std::make_unique<btConeTwistConstraint>(bodyA, frameA);
-    }
-    j.constraint->setLimit(limits.swingAboutZ, limits.swingAboutY, limits.twist);
+    j.frames = frames;
+    j.limits = limits;
     j.proxyA = a;
     j.proxyB = b;
+    // Between proxies born parked, Bullet's constraint waits until both are in the world.
+    if (s.proxies[static_cast<size_t>(a)].body && (b < 0 || s.proxies[static_cast<size_t>(b)].body)) s.BuildJoint(j);
     j.inUse = true;
     j.collideConnected = collideConnected;
     s.proxies[static_cast<size_t>(a)].joints.push_back(index);
@@ -879,7 +962,10 @@ JointHandle BulletSimulation::CreateConeTwist(int32_t a, int32_t b, const JointF
 
 void BulletSimulation::SetConeLimits(JointHandle handle, const ConeLimits& limits) {
     if (!IsJointAlive(handle)) return;
-    btConeTwistConstraint& c = *state->joints[static_cast<size_t>(handle.index)].constraint;
+    BulletJoint& j = state->joints[static_cast<size_t>(handle.index)];
+    j.limits = limits;
+    if (!j.constraint) return;
+    btConeTwistConstraint& c = *j.constraint;
     c.setLimit(limits.swingAboutZ, limits.swingAboutY, limits.twist);
     c.getRigidBodyA().activate(true);
     c.getRigidBodyB().activate(true);

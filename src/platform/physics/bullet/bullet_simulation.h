@@ -35,6 +35,9 @@ struct ProxySetup {
     float mass = 0.0f;
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // A kinematic proxy made parked and untracked, as SetParked would leave it: Bullet's body,
+    // shapes and joints are made only when it first comes back into the world.
+    bool parked = false;
 };
 
 struct BodyPose {
@@ -160,8 +163,11 @@ public:
     size_t ProxyCount() const;
     // Every proxy made since the simulation began (tests: a zone switched off and on keeps its own).
     size_t ProxiesMade() const;
-    // Parked proxies not brought back since: the count rises only when the system parks one.
+    // Parked proxies not brought back since: the count rises only when the system parks one or
+    // makes one parked.
     size_t OutOfWorldCount() const;
+    // Whether Bullet's body of the proxy exists: one made parked has none until it first comes back.
+    bool IsBuilt(int32_t proxy) const;
     size_t CandidatePairCount() const;
     size_t TablePairCount() const;
 

@@ -17,9 +17,11 @@
 
 namespace legion {
 
-// One rigid body in the Bullet world and the collider shapes it is made of.
+// One rigid body in the Bullet world and the collider shapes it is made of. A proxy born parked
+// (ProxySetup::parked) has neither body nor shapes until it first comes back (Build): a living
+// soldier's ragdoll bones, thousands in a battle, never need them.
 struct BulletProxy {
-    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btRigidBody> body;          // null while born parked and not yet built
     std::unique_ptr<btCompoundShape> compound;  // only when the parts need one
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<ShapePart> parts;  // a compound's child i is parts[i]
@@ -64,7 +66,13 @@ struct BulletProxy {
     int32_t dynamicIndex = -1;     // slot in State::dynamicProxies
     int32_t outIndex = -1;         // slot in State::outOfWorld, -1 while in Bullet's world
     int32_t placedIndex = -1;      // slot in State::placedProxies
-    std::vector<int32_t> joints;   // that hold it
+    // The settings as last asked for, kept for a proxy built later: locks as bits (position x, y,
+    // z, then rotation), gravity -1 while never set.
+    uint8_t locks = 0;
+    int8_t gravity = -1;
+    float linearDamping = 0.0f;
+    float angularDamping = 0.0f;
+    std::vector<int32_t> joints;  // that hold it
     // Out of Bullet's world with its joints: parked, and not brought back since (see State::parked).
     bool IsOut() const { return outIndex >= 0; }
     // While out of the world, the kinematic velocity of the last step is worked out only when asked for:
@@ -86,11 +94,13 @@ struct BulletProxy {
         body->setInterpolationAngularVelocity(angular);
     }
     btVector3 LinearVelocity() {
+        if (!body) return btVector3(0, 0, 0);  // born parked: at rest
         if (placed && motion == ProxyMotion::Kinematic) return poseLinear;
         Settle();
         return OriginVelocity(body->getLinearVelocity(), body->getAngularVelocity());
     }
     btVector3 AngularVelocity() {
+        if (!body) return btVector3(0, 0, 0);
         if (placed && motion == ProxyMotion::Kinematic) return poseAngular;
         Settle();
         return body->getAngularVelocity();
@@ -109,7 +119,10 @@ struct BulletProxy {
 };
 
 struct BulletJoint {
+    // Made once both proxies are built and in the world, from the frames and limits kept here.
     std::unique_ptr<btConeTwistConstraint> constraint;
+    JointFrames frames;
+    ConeLimits limits;
     int32_t proxyA = -1;
     int32_t proxyB = -1;
     uint32_t generation = 1;
@@ -142,6 +155,10 @@ struct BulletSimulation::State {
     // they stay parked, and the next park pass takes them out again or lets them go.
     void ReturnForQuery(uint32_t layerMask, TriggerHits triggers);
     void ReturnToWorld(int32_t index);
+    // Makes the Bullet side of a proxy born parked, as it would have been had it been made at
+    // once and parked: out of the world, its joints with it.
+    void Build(int32_t index);
+    void BuildJoint(BulletJoint& joint);
     // A joint is out of Bullet's world while either of its proxies is: the solver must never meet
     // a body outside it.
     bool IsOut(const BulletJoint& joint) const {
