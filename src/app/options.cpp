@@ -51,8 +51,8 @@ CLI::Validator WholeNumber(long long least) {
 }
 
 CLI::Validator WorkerCount() {
-    const long long most = WorkerPool::kMostWorkers;
-    return Wants("N, a whole number from 0 to " + std::to_string(most), [most](const std::string& text) {
+    constexpr long long most = WorkerPool::kMostWorkers;
+    return Wants("N, a whole number from 0 to " + std::to_string(most), [](const std::string& text) {
         long long n = 0;
         return ReadWhole(text, n) && n >= 0 && n <= most;
     });
