@@ -409,7 +409,7 @@ void PhysicsSystem::PhysicsStep(float dt) {
 bool PhysicsSystem::CanEnter(uint32_t slot) const {
     if (slot >= colliders.size()) return false;
     const ColliderSlot& s = colliders[slot];
-    return s.used && !s.dead && s.live && s.place != Place::None && !s.deaf && s.collider.IsAlive();
+    return s.used && !s.dead && s.live && s.place != Place::None && !IsDeaf(s) && s.collider.IsAlive();
 }
 
 void PhysicsSystem::RaiseEvents() {

@@ -130,7 +130,6 @@ private:
         bool refilter = false;      // ignored pairs changed
         bool poseStale = false;     // position and rotation not read since it last moved (see SyncColliderChanges)
         bool settingsNoted = true;  // the component's settings changed since they were last read
-        bool deaf = false;          // a lone trigger shrunk to nothing, its proxy kept (GoDeaf)
         glm::vec3 scale{0.0f};      // lossy scale as last read
         ColliderGeometry geometry;  // the fields as last read
         ScaledShape shape;
@@ -278,6 +277,8 @@ private:
     void SyncColliderChanges(uint32_t index, Collider* c);
     bool ReadShapeAndPose(ColliderSlot& s, const Transform& t, const ColliderGeometry& geometry, const glm::vec3& scale);
     void LeavePlace(uint32_t index);
+    // A lone trigger shrunk to nothing: the simulation keeps its proxy, deaf, and is the one record of it.
+    bool IsDeaf(const ColliderSlot& s) const;
     bool GoDeaf(uint32_t index);
     void SyncLoneTrigger(uint32_t index, const PairFilter::Entry& entry, bool shapeChanged, bool poseChanged);
     void EnterPlace(uint32_t index, Place place);

@@ -578,12 +578,12 @@ void PhysicsSystem::SyncLoneTrigger(uint32_t index, const PairFilter::Entry& ent
     if (!s.shapeValid) {
         GoDeaf(index);
     } else {
-        if (s.deaf || shapeChanged) {
+        const bool deaf = IsDeaf(s);
+        if (deaf || shapeChanged) {
             const ShapePart part{index, s.shape, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
             simulation->SetParts(s.proxy, std::span<const ShapePart>(&part, 1));
         }
-        if (s.deaf) {
-            s.deaf = false;
+        if (deaf) {
             simulation->PlaceAt(s.proxy, s.position, s.rotation);
             simulation->SetDeaf(s.proxy, false);
             NoteParkCheckCollider(index);
@@ -601,11 +601,14 @@ void PhysicsSystem::SyncLoneTrigger(uint32_t index, const PairFilter::Entry& ent
 // for as long as its footman holds a target, seconds, and the zones holding targets are those
 // over the crowd; kept, their pairs were three times all the others (when tried). False for any
 // other collider.
+bool PhysicsSystem::IsDeaf(const ColliderSlot& s) const {
+    return s.place == Place::Alone && s.proxy >= 0 && simulation->IsDeaf(s.proxy);
+}
+
 bool PhysicsSystem::GoDeaf(uint32_t index) {
     ColliderSlot& s = colliders[index];
     if (s.place != Place::Alone || !s.entry.trigger || s.proxy < 0) return false;
-    if (!s.deaf) {
-        s.deaf = true;
+    if (!IsDeaf(s)) {
         simulation->SetDeaf(s.proxy, true);
         NoteParkCheckCollider(index);
     }
@@ -644,7 +647,6 @@ void PhysicsSystem::LeavePlace(uint32_t index) {
     if (s.place == Place::Alone) {
         simulation->DestroyProxy(s.proxy);
         s.proxy = -1;
-        s.deaf = false;
     } else if (s.place == Place::InBody && s.body >= 0) {
         BodySlot& owner = bodies[static_cast<size_t>(s.body)];
         auto it = std::find(owner.parts.begin(), owner.parts.end(), index);
@@ -773,7 +775,8 @@ void PhysicsSystem::ParkCollider(uint32_t index) {
 // The layer of a trigger or of a dynamic body's collider, which kinematic ones may touch; -1 for others.
 int8_t PhysicsSystem::ActiveLayerOf(uint32_t collider) const {
     const ColliderSlot& c = colliders[collider];
-    if (!c.used || c.retired || c.place == Place::None || c.deaf) return -1;
+    if (!c.used || c.retired || c.place == Place::None) return -1;
+    if (IsDeaf(c)) return -1;
     const bool active = c.entry.trigger || (c.place == Place::InBody && !bodies[static_cast<size_t>(c.body)].kinematic);
     return active ? static_cast<int8_t>(c.entry.layer) : int8_t{-1};
 }
